@@ -1,0 +1,14 @@
+# sht_add_test(name LIBS libs... [TIMEOUT seconds] [WIDGETS])
+# One executable per subject, run by CTest on the offscreen platform.
+function(sht_add_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Test sht_options sht_testsupport ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${SHT_TEST_ENV}"
+        TIMEOUT ${T_TIMEOUT})
+endfunction()
