@@ -1,0 +1,1 @@
+sht_add_test(tst_plans LIBS sht_plans)
