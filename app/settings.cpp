@@ -1,0 +1,70 @@
+#include "app/settings.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "app/buildsettings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString readValue(const QSettings &ini, const QString &key)
+{
+    // A value with a comma reads back as a list; such a value is not of any expected form.
+    const QVariant value = ini.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+}
+
+bool isDigits(const QString &text)
+{
+    static const QRegularExpression digits(u"\\A[0-9]{1,20}\\z"_s);
+    return digits.match(text).hasMatch();
+}
+
+bool isSingleLine(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+} // namespace
+
+Settings defaultSettings()
+{
+    return Settings{
+        QStringLiteral(SHT_DEFAULT_DRAW_CHART_HOST),
+        QStringLiteral(SHT_DEFAULT_CONTACT_NUMBER),
+        QStringLiteral(SHT_DEFAULT_CONTACT_EMAIL),
+        QStringLiteral(SHT_DEFAULT_CHAT_SITE),
+    };
+}
+
+bool isPlainHost(const QString &text)
+{
+    // Letters, digits, hyphens and dots (an IPv4 address passes too), then an optional port.
+    static const QRegularExpression host(
+        u"\\A[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
+        u"(?::([0-9]{1,5}))?\\z"_s);
+    const QRegularExpressionMatch match = host.match(text);
+    if (!match.hasMatch() || text.size() > 253 + 6)
+        return false;
+    return !match.hasCaptured(1) || match.captured(1).toInt() <= 65535;
+}
+
+Settings readSettings(const QString &path, const Settings &defaults)
+{
+    Settings settings = defaults;
+    const QSettings ini(path, QSettings::IniFormat);
+    if (ini.contains(u"drawChartHost"_s)) {
+        const QString host = readValue(ini, u"drawChartHost"_s);
+        if (host.isEmpty() || isPlainHost(host))
+            settings.drawChartHost = host;
+    }
+    if (const QString number = readValue(ini, u"contactNumber"_s); isDigits(number))
+        settings.contactNumber = number;
+    if (const QString email = readValue(ini, u"contactEmail"_s); isSingleLine(email))
+        settings.contactEmail = email;
+    if (const QString site = readValue(ini, u"chatSite"_s); isPlainHost(site))
+        settings.chatSite = site;
+    return settings;
+}

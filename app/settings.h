@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The vendor's settings. They end up in a URL or on the about page, so values that do not have
+// their expected form are replaced by the build's defaults.
+struct Settings
+{
+    QString drawChartHost; // host[:port]; empty means the draw chart is never downloaded
+    QString contactNumber; // QQ number, digits only
+    QString contactEmail;
+    QString chatSite; // host name
+};
+
+Settings defaultSettings();
+
+// Reads the [General] section of the INI file at path; missing keys and values that are not of
+// the expected form keep the defaults.
+Settings readSettings(const QString &path, const Settings &defaults = defaultSettings());
+
+bool isPlainHost(const QString &text);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+class MainWindow;
+class MessageBoxes;
+class UrlOpener;
+class Waiter;
+
+QString instructionsText(const QString &contactNumber);
+QString chatLink(const QString &contactNumber, const QString &chatSite);
+
+// The instructions, after-sales and buy buttons: nothing here touches the draw data.
+class HelpActions final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HelpActions)
+
+public:
+    HelpActions(MainWindow &window,
+                Waiter &waiter,
+                MessageBoxes &messageBoxes,
+                UrlOpener &urlOpener,
+                const QString &contactNumber,
+                const QString &chatSite,
+                QObject *parent = nullptr);
+
+public slots:
+    void showInstructions();
+    void onAfterSalesClicked();
+    void onBuyClicked();
+
+private:
+    MainWindow &m_window;
+    Waiter &m_waiter;
+    MessageBoxes &m_messageBoxes;
+    UrlOpener &m_urlOpener;
+    const QString m_contactNumber;
+    const QString m_chatSite;
+};

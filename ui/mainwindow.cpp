@@ -1,0 +1,353 @@
+#include "ui/mainwindow.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor BandYellow(216, 216, 0);
+const QColor PlanBlue(0, 0, 255);
+const QColor StripGreen(0, 128, 0);
+const QColor BadgeYellow(234, 234, 0);
+const QColor BadgeRed(234, 0, 0);
+
+const QString Kai = u"楷体_GB2312"_s;
+const QString Song = u"宋体"_s;
+const QString PagesToolTip = u"云鹊二星计划软件"_s;
+
+enum class Style
+{
+    Upright,
+    BoldItalic,
+    Bold,
+    Normal,
+};
+
+// Fonts are given by their em height in pixels.
+QFont makeFont(const QString &family, int pixels, Style style)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(style == Style::BoldItalic || style == Style::Bold);
+    font.setItalic(style == Style::BoldItalic);
+    return font;
+}
+
+void setColours(QWidget *widget, const QColor &text, const QColor &background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &caption = {})
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(rect);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(caption);
+    return label;
+}
+
+// Captions are written with CR LF breaks; a label shows a line per break.
+QString forDisplay(QString text)
+{
+    return text.replace(u"\r\n"_s, u"\n"_s);
+}
+
+// Keeps a control of a tab page at a rectangle given relative to the tab container itself, the
+// way the plan boxes are laid out, whatever height the style gives the tab bar.
+class ContainerPlacement final : public QObject
+{
+public:
+    ContainerPlacement(QTabWidget *container, QWidget *page, QWidget *control, const QRect &rect)
+        : QObject(control)
+        , m_container(container)
+        , m_page(page)
+        , m_control(control)
+        , m_rect(rect)
+    {
+        container->installEventFilter(this);
+        page->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QPoint offset = m_page->mapTo(m_container, QPoint(0, 0));
+        m_control->setGeometry(m_rect.translated(-offset));
+    }
+
+    QTabWidget *m_container;
+    QWidget *m_page;
+    QWidget *m_control;
+    QRect m_rect;
+};
+
+struct WorkFieldSpot
+{
+    int number;
+    int left;
+    int top;
+};
+
+constexpr WorkFieldSpot WorkFieldSpots[] = {
+    {1, 272, 128},  {2, 272, 152},  {3, 272, 176},  {4, 272, 200},  {5, 272, 224},
+    {6, 272, 248},  {7, 272, 272},  {9, 350, 224},  {10, 350, 248}, {13, 350, 271},
+    {11, 376, 136}, {12, 376, 160}, {15, 496, 128}, {16, 496, 152}, {17, 448, 176},
+    {18, 448, 192}, {19, 448, 208}, {21, 528, 176}, {22, 528, 192}, {20, 528, 208},
+};
+
+} // namespace
+
+MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent)
+    : QWidget(parent)
+    , m_contactNumber(contactNumber)
+    , m_contactEmail(contactEmail)
+{
+    setWindowTitle(idleTitle());
+    setWindowIcon(QIcon(u":/pictures/icon.png"_s));
+    setFixedSize(ClientWidth, ClientHeight);
+    move(50, 50);
+
+    // Siblings are created back to front: each new control lies in front of the ones before.
+    buildWorkFields();
+    auto *band = makeLabel(this, u"标签3"_s, QRect(0, 0, 696, 64));
+    setColours(band, Qt::black, BandYellow);
+    buildBottom();
+    buildWorkArea();
+    buildBand();
+
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(u"时钟1"_s);
+    m_countdownTimer->setInterval(1000);
+}
+
+void MainWindow::buildWorkFields()
+{
+    for (const WorkFieldSpot &spot : WorkFieldSpots) {
+        auto *field = new QLineEdit(this);
+        const QString name = u"编辑框"_s + QString::number(spot.number);
+        field->setObjectName(name);
+        field->setGeometry(spot.left, spot.top, 80, 20);
+        field->setMaxLength(std::numeric_limits<int>::max());
+        field->setFocusPolicy(Qt::NoFocus);
+        field->setEnabled(false);
+        field->setVisible(false);
+        m_workFields.insert(name, field);
+    }
+}
+
+void MainWindow::buildBottom()
+{
+    auto *strip = makeLabel(this, u"标签2"_s, QRect(0, 387, 656, 24));
+    setColours(strip, Qt::black, StripGreen);
+
+    auto *banner = makeLabel(this, u"标签1"_s, QRect(0, 398, 658, 96));
+    setColours(banner, Qt::black, Qt::white);
+    banner->setPixmap(QPixmap(u":/pictures/banner.jpg"_s));
+}
+
+void MainWindow::buildWorkArea()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"高级选择夹1"_s);
+    m_pages->setGeometry(198, 47, 458, 345);
+    m_pages->tabBar()->setFont(makeFont(Song, 12, Style::Normal));
+
+    const QString pageCaptions[] = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
+    const QString boxNames[] = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+    for (int i = 0; i < 4; ++i) {
+        auto *page = new QWidget;
+        auto *box = new QPlainTextEdit(page);
+        box->setObjectName(boxNames[i]);
+        box->setFont(makeFont(Kai, 24, Style::BoldItalic));
+        setColours(box, PlanBlue, Qt::white);
+        // The box is read aloud by the caption of its page; its text is the plan itself.
+        box->setAccessibleName(pageCaptions[i]);
+        new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
+        m_pages->addTab(page, pageCaptions[i]);
+        m_planBoxes.insert(boxNames[i], box);
+    }
+
+    auto *aboutPage = new QWidget;
+    auto *about = new QGroupBox(u"关于软件"_s, aboutPage);
+    about->setObjectName(u"分组框5"_s);
+    about->setFont(makeFont(Song, 16, Style::BoldItalic));
+    setColours(about, Qt::black, Qt::white);
+    new ContainerPlacement(m_pages, aboutPage, about, QRect(8, 29, 440, 296));
+    m_pages->addTab(aboutPage, u"关于"_s);
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->setTabToolTip(i, PagesToolTip);
+
+    // Inside the about box, back to front.
+    auto *frame = makeLabel(about, u"标签4"_s, QRect(26, 29, 336, 32));
+    frame->setFont(font());
+    setColours(frame, Qt::black, Qt::white);
+    auto *title = makeLabel(about, u"标签5"_s, QRect(42, 21, 373, 40), u"云鹊重庆时时彩二星算号通 V2.0"_s);
+    title->setFont(makeFont(Kai, 21, Style::BoldItalic));
+    setColours(title, PlanBlue, Qt::white);
+    const QFont detailFont = makeFont(Song, 16, Style::BoldItalic);
+    const struct
+    {
+        const char16_t *name;
+        QRect rect;
+        QString caption;
+    } details[] = {
+        {u"标签8", QRect(44, 111, 360, 32), u"作者 Q Q： "_s + m_contactNumber},
+        {u"标签9", QRect(40, 142, 360, 32), u"作者油箱： "_s + m_contactEmail},
+        {u"标签10", QRect(48, 80, 360, 32), u"软件作者:  mirol"_s},
+    };
+    for (const auto &detail : details) {
+        auto *label = makeLabel(about, QString::fromUtf16(detail.name), detail.rect, detail.caption);
+        label->setFont(detailFont);
+        setColours(label, PlanBlue, Qt::white);
+    }
+    auto *warning = makeLabel(about, u"标签12"_s, QRect(12, 223, 400, 48), u"  彩市无规律   购彩需谨慎"_s);
+    warning->setFont(makeFont(Kai, 29, Style::BoldItalic));
+    setColours(warning, QColor(255, 0, 0), Qt::white);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(u"高级表格1"_s);
+    m_grid->setGeometry(0, 47, 199, 344);
+    // Row 0 of the grid is its own header row, filled with the field names.
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void MainWindow::buildBand()
+{
+    const QRect frames[] = {
+        QRect(14, 2, 104, 33), QRect(129, 2, 104, 33), QRect(240, 3, 104, 33),
+        QRect(352, 3, 104, 33), QRect(465, 3, 104, 33),
+    };
+    const QString frameNames[] = {u"分组框1"_s, u"分组框2"_s, u"分组框3"_s, u"分组框4"_s, u"分组框6"_s};
+    const QString captions[] = {u"刷新彩票数据"_s, u"计算公式"_s, u"使用说明"_s, u"售后服务"_s, u"购买软件"_s};
+    const QFont buttonFont = makeFont(Kai, 14, Style::Bold);
+    for (int i = 0; i < 5; ++i) {
+        auto *frame = new QGroupBox(this);
+        frame->setObjectName(frameNames[i]);
+        frame->setGeometry(frames[i]);
+        setColours(frame, Qt::black, BandYellow);
+        auto *button = new QPushButton(captions[i], frame);
+        button->setObjectName(u"超级按钮"_s + QString::number(i + 1));
+        button->setGeometry(i == 0 ? QRect(1, 10, 100, 20) : QRect(2, 10, 100, 20));
+        button->setFont(buttonFont);
+        button->setCursor(Qt::PointingHandCursor);
+        m_buttons[i] = button;
+    }
+
+    auto *brand = makeLabel(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
+    brand->setFont(makeFont(Kai, 21, Style::BoldItalic));
+    setColours(brand, Qt::black, BandYellow);
+    auto *version = makeLabel(this, u"标签7"_s, QRect(575, 23, 48, 24), u"V2.0"_s);
+    version->setFont(makeFont(Kai, 16, Style::BoldItalic));
+    setColours(version, Qt::black, BandYellow);
+
+    auto *badge = makeLabel(this, u"标签11"_s, QRect(517, 442, 56, 24), u"V2.0"_s);
+    badge->setFont(makeFont(Kai, 19, Style::BoldItalic));
+    badge->setAlignment(Qt::AlignCenter);
+    setColours(badge, BadgeYellow, BadgeRed);
+
+    // Draws nothing and lets the mouse through to the grid underneath.
+    auto *glass = makeLabel(this, u"透明标签1"_s, QRect(2, 53, 174, 339));
+    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    glass->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QString MainWindow::fieldText(const QString &name) const
+{
+    if (const QLineEdit *field = m_workFields.value(name))
+        return field->text();
+    if (const QPlainTextEdit *box = m_planBoxes.value(name))
+        return box->toPlainText().replace(u'\n', u"\r\n"_s);
+    return {};
+}
+
+void MainWindow::setFieldText(const QString &name, const QString &text)
+{
+    if (QLineEdit *field = m_workFields.value(name))
+        field->setText(text);
+    else if (QPlainTextEdit *box = m_planBoxes.value(name))
+        box->setPlainText(forDisplay(text));
+}
+
+QTableView *MainWindow::grid() const
+{
+    return m_grid;
+}
+
+QPushButton *MainWindow::button(int number) const
+{
+    Q_ASSERT(number >= 1 && number <= 5);
+    return m_buttons[number - 1];
+}
+
+QTimer *MainWindow::countdownTimer() const
+{
+    return m_countdownTimer;
+}
+
+QTabWidget *MainWindow::planPages() const
+{
+    return m_pages;
+}
+
+QString MainWindow::idleTitle()
+{
+    return u"云鹊重庆时时彩二星 V2.0  算号通"_s;
+}
+
+void MainWindow::installFontSubstitutions()
+{
+    QFont::insertSubstitutions(Kai, {u"AR PL UKai CN"_s, u"AR PL UMing CN"_s});
+    QFont::insertSubstitutions(Song, {u"AR PL UMing CN"_s, u"AR PL UKai CN"_s});
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        // Queued, so that the handlers it starts run after this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &MainWindow::firstPainted, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+// The program's only window: the button band, the history grid, the plan pages with the about
+// box, the banner, and the hidden edit boxes that serve as work fields. It holds no logic; the
+// controller drives it. Every control carries its given name as objectName.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+public:
+    static constexpr int ClientWidth = 656;
+    static constexpr int ClientHeight = 470;
+
+    MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent = nullptr);
+
+    // Work fields (编辑框1 ...) and plan boxes (编辑框8, 编辑框14, 编辑框23, 编辑框24), by name.
+    // Plan boxes take CR LF texts; they show one line per break and give the same text back.
+    QString fieldText(const QString &name) const;
+    void setFieldText(const QString &name, const QString &text);
+
+    QTableView *grid() const;
+    QPushButton *button(int number) const;
+    QTimer *countdownTimer() const;
+    QTabWidget *planPages() const;
+
+    static QString idleTitle();
+
+    // Maps the face names the window asks for to the installed CJK fonts.
+    static void installFontSubstitutions();
+
+signals:
+    // Emitted once, after the window has been painted for the first time.
+    void firstPainted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildBand();
+    void buildWorkArea();
+    void buildBottom();
+    void buildWorkFields();
+
+    QHash<QString, QLineEdit *> m_workFields;
+    QHash<QString, QPlainTextEdit *> m_planBoxes;
+    QTableView *m_grid = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QTimer *m_countdownTimer = nullptr;
+    QPushButton *m_buttons[5] = {};
+    const QString m_contactNumber;
+    const QString m_contactEmail;
+    bool m_painted = false;
+};
