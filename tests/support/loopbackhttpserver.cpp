@@ -1,0 +1,166 @@
+#include "tests/support/loopbackhttpserver.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray reasonPhrase(int code)
+{
+    switch (code) {
+    case 200:
+        return "OK"_ba;
+    case 301:
+        return "Moved Permanently"_ba;
+    case 302:
+        return "Found"_ba;
+    case 303:
+        return "See Other"_ba;
+    case 307:
+        return "Temporary Redirect"_ba;
+    case 308:
+        return "Permanent Redirect"_ba;
+    case 404:
+        return "Not Found"_ba;
+    case 500:
+        return "Internal Server Error"_ba;
+    default:
+        return "Status"_ba;
+    }
+}
+
+// Every response closes its connection, so each request of a test arrives on a connection of its own.
+QByteArray responseHead(int code, qint64 contentLength, const QByteArray &extraHeaders = {})
+{
+    QByteArray head = "HTTP/1.1 "_ba + QByteArray::number(code) + ' ' + reasonPhrase(code) + "\r\n"_ba
+                      + "Content-Type: text/html\r\nConnection: close\r\n"_ba + extraHeaders;
+    if (contentLength >= 0)
+        head += "Content-Length: "_ba + QByteArray::number(contentLength) + "\r\n"_ba;
+    return head + "\r\n"_ba;
+}
+
+} // namespace
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::respond(const QByteArray &rawResponse)
+{
+    return [rawResponse](QTcpSocket &socket, const QByteArray &) {
+        socket.write(rawResponse);
+        socket.disconnectFromHost();
+    };
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::status(int code, const QByteArray &body)
+{
+    return respond(responseHead(code, body.size()) + body);
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::silent()
+{
+    return [](QTcpSocket &, const QByteArray &) {};
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::closeMidBody(qint64 declaredLength, const QByteArray &sentBody)
+{
+    return respond(responseHead(200, declaredLength) + sentBody);
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::oversized(qint64 bodyBytes, bool declaresLength)
+{
+    return [bodyBytes, declaresLength](QTcpSocket &socket, const QByteArray &) {
+        socket.write(responseHead(200, declaresLength ? bodyBytes : -1));
+        const QByteArray chunk(64 * 1024, 'x');
+        for (qint64 left = bodyBytes; left > 0; left -= chunk.size())
+            socket.write(chunk.first(qMin<qint64>(left, chunk.size())));
+        socket.disconnectFromHost();
+    };
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::redirect(int code, const QByteArray &location)
+{
+    return respond(responseHead(code, 0, "Location: "_ba + location + "\r\n"_ba));
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+    , m_behaviour(status(404, "not found"_ba))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+bool LoopbackHttpServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 LoopbackHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString LoopbackHttpServer::hostAndPort() const
+{
+    return u"127.0.0.1:"_s + QString::number(port());
+}
+
+void LoopbackHttpServer::setBehaviour(Behaviour behaviour)
+{
+    m_behaviour = std::move(behaviour);
+}
+
+void LoopbackHttpServer::queueBehaviour(Behaviour behaviour)
+{
+    m_queue.append(std::move(behaviour));
+}
+
+QList<QByteArray> LoopbackHttpServer::requestLines() const
+{
+    QList<QByteArray> lines;
+    for (const QByteArray &request : m_requests)
+        lines.append(request.left(request.indexOf("\r\n")));
+    return lines;
+}
+
+QList<QByteArray> LoopbackHttpServer::requests() const
+{
+    return m_requests;
+}
+
+void LoopbackHttpServer::acceptConnections()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            readRequest(socket);
+        });
+    }
+}
+
+void LoopbackHttpServer::readRequest(QTcpSocket *socket)
+{
+    // The head collects in a property of its socket; once it is complete the socket is answered
+    // and anything the client sends afterwards is ignored.
+    static const char *const HeadProperty = "loopbackRequestHead";
+    if (socket->property("loopbackAnswered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray head = socket->property(HeadProperty).toByteArray() + socket->readAll();
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty(HeadProperty, head);
+        return;
+    }
+    head.truncate(end + 4);
+    socket->setProperty("loopbackAnswered", true);
+    m_requests.append(head);
+    const Behaviour behaviour = m_queue.isEmpty() ? m_behaviour : m_queue.takeFirst();
+    emit requestReceived(m_requests.constLast().left(head.indexOf("\r\n")));
+    behaviour(*socket, head);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A scripted HTTP server on 127.0.0.1 for network tests; no test reaches a real host. Each
+// connection's request is read up to the blank line after its headers and recorded, then the
+// connection's behaviour decides what, if anything, goes back. Behaviours are plain functions,
+// so a test can write its own next to the ready-made ones below.
+class LoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoopbackHttpServer)
+
+public:
+    // Runs once per connection with the complete request head. It may write, close the socket
+    // now or later (use the socket as the context of any timer) or leave it open.
+    using Behaviour = std::function<void(QTcpSocket &socket, const QByteArray &request)>;
+
+    // Sends these exact bytes, then closes.
+    static Behaviour respond(const QByteArray &rawResponse);
+    // A response with this status, Content-Length and body, then closes.
+    static Behaviour status(int code, const QByteArray &body);
+    // Reads the request and never answers; the connection stays open.
+    static Behaviour silent();
+    // Announces declaredLength bytes of body, sends only sentBody and closes.
+    static Behaviour closeMidBody(qint64 declaredLength, const QByteArray &sentBody);
+    // A 200 response with bodyBytes bytes of filler, with or without a Content-Length header
+    // (without one the body ends when the connection closes).
+    static Behaviour oversized(qint64 bodyBytes, bool declaresLength);
+    // A redirect with this status and Location header.
+    static Behaviour redirect(int code, const QByteArray &location);
+
+    // Listens at once on a free port of 127.0.0.1; every connection gets 404 until told otherwise.
+    explicit LoopbackHttpServer(QObject *parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    bool isListening() const;
+    quint16 port() const;
+    // "127.0.0.1:<port>", the form the draw feed takes as its host.
+    QString hostAndPort() const;
+
+    // The behaviour of every connection that has no queued one.
+    void setBehaviour(Behaviour behaviour);
+    // Behaviours for the next connections, one each, in order.
+    void queueBehaviour(Behaviour behaviour);
+
+    // First line of each request received, e.g. "GET /ssc/3jbzs.php HTTP/1.1", and the whole
+    // request heads, in the order they arrived.
+    QList<QByteArray> requestLines() const;
+    QList<QByteArray> requests() const;
+
+signals:
+    void requestReceived(const QByteArray &requestLine);
+
+private:
+    void acceptConnections();
+    void readRequest(QTcpSocket *socket);
+
+    QTcpServer *m_server;
+    Behaviour m_behaviour;
+    QList<Behaviour> m_queue;
+    QList<QByteArray> m_requests;
+};
