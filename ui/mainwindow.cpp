@@ -1,6 +1,6 @@
 #include "ui/mainwindow.h"
 
-#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -111,6 +111,8 @@ public:
 private:
     void place()
     {
+        if (!m_container->isAncestorOf(m_page))
+            return;
         const QPoint offset = m_page->mapTo(m_container, QPoint(0, 0));
         m_control->setGeometry(m_rect.translated(-offset));
     }
@@ -202,8 +204,8 @@ void MainWindow::buildWorkArea()
         setColours(box, PlanBlue, Qt::white);
         // The box is read aloud by the caption of its page; its text is the plan itself.
         box->setAccessibleName(pageCaptions[i]);
-        new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
         m_pages->addTab(page, pageCaptions[i]);
+        new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
         m_planBoxes.insert(boxNames[i], box);
     }
 
@@ -212,14 +214,17 @@ void MainWindow::buildWorkArea()
     about->setObjectName(u"分组框5"_s);
     about->setFont(makeFont(Song, 16, Style::BoldItalic));
     setColours(about, Qt::black, Qt::white);
-    new ContainerPlacement(m_pages, aboutPage, about, QRect(8, 29, 440, 296));
     m_pages->addTab(aboutPage, u"关于"_s);
+    new ContainerPlacement(m_pages, aboutPage, about, QRect(8, 29, 440, 296));
     for (int i = 0; i < m_pages->count(); ++i)
         m_pages->setTabToolTip(i, PagesToolTip);
 
     // Inside the about box, back to front.
     auto *frame = makeLabel(about, u"标签4"_s, QRect(26, 29, 336, 32));
-    frame->setFont(font());
+    // The about box's own font would pass down to it; this label keeps the default one.
+    QFont defaultFont = QApplication::font(frame);
+    defaultFont.setResolveMask(QFont::AllPropertiesResolved);
+    frame->setFont(defaultFont);
     setColours(frame, Qt::black, Qt::white);
     auto *title = makeLabel(about, u"标签5"_s, QRect(42, 21, 373, 40), u"云鹊重庆时时彩二星算号通 V2.0"_s);
     title->setFont(makeFont(Kai, 21, Style::BoldItalic));
