@@ -1,0 +1,27 @@
+# Packaging checks: the Windows version resource, and the real program on a bare X server.
+# The scripts exit 77 when a tool they need (cross windres, xvfb-run) is not installed.
+
+include(${PROJECT_SOURCE_DIR}/app/winres.cmake)
+sht_configure_windows_rc(${CMAKE_CURRENT_BINARY_DIR}/windres-check windres_check_rc)
+add_test(NAME windres_check
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windres-check
+            ${windres_check_rc} ${CMAKE_CURRENT_BINARY_DIR}/windres-check
+            ${SHT_COMPANY_NAME} ${SHT_LEGAL_COPYRIGHT})
+set_tests_properties(windres_check PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+if(TARGET suanhaotong AND NOT WIN32)
+    add_executable(sht_screenprobe tools/screenprobe.cpp)
+    target_link_libraries(sht_screenprobe PRIVATE Qt6::Gui sht_options)
+
+    add_test(NAME screenshot
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/screenshot-test
+                $<TARGET_FILE:suanhaotong> $<TARGET_FILE:sht_screenprobe>
+                ${CMAKE_CURRENT_SOURCE_DIR}/tools/xwin.py
+                ${PROJECT_SOURCE_DIR}/ui/pictures/banner.jpg
+                ${CMAKE_BINARY_DIR}/screenshots)
+    add_test(NAME close_question
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/close-test
+                $<TARGET_FILE:suanhaotong> ${CMAKE_CURRENT_SOURCE_DIR}/tools/xwin.py)
+    # Each starts its own X server (xvfb-run -a picks a free display), so they may run in parallel.
+    set_tests_properties(screenshot close_question PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77)
+endif()

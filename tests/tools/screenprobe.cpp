@@ -1,0 +1,135 @@
+// Grabs the whole X screen into a PNG file and checks the colours of single pixels, for the
+// real-window tests. It reads what is on the screen only; it never looks into the program.
+//
+// usage: sht_screenprobe [--origin X,Y] [--tolerance N] OUT.png CHECK...
+//   CHECK is  NAME@X,Y=R,G,B            the pixel at (X, Y) has this colour, or
+//             NAME@X,Y=FILE:PX,PY       it has the colour of pixel (PX, PY) of picture FILE.
+//   X and Y count from the origin (default 0,0); each channel may be off by the tolerance
+//   (default 8). Exit code 0 when every check holds, 1 when one fails, 2 on a usage error.
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int usage(const char *why)
+{
+    std::fprintf(
+        stderr,
+        "sht_screenprobe: %s\n"
+        "usage: sht_screenprobe [--origin X,Y] [--tolerance N] OUT.png NAME@X,Y=R,G,B|NAME@X,Y=FILE:PX,PY...\n",
+        why);
+    return 2;
+}
+
+std::optional<QPoint> parsePoint(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    bool okX = false;
+    bool okY = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QPoint point(parts[0].toInt(&okX), parts[1].toInt(&okY));
+    return okX && okY ? std::optional(point) : std::nullopt;
+}
+
+QString describe(QRgb c)
+{
+    return u"(%1, %2, %3)"_s.arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QStringList args = QGuiApplication::arguments().mid(1);
+
+    QPoint origin;
+    int tolerance = 8;
+    while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
+        const QString option = args.takeFirst();
+        if (args.isEmpty())
+            return usage("option without value");
+        const QString value = args.takeFirst();
+        if (option == u"--origin"_s) {
+            const auto point = parsePoint(value);
+            if (!point)
+                return usage("bad --origin");
+            origin = *point;
+        } else if (option == u"--tolerance"_s) {
+            tolerance = value.toInt();
+        } else {
+            return usage("unknown option");
+        }
+    }
+    if (args.size() < 2)
+        return usage("need an output file and at least one check");
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return usage("no screen");
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QString outFile = args.takeFirst();
+    if (shot.isNull() || !shot.save(outFile, "PNG")) {
+        std::fprintf(stderr, "sht_screenprobe: cannot grab the screen into %s\n", qPrintable(outFile));
+        return 1;
+    }
+    std::printf("screen %dx%d saved to %s\n", shot.width(), shot.height(), qPrintable(outFile));
+
+    static const QRegularExpression checkPattern(
+        u"\\A([^@]+)@(-?\\d+,-?\\d+)=(?:(\\d+),(\\d+),(\\d+)|(.+):(\\d+,\\d+))\\z"_s);
+    QHash<QString, QImage> pictures;
+    int failures = 0;
+    for (const QString &check : std::as_const(args)) {
+        const QRegularExpressionMatch m = checkPattern.match(check);
+        if (!m.hasMatch())
+            return usage(qPrintable(u"bad check: "_s + check));
+        const QPoint at = *parsePoint(m.captured(2)) + origin;
+        QRgb expected;
+        if (m.hasCaptured(3)) {
+            expected = qRgb(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+        } else {
+            const QString file = m.captured(6);
+            if (!pictures.contains(file))
+                pictures.insert(file, QImage(file));
+            const QImage &picture = pictures[file];
+            const QPoint inPicture = *parsePoint(m.captured(7));
+            if (!picture.valid(inPicture))
+                return usage(qPrintable(u"cannot read pixel of "_s + file));
+            expected = picture.pixel(inPicture);
+        }
+        if (!shot.valid(at)) {
+            std::printf("FAIL %s: (%d, %d) is off the screen\n", qPrintable(m.captured(1)), at.x(), at.y());
+            ++failures;
+            continue;
+        }
+        const QRgb actual = shot.pixel(at);
+        const bool same = std::abs(qRed(actual) - qRed(expected)) <= tolerance
+                          && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+                          && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+        std::printf("%s %s: screen (%d, %d) is %s, expected %s\n",
+                    same ? "ok  " : "FAIL",
+                    qPrintable(m.captured(1)),
+                    at.x(),
+                    at.y(),
+                    qPrintable(describe(actual)),
+                    qPrintable(describe(expected)));
+        failures += same ? 0 : 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
