@@ -162,6 +162,49 @@ struct DrawStore::State
         }
     }
 
+    bool readTable(const QString &tableName, const QString &orderBy)
+    {
+        if (!connection.open(path, Access::ReadOnly)) {
+            return false;
+        }
+        QSqlDatabase db = connection.database();
+        // One read transaction, so the count and the rows see the same table.
+        inReadTransaction = db.transaction();
+        QSqlQuery count(db);
+        if (!count.exec(u"SELECT COUNT(*) FROM "_s + quotedName(tableName)) || !count.next()) {
+            return false;
+        }
+        const int records = count.value(0).toInt();
+        QSqlQuery &query = rows.emplace(db);
+        query.setForwardOnly(true);
+        if (!query.exec(u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy + u", \"期号\" DESC"_s)) {
+            rows.reset();
+            return false;
+        }
+        const QSqlRecord fields = query.record();
+        for (int i = 0; i < fields.count(); ++i) {
+            fieldNames.append(fields.fieldName(i));
+        }
+        recordCount = records;
+        hasRow = query.next();
+        return true;
+    }
+
+    bool recoverJournal()
+    {
+        if (inReadTransaction) {
+            connection.database().rollback();
+            inReadTransaction = false;
+        }
+        bool recovered = false;
+        if (connection.open(path, Access::ReadWrite)) {
+            QSqlQuery probe(connection.database());
+            recovered = probe.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) && probe.next();
+        }
+        connection.close();
+        return recovered;
+    }
+
     int fieldIndex(const QString &name) const
     {
         return hasRow ? static_cast<int>(fieldNames.indexOf(name)) : -1;
@@ -201,38 +244,20 @@ void DrawStore::closeConnection()
 void DrawStore::openTableSorted(const QString &table, const QString &sortExpression)
 {
     closeRecordset();
-    if (d->path.isEmpty() || !d->connection.open(d->path, Access::ReadOnly)) {
-        return;
-    }
     const QStringList sortWords = sortExpression.split(u' ', Qt::SkipEmptyParts);
-    if (sortWords.isEmpty()) {
+    if (d->path.isEmpty() || sortWords.isEmpty()) {
         return;
     }
     const bool ascending = sortWords.value(1).compare(u"asc"_s, Qt::CaseInsensitive) == 0;
     const QString orderBy = quotedName(sortWords.at(0)) + (ascending ? u" ASC"_s : u" DESC"_s);
-
-    QSqlDatabase db = d->connection.database();
-    // One read transaction, so the count and the rows see the same table.
-    d->inReadTransaction = db.transaction();
-    QSqlQuery count(db);
-    if (!count.exec(u"SELECT COUNT(*) FROM "_s + quotedName(table)) || !count.next()) {
+    if (d->readTable(table, orderBy)) {
         return;
     }
-    const int records = count.value(0).toInt();
-
-    QSqlQuery &rows = d->rows.emplace(db);
-    rows.setForwardOnly(true);
-    if (!rows.exec(u"SELECT * FROM "_s + quotedName(table) + u" ORDER BY "_s + orderBy + u", \"期号\" DESC"_s)) {
-        d->rows.reset();
-        return;
+    // An append cut short by a crash leaves a journal that a read-only connection cannot roll
+    // back; a writing connection restores the last saved state, then the read is tried again.
+    if (QFileInfo::exists(d->path + u"-journal"_s) && d->recoverJournal()) {
+        d->readTable(table, orderBy);
     }
-    const QSqlRecord fields = rows.record();
-    for (int i = 0; i < fields.count(); ++i) {
-        d->fieldNames.append(fields.fieldName(i));
-    }
-    d->recordCount = records;
-    d->table = table;
-    d->hasRow = rows.next();
 }
 
 void DrawStore::openTableForAppending(const QString &table, int openMode)

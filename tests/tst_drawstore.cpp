@@ -1,0 +1,612 @@
+#include <QBrush>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+#include "history/drawrecord.h"
+#include "history/drawstore.h"
+#include "history/historyloader.h"
+#include "history/historymodel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DrawTable = u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s;
+const QString IssueIndex = u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s;
+const QString FixtureConnection = u"fixture"_s;
+
+// Runs statements on a file with a connection of the test's own, creating the file if needed.
+void runSql(const QString &path, const QStringList &statements, const QList<DrawRecord> &rows = {})
+{
+    // Removes the connection however the block is left.
+    const auto removeConnection = qScopeGuard([] { QSqlDatabase::removeDatabase(FixtureConnection); });
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        if (rows.isEmpty()) {
+            return;
+        }
+        QVERIFY(db.transaction());
+        QVERIFY(query.prepare(u"INSERT INTO \"表\" VALUES (?, ?, ?)"_s));
+        for (const DrawRecord &row : rows) {
+            query.addBindValue(row.serial);
+            query.addBindValue(row.issue);
+            query.addBindValue(row.digits);
+            QVERIFY(query.exec());
+        }
+        QVERIFY(db.commit());
+    }
+}
+
+void makeStore(const QString &path, const QList<DrawRecord> &rows)
+{
+    runSql(path, {DrawTable, IssueIndex}, rows);
+}
+
+// Stored rows as "序号/期号/开奖号码", in 期号 order, so a comparison shows what differs.
+QStringList storedRows(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(u"SELECT \"序号\", \"期号\", \"开奖号码\" FROM \"表\" ORDER BY \"期号\""_s)) {
+                while (query.next()) {
+                    rows.append(query.value(0).toString() + u'/' + query.value(1).toString() + u'/'
+                                + query.value(2).toString());
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(FixtureConnection);
+    return rows;
+}
+
+QStringList recordTexts(QList<DrawRecord> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) { return a.issue < b.issue; });
+    QStringList texts;
+    for (const DrawRecord &row : rows) {
+        texts.append(QString::number(row.serial) + u'/' + QString::number(row.issue) + u'/' + row.digits);
+    }
+    return texts;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QStringList> gridTexts(const HistoryModel &grid)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            cells.append(grid.cellText(row, column));
+        }
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// Everything a view can ask of the grid, to compare two loads.
+QStringList gridSnapshot(const HistoryModel &grid)
+{
+    QStringList snapshot;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        snapshot.append(u"height %1"_s.arg(grid.rowHeight(row)));
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const QModelIndex index = grid.index(row, column);
+            snapshot.append(grid.cellText(row, column) + u'|'
+                            + qvariant_cast<QBrush>(grid.data(index, Qt::BackgroundRole)).color().name() + u'|'
+                            + qvariant_cast<QBrush>(grid.data(index, Qt::ForegroundRole)).color().name() + u'|'
+                            + grid.data(index, Qt::TextAlignmentRole).toString());
+        }
+    }
+    return snapshot;
+}
+
+QColor roleColour(const HistoryModel &grid, int row, int column, int role)
+{
+    const QVariant value = grid.data(grid.index(row, column), role);
+    return value.isValid() ? qvariant_cast<QBrush>(value).color() : QColor();
+}
+
+// Header row of field names, 30 pixels high; 期号 and 开奖号码 coloured in the data rows only;
+// every cell centred.
+void verifyGridLook(const HistoryModel &grid)
+{
+    QCOMPARE(grid.columnCount(), 3);
+    QCOMPARE(gridTexts(grid).value(0), (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
+    QCOMPARE(grid.rowHeight(0), 30);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (row > 0) {
+            QCOMPARE(grid.rowHeight(row), 0);
+        }
+        const bool data = row > 0;
+        QCOMPARE(roleColour(grid, row, 0, Qt::BackgroundRole), QColor());
+        QCOMPARE(roleColour(grid, row, 0, Qt::ForegroundRole), QColor());
+        QCOMPARE(roleColour(grid, row, 1, Qt::BackgroundRole), data ? QColor(128, 160, 128) : QColor());
+        QCOMPARE(roleColour(grid, row, 1, Qt::ForegroundRole), data ? QColor(255, 255, 0) : QColor());
+        QCOMPARE(roleColour(grid, row, 2, Qt::BackgroundRole), data ? QColor(128, 128, 255) : QColor());
+        QCOMPARE(roleColour(grid, row, 2, Qt::ForegroundRole), data ? QColor(0, 255, 0) : QColor());
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(grid.data(grid.index(row, column), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        }
+    }
+}
+
+void fillWithJunk(HistoryModel &grid)
+{
+    grid.setColumnCount(5);
+    grid.setRowCount(12);
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            grid.writeCell(row, column, u"old %1"_s.arg(row));
+        }
+    }
+    grid.setRowHeight(11, 50);
+}
+
+// Holds a lock on the file as another program writing to it would.
+class Locker
+{
+public:
+    Locker(const QString &path, const QString &beginStatement)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
+        db.setDatabaseName(path);
+        m_locked = db.open() && QSqlQuery(db).exec(beginStatement);
+    }
+    ~Locker()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name, false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+    Q_DISABLE_COPY_MOVE(Locker)
+
+    bool isLocked() const
+    {
+        return m_locked;
+    }
+
+    static inline const QString Name = u"locker"_s;
+
+private:
+    bool m_locked = false;
+};
+
+bool setImmutable(const QString &path, bool immutable)
+{
+    return QProcess::execute(u"chattr"_s, {immutable ? u"+i"_s : u"-i"_s, path}) == 0;
+}
+
+const QList<DrawRecord> ThreeDraws = {
+    {1, 20240101, u"11111"_s},
+    {3, 20240103, u"33333"_s},
+    {2, 20240102, u"22222"_s},
+};
+
+} // namespace
+
+class TestDrawStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void databasePath();
+    void load_data();
+    void load();
+    void loadsRepeatAndReplaceTheGrid();
+    void appendThenLoad();
+    void append_data();
+    void append();
+    void emptyAppendLeavesTheFileAlone();
+    void badFile_data();
+    void badFile();
+    void compactKeepsEveryRow();
+    void storeTool();
+    void killedAppendIsAllOrNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    bool m_immutable = false;
+};
+
+void TestDrawStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(u"kerudat.mdb"_s);
+    m_immutable = false;
+    // The store works silently, on bad files too.
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+void TestDrawStore::cleanup()
+{
+    if (m_immutable) {
+        setImmutable(m_path, false);
+    }
+    m_dir.reset();
+    // Every load, append or compaction removes its connection again.
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+}
+
+void TestDrawStore::databasePath()
+{
+    const QString path = drawDatabasePath(u"/opt/算号通"_s);
+    QCOMPARE(path, QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"kerudat.mdb"_s);
+}
+
+void TestDrawStore::load_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QList<QStringList>>("expected");
+
+    QTest::newRow("empty table") << QList<DrawRecord>{} << QList<QStringList>{};
+    QTest::newRow("one row") << QList<DrawRecord>{{7, 20240101, u"12345"_s}}
+                             << QList<QStringList>{{u"7"_s, u"20240101"_s, u"12345"_s}};
+    QTest::newRow("serial descending") << ThreeDraws
+                                       << QList<QStringList>{{u"3"_s, u"20240103"_s, u"33333"_s},
+                                                             {u"2"_s, u"20240102"_s, u"22222"_s},
+                                                             {u"1"_s, u"20240101"_s, u"11111"_s}};
+    QTest::newRow("equal serials by issue descending")
+        << QList<DrawRecord>{{5, 100, u"a"_s}, {5, 300, u"c"_s}, {6, 50, u"w"_s}, {5, 200, u"b"_s}}
+        << QList<QStringList>{{u"6"_s, u"50"_s, u"w"_s},
+                              {u"5"_s, u"300"_s, u"c"_s},
+                              {u"5"_s, u"200"_s, u"b"_s},
+                              {u"5"_s, u"100"_s, u"a"_s}};
+    QTest::newRow("nine-digit issue") << QList<DrawRecord>{{1, 123456789, u"01234"_s}}
+                                      << QList<QStringList>{{u"1"_s, u"123456789"_s, u"01234"_s}};
+    QTest::newRow("serial zero") << QList<DrawRecord>{{0, 7, u"00000"_s}}
+                                 << QList<QStringList>{{u"0"_s, u"7"_s, u"00000"_s}};
+    QTest::newRow("negative values") << QList<DrawRecord>{{-3, -20240101, u"1"_s}, {2, 5, u"2"_s}}
+                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s},
+                                                           {u"-3"_s, u"-20240101"_s, u"1"_s}};
+    QTest::newRow("digits longer than five bytes") << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}}
+                                                   << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}};
+}
+
+void TestDrawStore::load()
+{
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QList<QStringList>, expected);
+    makeStore(m_path, stored);
+
+    HistoryModel grid;
+    loadHistoryGrid(m_path, grid);
+
+    QCOMPARE(grid.rowCount(), expected.size() + 1);
+    QCOMPARE(gridTexts(grid).mid(1), expected);
+    verifyGridLook(grid);
+}
+
+void TestDrawStore::loadsRepeatAndReplaceTheGrid()
+{
+    makeStore(m_path, ThreeDraws);
+    HistoryModel fresh;
+    loadHistoryGrid(m_path, fresh);
+
+    HistoryModel reused;
+    fillWithJunk(reused);
+    loadHistoryGrid(m_path, reused);
+    QCOMPARE(reused.rowCount(), 4);
+    QCOMPARE(reused.rowHeight(11), 0);
+    QCOMPARE(gridSnapshot(reused), gridSnapshot(fresh));
+
+    loadHistoryGrid(m_path, reused);
+    QCOMPARE(gridSnapshot(reused), gridSnapshot(fresh));
+    verifyGridLook(reused);
+}
+
+void TestDrawStore::appendThenLoad()
+{
+    makeStore(m_path, ThreeDraws);
+    QVERIFY(appendDraws(m_path, {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}));
+
+    HistoryModel grid;
+    loadHistoryGrid(m_path, grid);
+    QStringList issues;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        issues.append(grid.cellText(row, 1));
+    }
+    QCOMPARE(issues,
+             (QStringList{u"20240105"_s, u"20240104"_s, u"20240103"_s, u"20240102"_s, u"20240101"_s, u"20240100"_s}));
+    QCOMPARE(grid.cellText(1, 2), u"55555"_s);
+    verifyGridLook(grid);
+}
+
+void TestDrawStore::append_data()
+{
+    QTest::addColumn<QStringList>("schema");
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QList<DrawRecord>>("page");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QList<DrawRecord>>("expected");
+    QTest::addColumn<bool>("allStored");
+
+    const QList<DrawRecord> page = {{2, 102, u"22222"_s}, {1, 101, u"11111"_s}};
+    QTest::newRow("page into empty table") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 1
+                                           << page << true;
+    QTest::newRow("same page twice") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 2
+                                     << page << true;
+    // The page numbers its rows afresh: the stored draw takes the page's serial and digits.
+    QTest::newRow("page overlapping stored rows")
+        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{{1, 100, u"00000"_s}, {2, 101, u"old"_s}}
+        << QList<DrawRecord>{{1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << 1
+        << QList<DrawRecord>{{1, 100, u"00000"_s}, {1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << true;
+    QTest::newRow("same issue twice in one page")
+        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
+        << QList<DrawRecord>{{1, 100, u"first"_s}, {2, 100, u"last"_s}} << 1
+        << QList<DrawRecord>{{2, 100, u"last"_s}} << true;
+    QTest::newRow("empty page") << QStringList{DrawTable, IssueIndex} << ThreeDraws << QList<DrawRecord>{} << 1
+                                << ThreeDraws << true;
+    QTest::newRow("rejected row dropped alone")
+        << QStringList{u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT "
+                       u"CHECK (length(\"开奖号码\") <= 5))"_s,
+                       IssueIndex}
+        << QList<DrawRecord>{{1, 100, u"00000"_s}}
+        << QList<DrawRecord>{{3, 102, u"22222"_s}, {2, 101, u"too long"_s}, {4, 103, u"33333"_s}} << 1
+        << QList<DrawRecord>{{1, 100, u"00000"_s}, {3, 102, u"22222"_s}, {4, 103, u"33333"_s}} << false;
+    QTest::newRow("table without unique issue")
+        << QStringList{DrawTable} << QList<DrawRecord>{{1, 100, u"00000"_s}}
+        << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << 2
+        << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << true;
+    QTest::newRow("empty digits stored as text") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
+                                                 << QList<DrawRecord>{{1, 100, QString()}} << 1
+                                                 << QList<DrawRecord>{{1, 100, u""_s}} << true;
+}
+
+void TestDrawStore::append()
+{
+    QFETCH(QStringList, schema);
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QList<DrawRecord>, page);
+    QFETCH(int, times);
+    QFETCH(QList<DrawRecord>, expected);
+    QFETCH(bool, allStored);
+    runSql(m_path, schema, stored);
+
+    for (int i = 0; i < times; ++i) {
+        QCOMPARE(appendDraws(m_path, page), allStored);
+    }
+    QCOMPARE(storedRows(m_path), recordTexts(expected));
+
+    // 开奖号码 is never NULL, so the grid's cells and the refresh cycle always get text.
+    HistoryModel grid;
+    loadHistoryGrid(m_path, grid);
+    QCOMPARE(grid.rowCount(), expected.size() + 1);
+}
+
+void TestDrawStore::emptyAppendLeavesTheFileAlone()
+{
+    makeStore(m_path, ThreeDraws);
+    const QByteArray before = fileBytes(m_path);
+    QVERIFY(appendDraws(m_path, {}));
+    QCOMPARE(fileBytes(m_path), before);
+}
+
+void TestDrawStore::badFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("readableRows");
+
+    QTest::newRow("missing file") << u"missing"_s << -1;
+    QTest::newRow("garbage bytes") << u"garbage"_s << -1;
+    QTest::newRow("empty file") << u"empty"_s << -1;
+    QTest::newRow("no draw table") << u"no table"_s << -1;
+    QTest::newRow("read-only file") << u"read-only"_s << 3;
+    QTest::newRow("writer holding the exclusive lock") << u"exclusive"_s << -1;
+    QTest::newRow("writer in a transaction") << u"reserved"_s << 3;
+}
+
+// The program goes on, shows what it could read, and the file stays exactly as it was.
+void TestDrawStore::badFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, readableRows);
+
+    std::unique_ptr<Locker> locker;
+    if (kind == u"garbage"_s) {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray garbage;
+        for (int i = 0; i < 8192; ++i) {
+            garbage.append(char((i * 7919 + 13) % 251));
+        }
+        file.write(garbage);
+    } else if (kind == u"empty"_s) {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == u"no table"_s) {
+        runSql(m_path, {u"CREATE TABLE other (a INTEGER)"_s, u"INSERT INTO other VALUES (1)"_s});
+    } else if (kind != u"missing"_s) {
+        makeStore(m_path, ThreeDraws);
+    }
+    if (kind == u"read-only"_s) {
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QFile probe(m_path);
+        if (probe.open(QIODevice::ReadWrite)) {
+            // Permissions do not stop the superuser; the immutable flag does.
+            probe.close();
+            m_immutable = setImmutable(m_path, true);
+            if (!m_immutable) {
+                QSKIP("cannot make the file read-only for this user");
+            }
+        }
+    } else if (kind == u"exclusive"_s || kind == u"reserved"_s) {
+        locker = std::make_unique<Locker>(m_path, kind == u"exclusive"_s ? u"BEGIN EXCLUSIVE"_s : u"BEGIN IMMEDIATE"_s);
+        QVERIFY(locker->isLocked());
+    }
+    const QByteArray before = fileBytes(m_path);
+
+    HistoryModel grid;
+    fillWithJunk(grid);
+    loadHistoryGrid(m_path, grid);
+    if (readableRows < 0) {
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.columnCount(), 0);
+        QVERIFY(grid.cellText(1, 2).isEmpty());
+    } else {
+        QCOMPARE(grid.rowCount(), readableRows + 1);
+        QCOMPARE(grid.cellText(1, 1), u"20240103"_s);
+    }
+
+    QVERIFY(!appendDraws(m_path, {{9, 20240109, u"99999"_s}}));
+    QVERIFY(!compactDrawDatabase(m_path));
+
+    QCOMPARE(QFile::exists(m_path), kind != u"missing"_s);
+    QCOMPARE(fileBytes(m_path), before);
+    locker.reset();
+    QCOMPARE(fileBytes(m_path), before);
+    if (kind == u"read-only"_s || kind == u"exclusive"_s || kind == u"reserved"_s) {
+        QCOMPARE(storedRows(m_path), recordTexts(ThreeDraws));
+    }
+}
+
+void TestDrawStore::compactKeepsEveryRow()
+{
+    QList<DrawRecord> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.append({i, 20240000 + i, u"%1"_s.arg(i % 100000, 5, 10, QChar(u'0'))});
+    }
+    makeStore(m_path, rows);
+    runSql(m_path, {u"DELETE FROM \"表\" WHERE \"序号\" % 4 <> 0"_s});
+    const QStringList kept = storedRows(m_path);
+    QCOMPARE(kept.size(), 750);
+    const qint64 sizeBefore = QFileInfo(m_path).size();
+
+    QVERIFY(compactDrawDatabase(m_path));
+    QCOMPARE(storedRows(m_path), kept);
+    QVERIFY(QFileInfo(m_path).size() < sizeBefore);
+    QVERIFY(appendDraws(m_path, {{1, 20240001, u"again"_s}}));
+    QCOMPARE(storedRows(m_path).size(), 751);
+}
+
+void TestDrawStore::storeTool()
+{
+    QCOMPARE(QProcess::execute(QStringLiteral(SHT_MAKE_DRAW_STORE), {m_path}), 0);
+    HistoryModel grid;
+    loadHistoryGrid(m_path, grid);
+    QCOMPARE(grid.rowCount(), 1);
+    verifyGridLook(grid);
+
+    // The shipped table replaces a draw by its issue rather than storing it twice.
+    QVERIFY(appendDraws(m_path, {{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}));
+    QCOMPARE(storedRows(m_path), QStringList{u"2/100/22222"_s});
+
+    const QByteArray before = fileBytes(m_path);
+    QCOMPARE(QProcess::execute(QStringLiteral(SHT_MAKE_DRAW_STORE), {m_path}), 0);
+    QCOMPARE(fileBytes(m_path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
+}
+
+// A crash while a page is being appended leaves a sound file holding all or none of that page, and
+// the next load shows exactly that.
+void TestDrawStore::killedAppendIsAllOrNothing()
+{
+    constexpr int PageSize = 20000;
+    constexpr int Kills = 20;
+    QList<DrawRecord> base;
+    for (int i = 1; i <= 100; ++i) {
+        base.append({i, i, u"00000"_s});
+    }
+    makeStore(m_path, base);
+
+    auto startChild = [this](QProcess &child, int firstIssue) {
+        child.start(QStringLiteral(SHT_APPEND_CHILD),
+                    {m_path, QString::number(firstIssue), QString::number(PageSize)});
+        return child.waitForStarted();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QProcess child;
+        QVERIFY(startChild(child, 1000000));
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+    const qint64 fullRun = timer.elapsed();
+    int stored = base.size() + PageSize;
+    QCOMPARE(storedRows(m_path).size(), stored);
+
+    int killed = 0;
+    int killedWhileWriting = 0;
+    for (int i = 0; i < Kills; ++i) {
+        const int firstIssue = 2000000 + i * PageSize;
+        QProcess child;
+        QVERIFY(startChild(child, firstIssue));
+        // Kill points spread over the whole run, from start-up to the commit.
+        QThread::msleep(static_cast<unsigned long>(fullRun * (i + 1) / (Kills + 1)));
+        if (child.state() == QProcess::Running) {
+            child.kill();
+            ++killed;
+        }
+        QVERIFY(child.waitForFinished(30000));
+        // A journal left behind shows the kill came while the page was being written.
+        killedWhileWriting += QFile::exists(m_path + u"-journal"_s) ? 1 : 0;
+
+        HistoryModel grid;
+        loadHistoryGrid(m_path, grid);
+        const int loaded = grid.rowCount() - 1;
+        QVERIFY2(loaded == stored || loaded == stored + PageSize, qPrintable(QString::number(loaded)));
+
+        QStringList check;
+        int pageRows = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
+            db.setDatabaseName(m_path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(u"PRAGMA integrity_check"_s));
+            while (query.next()) {
+                check.append(query.value(0).toString());
+            }
+            QVERIFY(query.prepare(u"SELECT COUNT(*) FROM \"表\" WHERE \"期号\" >= ? AND \"期号\" < ?"_s));
+            query.addBindValue(firstIssue);
+            query.addBindValue(firstIssue + PageSize);
+            QVERIFY(query.exec() && query.next());
+            pageRows = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(FixtureConnection);
+        QCOMPARE(check, QStringList{u"ok"_s});
+        QVERIFY2(pageRows == 0 || pageRows == PageSize, qPrintable(QString::number(pageRows)));
+        stored += pageRows;
+        QCOMPARE(loaded, stored);
+    }
+    QVERIFY(killed > 0);
+    QVERIFY(killedWhileWriting > 0);
+}
+
+QTEST_GUILESS_MAIN(TestDrawStore)
+#include "tst_drawstore.moc"
