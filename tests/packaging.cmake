@@ -22,6 +22,8 @@ if(TARGET suanhaotong AND NOT WIN32)
     add_test(NAME close_question
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/close-test
                 $<TARGET_FILE:suanhaotong> ${CMAKE_CURRENT_SOURCE_DIR}/tools/xwin.py)
-    # Each starts its own X server (xvfb-run -a picks a free display), so they may run in parallel.
-    set_tests_properties(screenshot close_question PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77)
+    # Each starts its own X server; xvfb-run -a can pick the same free display number for two
+    # servers started at once, so they take turns.
+    set_tests_properties(screenshot close_question PROPERTIES
+        TIMEOUT 90 SKIP_RETURN_CODE 77 RESOURCE_LOCK xvfb)
 endif()

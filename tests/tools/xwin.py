@@ -138,6 +138,12 @@ def viewable(window):
     return attributes.map_state == IsViewable
 
 
+def override_redirect(window):
+    attributes = XWindowAttributes()
+    return bool(xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+                and attributes.override_redirect)
+
+
 def property_bytes(window, name):
     actual_type, actual_format = Atom(), ctypes.c_int()
     count, remaining = ctypes.c_ulong(), ctypes.c_ulong()
@@ -217,7 +223,9 @@ def cmd_wait(args):
 
 def cmd_wait_dialog(args):
     owner = parse_window(args.owner)
-    found = wait_for(lambda: next((w for w in top_levels() if transient_for(w) == owner), None),
+    # Tool tips and menus are override-redirect windows; a dialog is managed like any window.
+    found = wait_for(lambda: next((w for w in top_levels() if transient_for(w) == owner and not override_redirect(w)),
+                                  None),
                      args.timeout, "a dialog of 0x%x" % owner)
     print("0x%x" % found)
 
