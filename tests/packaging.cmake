@@ -6,7 +6,7 @@ sht_configure_windows_rc(${CMAKE_CURRENT_BINARY_DIR}/windres-check windres_check
 add_test(NAME windres_check
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windres-check
             ${windres_check_rc} ${CMAKE_CURRENT_BINARY_DIR}/windres-check
-            ${SHT_COMPANY_NAME} ${SHT_LEGAL_COPYRIGHT})
+            "${SHT_COMPANY_NAME}" "${SHT_LEGAL_COPYRIGHT}")
 set_tests_properties(windres_check PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 if(TARGET suanhaotong AND NOT WIN32)
