@@ -89,7 +89,6 @@ Controller::Controller(MainWindow &window, Platform platform, Settings settings,
     QTableView *grid = m_window.grid();
     grid->setModel(&m_history);
     connect(&m_history, &HistoryModel::rowHeightChanged, grid, &QTableView::setRowHeight);
-    connect(&m_history, &QAbstractItemModel::modelReset, this, &Controller::applyRowHeights);
 
     connect(m_window.button(1), &QPushButton::clicked, this, &Controller::refreshDrawData);
     connect(m_window.button(2), &QPushButton::clicked, this, &Controller::computePlans);
@@ -209,16 +208,4 @@ bool Controller::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void Controller::applyRowHeights()
-{
-    // A reset of the model puts every row of the view back to its default height.
-    QTableView *grid = m_window.grid();
-    for (int row = 0; row < m_history.rowCount(); ++row) {
-        if (const int height = m_history.rowHeight(row); height > 0)
-            grid->setRowHeight(row, height);
-        if (row > 8)
-            break;
-    }
 }

@@ -57,8 +57,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyRowHeights();
-
     MainWindow &m_window;
     Platform m_platform;
     const Settings m_settings;

@@ -1,0 +1,79 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/settings.h"
+
+using namespace Qt::StringLiterals;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheIniFile_data();
+    void readsTheIniFile();
+    void missingFileGivesTheDefaults();
+};
+
+namespace {
+
+const Settings Defaults{u"draws.example.com"_s, u"10000"_s, u"vendor@example.com"_s, u"qq.com"_s};
+
+} // namespace
+
+void TestSettings::readsTheIniFile_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("expected"); // host, number, e-mail, site
+
+    const QStringList defaults = {Defaults.drawChartHost, Defaults.contactNumber, Defaults.contactEmail, Defaults.chatSite};
+    QTest::newRow("all four") << "[General]\ndrawChartHost=127.0.0.1:8765\ncontactNumber=88886666\n"
+                                 "contactEmail=a@b.cn\nchatSite=wpa.qq.com\n"_ba
+                              << QStringList{u"127.0.0.1:8765"_s, u"88886666"_s, u"a@b.cn"_s, u"wpa.qq.com"_s};
+    QTest::newRow("no keys") << "[General]\n"_ba << defaults;
+    QTest::newRow("other section only") << "[Other]\ncontactNumber=5\n"_ba << defaults;
+    QTest::newRow("empty host means no download") << "[General]\ndrawChartHost=\n"_ba
+                                                  << QStringList{QString(), u"10000"_s, u"vendor@example.com"_s, u"qq.com"_s};
+    QTest::newRow("host with a path") << "[General]\ndrawChartHost=evil.com/x?y\n"_ba << defaults;
+    QTest::newRow("host with user info") << "[General]\ndrawChartHost=user@evil.com\n"_ba << defaults;
+    QTest::newRow("host with a port too large") << "[General]\ndrawChartHost=example.com:70000\n"_ba << defaults;
+    QTest::newRow("host with a space") << "[General]\ndrawChartHost=\"exa mple.com\"\n"_ba << defaults;
+    QTest::newRow("number with letters") << "[General]\ncontactNumber=123abc\n"_ba << defaults;
+    QTest::newRow("number with a query") << "[General]\ncontactNumber=\"1&Menu=no\"\n"_ba << defaults;
+    QTest::newRow("site with a query") << "[General]\nchatSite=\"qq.com&Menu=no\"\n"_ba << defaults;
+    QTest::newRow("empty site") << "[General]\nchatSite=\n"_ba << defaults;
+    QTest::newRow("list value") << "[General]\ncontactEmail=a,b\n"_ba << defaults;
+    QTest::newRow("garbage file") << "\x01\x02\xff\xfe garbage ==\n[[[\n"_ba << defaults;
+}
+
+void TestSettings::readsTheIniFile()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"suanhaotong.ini"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    const Settings settings = readSettings(file.fileName(), Defaults);
+    QCOMPARE((QStringList{settings.drawChartHost, settings.contactNumber, settings.contactEmail, settings.chatSite}),
+             expected);
+}
+
+void TestSettings::missingFileGivesTheDefaults()
+{
+    QTemporaryDir dir;
+    const Settings settings = readSettings(dir.filePath(u"suanhaotong.ini"_s), Defaults);
+    QCOMPARE(settings.drawChartHost, Defaults.drawChartHost);
+    QCOMPARE(settings.contactNumber, Defaults.contactNumber);
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"suanhaotong.ini"_s)));
+
+    const Settings built = defaultSettings();
+    QVERIFY(built.drawChartHost.isEmpty() || isPlainHost(built.drawChartHost));
+    QVERIFY(!built.contactNumber.isEmpty());
+    QVERIFY(isPlainHost(built.chatSite));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
