@@ -13,7 +13,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"suanhaotong"_s);
-    QApplication::setApplicationDisplayName(u"算号通"_s);
     QApplication::setApplicationVersion(QStringLiteral(SHT_VERSION));
     MainWindow::installFontSubstitutions();
 
