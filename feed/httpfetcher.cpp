@@ -1,5 +1,6 @@
 #include "feed/httpfetcher.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -17,10 +18,67 @@ bool isHttpScheme(const QString &scheme)
     return scheme == "http"_L1 || scheme == "https"_L1;
 }
 
-bool isSuccess(const QNetworkReply &reply)
+bool isRedirect(int status)
 {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply.error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+struct Response
+{
+    int status = 0;
+    QByteArray body;
+    QUrl location;
+};
+
+// One request without following redirects. Gives nothing on a network error, an error status,
+// a body over the limit or when the deadline passes first.
+std::optional<Response>
+fetchOnce(QNetworkAccessManager &manager, const QUrl &url, const QDeadlineTimer &deadline, qint64 maxBodyBytes)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, u"suanhaotong/1.0"_s);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    // The manager owns the reply and deletes it when the download is over.
+    QNetworkReply *reply = manager.get(request);
+    QByteArray body;
+    bool gaveUp = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+
+    const auto giveUp = [&] {
+        gaveUp = true;
+        reply->abort();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, giveUp);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > maxBodyBytes)
+            giveUp();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->readAll();
+        if (body.size() > maxBodyBytes)
+            giveUp();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (!gaveUp && reply->error() == QNetworkReply::NoError)
+        body += reply->readAll();
+    Response response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      body,
+                      reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl()};
+    const bool failed = gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes;
+    reply->deleteLater();
+    if (failed)
+        return std::nullopt;
+    return response;
 }
 
 } // namespace
@@ -38,53 +96,21 @@ std::optional<QByteArray> QtHttpFetcher::get(const QUrl &url)
     // One manager per download: no connection, cookie or cache outlives the call.
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
+    const QDeadlineTimer deadline(m_limits.timeoutMs);
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, u"suanhaotong/1.0"_s);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
-
-    QNetworkReply *reply = manager.get(request);
-    QByteArray body;
-    bool gaveUp = false;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-
-    const auto giveUp = [&] {
-        gaveUp = true;
-        reply->abort();
-    };
-    QObject::connect(&deadline, &QTimer::timeout, &loop, giveUp);
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
-        if (!isHttpScheme(target.scheme())) {
-            giveUp();
-            return;
-        }
-        body.clear();
-        emit reply->redirectAllowed();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (declared.isValid() && declared.toLongLong() > m_limits.maxBodyBytes)
-            giveUp();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > m_limits.maxBodyBytes)
-            giveUp();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    deadline.start(m_limits.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-
-    if (gaveUp || !isSuccess(*reply))
-        return std::nullopt;
-    body += reply->readAll();
-    if (body.size() > m_limits.maxBodyBytes)
-        return std::nullopt;
-    return body;
+    // Redirects are followed here rather than by the manager, so that each hop's scheme is checked
+    // before it is asked and every hop shares the one deadline.
+    QUrl current = url;
+    for (int redirects = 0;; ++redirects) {
+        std::optional<Response> response = fetchOnce(manager, current, deadline, m_limits.maxBodyBytes);
+        if (!response)
+            return std::nullopt;
+        if (response->status >= 200 && response->status <= 299)
+            return std::move(response->body);
+        if (!isRedirect(response->status) || response->location.isEmpty() || redirects >= m_limits.maxRedirects)
+            return std::nullopt;
+        current = current.resolved(response->location);
+        if (!current.isValid() || !isHttpScheme(current.scheme()))
+            return std::nullopt;
+    }
 }

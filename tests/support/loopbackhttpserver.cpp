@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,23 @@ LoopbackHttpServer::Behaviour LoopbackHttpServer::oversized(qint64 bodyBytes, bo
         for (qint64 left = bodyBytes; left > 0; left -= chunk.size())
             socket.write(chunk.first(qMin<qint64>(left, chunk.size())));
         socket.disconnectFromHost();
+    };
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::drip(qint64 bodyBytes, int intervalMs)
+{
+    return [bodyBytes, intervalMs](QTcpSocket &socket, const QByteArray &) {
+        socket.write(responseHead(200, bodyBytes));
+        auto *timer = new QTimer(&socket);
+        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, left = bodyBytes]() mutable {
+            if (left-- <= 0) {
+                timer->stop();
+                socket.disconnectFromHost();
+                return;
+            }
+            socket.write("x"_ba);
+        });
+        timer->start(intervalMs);
     };
 }
 

@@ -35,6 +35,9 @@ public:
     // A 200 response with bodyBytes bytes of filler, with or without a Content-Length header
     // (without one the body ends when the connection closes).
     static Behaviour oversized(qint64 bodyBytes, bool declaresLength);
+    // A 200 response announcing bodyBytes bytes that sends one byte every intervalMs, so the
+    // connection never goes quiet yet the body never ends in time.
+    static Behaviour drip(qint64 bodyBytes, int intervalMs);
     // A redirect with this status and Location header.
     static Behaviour redirect(int code, const QByteArray &location);
 
