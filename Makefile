@@ -1,10 +1,12 @@
-# make run   installs what is missing, builds and starts the program
-# make test  installs what is missing, builds and runs every test
+# make run    installs what is missing, builds and starts the program
+# make test   installs what is missing, builds and runs every test (plain, under the sanitizers,
+#             and a short fuzzing run of the page parser)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
+FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench clean
 
 all: build
 
@@ -20,8 +22,25 @@ build: configure
 run: build
 	$(BUILD)/suanhaotong
 
-test: build
+test: test-plain test-sanitized fuzz-short
+
+test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-sanitized: deps
+	scripts/test-sanitized
+
+fuzz-short: deps
+	scripts/fuzz-parser 20
+
+fuzz: deps
+	scripts/fuzz-parser $(FUZZ_SECONDS)
+
+soak: build
+	scripts/soak
+
+bench: build
+	bench/run $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz
