@@ -1,5 +1,6 @@
 #include "history/drawstore.h"
 
+#include <array>
 #include <atomic>
 #include <optional>
 #include <utility>
@@ -205,10 +206,31 @@ struct DrawStore::State
         return recovered;
     }
 
+    // The loader passes the same name objects for every row; remembering them by address spares
+    // three name comparisons per row. The cache keeps a share of each name's text, so an address
+    // cannot be reused for another name while it is cached.
     int fieldIndex(const QString &name) const
     {
-        return hasRow ? static_cast<int>(fieldNames.indexOf(name)) : -1;
+        if (!hasRow) {
+            return -1;
+        }
+        for (const KnownField &known : knownFields) {
+            if (known.name.constData() == name.constData() && known.name.size() == name.size()) {
+                return known.index;
+            }
+        }
+        const int index = static_cast<int>(fieldNames.indexOf(name));
+        knownFields[nextKnownField++ % knownFields.size()] = {name, index};
+        return index;
     }
+
+    struct KnownField
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<KnownField, 4> knownFields{};
+    mutable std::size_t nextKnownField = 0;
 };
 
 QString drawDatabasePath(const QString &programDirectory)
@@ -318,6 +340,7 @@ void DrawStore::closeRecordset()
     d->inWriteTransaction = false;
     d->appendOpen = false;
     d->fieldNames.clear();
+    d->knownFields = {};
     d->recordCount = 0;
     d->hasRow = false;
     d->table.clear();
