@@ -2,13 +2,13 @@
 //   bench_history load FILE                 best of three loads (ms) and the grid's memory (KiB)
 //   bench_history append FILE FIRST COUNT   one append of COUNT new draws from 期号 FIRST (ms)
 
+#include <limits>
+#include <memory>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
-
-#include <limits>
-#include <memory>
 
 #include "history/drawstore.h"
 #include "history/historyloader.h"

@@ -42,8 +42,7 @@ class Connection
 public:
     Connection()
         : m_name(u"sht-draws-%1"_s.arg(nextNumber()))
-    {
-    }
+    {}
 
     ~Connection()
     {
@@ -178,7 +177,8 @@ struct DrawStore::State
         const int records = count.value(0).toInt();
         QSqlQuery &query = rows.emplace(db);
         query.setForwardOnly(true);
-        if (!query.exec(u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy + u", \"期号\" DESC"_s)) {
+        if (!query.exec(u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy
+                        + u", \"期号\" DESC"_s)) {
             rows.reset();
             return false;
         }
@@ -240,8 +240,7 @@ QString drawDatabasePath(const QString &programDirectory)
 
 DrawStore::DrawStore()
     : d(std::make_unique<State>())
-{
-}
+{}
 
 DrawStore::~DrawStore()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
-#include <memory>
 
 #include "history/drawrecord.h"
 

@@ -14,7 +14,8 @@ constexpr qsizetype CompactAfterChars = 4096;
 
 QColor windowsColour(quint32 value)
 {
-    return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+    return QColor(static_cast<int>(value & 0xFFu),
+                  static_cast<int>((value >> 8) & 0xFFu),
                   static_cast<int>((value >> 16) & 0xFFu));
 }
 
@@ -22,8 +23,7 @@ QColor windowsColour(quint32 value)
 
 HistoryModel::HistoryModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
 {
@@ -91,7 +91,9 @@ void HistoryModel::setRowCount(int rows)
     }
     m_cells.resize(qsizetype(rows) * m_columns);
     m_rows = rows;
-    m_rowHeights.removeIf([rows](const auto &height) { return height.key() >= rows; });
+    m_rowHeights.removeIf([rows](const auto &height) {
+        return height.key() >= rows;
+    });
     clipRanges();
     compactText();
     if (signal) {
@@ -172,9 +174,8 @@ void HistoryModel::setRangeColourB(int firstRow, int firstColumn, int lastRow, i
 
 void HistoryModel::setRangeFormat(int firstRow, int firstColumn, int lastRow, int lastColumn, int code)
 {
-    addRange(m_formats,
-             {firstRow, firstColumn, lastRow, lastColumn, static_cast<quint32>(code)},
-             Qt::TextAlignmentRole);
+    addRange(
+        m_formats, {firstRow, firstColumn, lastRow, lastColumn, static_cast<quint32>(code)}, Qt::TextAlignmentRole);
 }
 
 void HistoryModel::writeCell(int row, int column, qint32 value)

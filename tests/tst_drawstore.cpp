@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QBrush>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <memory>
 
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
@@ -30,7 +30,9 @@ const QString FixtureConnection = u"fixture"_s;
 void runSql(const QString &path, const QStringList &statements, const QList<DrawRecord> &rows = {})
 {
     // Removes the connection however the block is left.
-    const auto removeConnection = qScopeGuard([] { QSqlDatabase::removeDatabase(FixtureConnection); });
+    const auto removeConnection = qScopeGuard([] {
+        QSqlDatabase::removeDatabase(FixtureConnection);
+    });
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
         db.setDatabaseName(path);
@@ -83,7 +85,9 @@ QStringList storedRows(const QString &path)
 
 QStringList recordTexts(QList<DrawRecord> rows)
 {
-    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) { return a.issue < b.issue; });
+    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
+        return a.issue < b.issue;
+    });
     QStringList texts;
     for (const DrawRecord &row : rows) {
         texts.append(QString::number(row.serial) + u'/' + QString::number(row.issue) + u'/' + row.digits);
@@ -291,8 +295,7 @@ void TestDrawStore::load_data()
     QTest::newRow("serial zero") << QList<DrawRecord>{{0, 7, u"00000"_s}}
                                  << QList<QStringList>{{u"0"_s, u"7"_s, u"00000"_s}};
     QTest::newRow("negative values") << QList<DrawRecord>{{-3, -20240101, u"1"_s}, {2, 5, u"2"_s}}
-                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s},
-                                                           {u"-3"_s, u"-20240101"_s, u"1"_s}};
+                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s}, {u"-3"_s, u"-20240101"_s, u"1"_s}};
     QTest::newRow("digits longer than five bytes") << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}}
                                                    << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}};
 }
@@ -356,19 +359,18 @@ void TestDrawStore::append_data()
     QTest::addColumn<bool>("allStored");
 
     const QList<DrawRecord> page = {{2, 102, u"22222"_s}, {1, 101, u"11111"_s}};
-    QTest::newRow("page into empty table") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 1
-                                           << page << true;
-    QTest::newRow("same page twice") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 2
-                                     << page << true;
+    QTest::newRow("page into empty table")
+        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 1 << page << true;
+    QTest::newRow("same page twice") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 2 << page
+                                     << true;
     // The page numbers its rows afresh: the stored draw takes the page's serial and digits.
     QTest::newRow("page overlapping stored rows")
         << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{{1, 100, u"00000"_s}, {2, 101, u"old"_s}}
         << QList<DrawRecord>{{1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << 1
         << QList<DrawRecord>{{1, 100, u"00000"_s}, {1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << true;
-    QTest::newRow("same issue twice in one page")
-        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
-        << QList<DrawRecord>{{1, 100, u"first"_s}, {2, 100, u"last"_s}} << 1
-        << QList<DrawRecord>{{2, 100, u"last"_s}} << true;
+    QTest::newRow("same issue twice in one page") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
+                                                  << QList<DrawRecord>{{1, 100, u"first"_s}, {2, 100, u"last"_s}} << 1
+                                                  << QList<DrawRecord>{{2, 100, u"last"_s}} << true;
     QTest::newRow("empty page") << QStringList{DrawTable, IssueIndex} << ThreeDraws << QList<DrawRecord>{} << 1
                                 << ThreeDraws << true;
     QTest::newRow("rejected row dropped alone")
@@ -382,9 +384,9 @@ void TestDrawStore::append_data()
         << QStringList{DrawTable} << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << 2
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << true;
-    QTest::newRow("empty digits stored as text") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
-                                                 << QList<DrawRecord>{{1, 100, QString()}} << 1
-                                                 << QList<DrawRecord>{{1, 100, u""_s}} << true;
+    QTest::newRow("empty digits stored as text")
+        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << QList<DrawRecord>{{1, 100, QString()}} << 1
+        << QList<DrawRecord>{{1, 100, u""_s}} << true;
 }
 
 void TestDrawStore::append()
@@ -544,8 +546,7 @@ void TestDrawStore::killedAppendIsAllOrNothing()
     makeStore(m_path, base);
 
     auto startChild = [this](QProcess &child, int firstIssue) {
-        child.start(QStringLiteral(SHT_APPEND_CHILD),
-                    {m_path, QString::number(firstIssue), QString::number(PageSize)});
+        child.start(QStringLiteral(SHT_APPEND_CHILD), {m_path, QString::number(firstIssue), QString::number(PageSize)});
         return child.waitForStarted();
     };
     QElapsedTimer timer;
