@@ -11,6 +11,7 @@
 #include "history/drawstore.h"
 #include "history/historyloader.h"
 #include "plans/plancalculator.h"
+#include "plans/planconstants.h"
 #include "plans/planhost.h"
 #include "plans/textrules.h"
 #include "ui/helpactions.h"
@@ -175,10 +176,15 @@ void Controller::refreshDrawData()
     m_window.countdownTimer()->start(1000);
     m_countdownTicks = 0;
     m_window.button(1)->setEnabled(false);
-    m_window.setFieldText(u"编辑框1"_s, m_history.cellText(1, 2));
-    m_window.setFieldText(u"编辑框2"_s, m_history.cellText(2, 2));
-    m_window.setFieldText(u"编辑框11"_s, m_history.cellText(1, 1));
-    m_window.setFieldText(u"编辑框11"_s, lastChars(m_window.fieldText(u"编辑框11"_s), 3));
+    // Row 1 of the grid is the newest draw, row 2 the one before; column 1 is 期号, column 2
+    // 开奖号码. With fewer draws the missing cells read as empty texts.
+    const QString latestDraw = WorkField::LatestDraw.toString();
+    const QString previousDraw = WorkField::PreviousDraw.toString();
+    const QString issueTail = WorkField::IssueTail.toString();
+    m_window.setFieldText(latestDraw, m_history.cellText(1, 2));
+    m_window.setFieldText(previousDraw, m_history.cellText(2, 2));
+    m_window.setFieldText(issueTail, m_history.cellText(1, 1));
+    m_window.setFieldText(issueTail, lastChars(m_window.fieldText(issueTail), 3));
 }
 
 void Controller::onCountdownTick()
