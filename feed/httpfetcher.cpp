@@ -64,7 +64,8 @@ fetchOnce(QNetworkAccessManager &manager, const QUrl &url, const QDeadlineTimer 
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
-    timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
+    if (!deadline.isForever())
+        timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();

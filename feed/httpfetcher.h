@@ -20,7 +20,7 @@ public:
 // fill the memory.
 struct FetchLimits
 {
-    int timeoutMs = 10000;
+    int timeoutMs = 10000; // negative: no time limit
     qint64 maxBodyBytes = 16 * 1024 * 1024;
     int maxRedirects = 5;
 };

@@ -93,6 +93,9 @@ void TestDrawParser::parseDraws_data()
         << row("2147483648", "1", "1") + row("1", "2147483648", "2") + row("3", "4", "3")
                + row("99999999999999999999999", "5", "4") + row("6", "4294967297", "5")
         << QList<DrawRecord>{{3, 4, u"3"_s}};
+    QTest::newRow("half a character does not join the next row")
+        << row("1", "2", "1234\xD6"_ba) + row("3", "4", gbk(u"文"_s))
+        << QList<DrawRecord>{{1, 2, u"1234"_s}, {3, 4, u"文"_s}};
     QTest::newRow("short third cell in GBK") << row("1", "2", gbk(u"中文"_s)) << QList<DrawRecord>{{1, 2, u"中文"_s}};
     // Bytes 24 and 25 hold the two halves of 中 backwards, so reversing them gives the character.
     QTest::newRow("long third cell with GBK bytes")
