@@ -153,32 +153,34 @@ QList<QByteArray> LoopbackHttpServer::requests() const
 void LoopbackHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_unansweredHeads.insert(socket, {});
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_unansweredHeads.remove(socket);
+        });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             readRequest(socket);
         });
     }
 }
 
+// Each connection is answered once; anything the client sends after its first request head is
+// read and ignored.
 void LoopbackHttpServer::readRequest(QTcpSocket *socket)
 {
-    // The head collects in a property of its socket; once it is complete the socket is answered
-    // and anything the client sends afterwards is ignored.
-    static const char *const HeadProperty = "loopbackRequestHead";
-    if (socket->property("loopbackAnswered").toBool()) {
+    const auto pending = m_unansweredHeads.find(socket);
+    if (pending == m_unansweredHeads.end()) {
         socket->readAll();
         return;
     }
-    QByteArray head = socket->property(HeadProperty).toByteArray() + socket->readAll();
-    const qsizetype end = head.indexOf("\r\n\r\n");
-    if (end < 0) {
-        socket->setProperty(HeadProperty, head);
+    *pending += socket->readAll();
+    const qsizetype end = pending->indexOf("\r\n\r\n");
+    if (end < 0)
         return;
-    }
-    head.truncate(end + 4);
-    socket->setProperty("loopbackAnswered", true);
+    const QByteArray head = pending->first(end + 4);
+    m_unansweredHeads.erase(pending);
     m_requests.append(head);
     const Behaviour behaviour = m_queue.isEmpty() ? m_behaviour : m_queue.takeFirst();
-    emit requestReceived(m_requests.constLast().left(head.indexOf("\r\n")));
+    emit requestReceived(head.left(head.indexOf("\r\n")));
     behaviour(*socket, head);
 }

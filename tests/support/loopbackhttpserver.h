@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -71,4 +72,5 @@ private:
     Behaviour m_behaviour;
     QList<Behaviour> m_queue;
     QList<QByteArray> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_unansweredHeads;
 };
