@@ -1,5 +1,9 @@
 #include "tests/support/loopbackhttpserver.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -101,6 +105,41 @@ LoopbackHttpServer::Behaviour LoopbackHttpServer::redirect(int code, const QByte
     return respond(responseHead(code, 0, "Location: "_ba + location + "\r\n"_ba));
 }
 
+LoopbackHttpServer::Behaviour
+LoopbackHttpServer::trickle(const QByteArray &rawResponse, qsizetype sentAtOnce, int intervalMs)
+{
+    return [rawResponse, sentAtOnce, intervalMs](QTcpSocket &socket, const QByteArray &) {
+        const qsizetype atOnce = qBound<qsizetype>(0, sentAtOnce, rawResponse.size());
+        socket.write(rawResponse.first(atOnce));
+        auto *timer = new QTimer(&socket);
+        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, timer, rawResponse, next = atOnce]() mutable {
+            if (next >= rawResponse.size()) {
+                timer->stop();
+                socket.disconnectFromHost();
+                return;
+            }
+            socket.write(rawResponse.sliced(next++, 1));
+        });
+        timer->start(intervalMs);
+    };
+}
+
+LoopbackHttpServer::Behaviour LoopbackHttpServer::resetAfter(const QByteArray &sentBytes)
+{
+    return [sentBytes](QTcpSocket &socket, const QByteArray &) {
+        socket.write(sentBytes);
+        // The bytes must reach the client before the reset, which would discard what is unsent.
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+#ifdef Q_OS_UNIX
+        // A zero linger time makes closing the socket send RST rather than FIN.
+        const linger abortive{1, 0};
+        setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+#endif
+        socket.abort();
+    };
+}
+
 LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
@@ -108,6 +147,7 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
 {
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
     m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
@@ -117,9 +157,19 @@ bool LoopbackHttpServer::isListening() const
     return m_server->isListening();
 }
 
+void LoopbackHttpServer::stopListening()
+{
+    m_server->close();
+}
+
+bool LoopbackHttpServer::resumeListening()
+{
+    return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, m_port);
+}
+
 quint16 LoopbackHttpServer::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 QString LoopbackHttpServer::hostAndPort() const

@@ -41,12 +41,22 @@ public:
     static Behaviour drip(qint64 bodyBytes, int intervalMs);
     // A redirect with this status and Location header.
     static Behaviour redirect(int code, const QByteArray &location);
+    // Sends the first sentAtOnce bytes of rawResponse at once, then one more byte every
+    // intervalMs, and closes after the last one.
+    static Behaviour trickle(const QByteArray &rawResponse, qsizetype sentAtOnce, int intervalMs);
+    // Sends these bytes, then resets the connection (TCP RST) instead of closing it. Meant for
+    // a few kilobytes: it blocks until they have left, and the client runs on the same thread.
+    static Behaviour resetAfter(const QByteArray &sentBytes);
 
     // Listens at once on a free port of 127.0.0.1; every connection gets 404 until told otherwise.
     explicit LoopbackHttpServer(QObject *parent = nullptr);
     ~LoopbackHttpServer() override;
 
     bool isListening() const;
+    // Closes the listening socket, so that connections to the port are refused, and opens it
+    // again on the same port. Connections already accepted go on.
+    void stopListening();
+    bool resumeListening();
     quint16 port() const;
     // "127.0.0.1:<port>", the form the draw feed takes as its host.
     QString hostAndPort() const;
@@ -69,6 +79,7 @@ private:
     void readRequest(QTcpSocket *socket);
 
     QTcpServer *m_server;
+    quint16 m_port = 0;
     Behaviour m_behaviour;
     QList<Behaviour> m_queue;
     QList<QByteArray> m_requests;

@@ -1,0 +1,245 @@
+// A refresh against a misbehaving draw-chart server, with the shipped download limits where the
+// case allows: whatever the server does, the stored draws stay and only a page the fetcher accepts
+// adds rows. The quick faults (refused, silent, 404/500, small limits, simple redirect loops) are
+// in tst_fetcher; this file holds the slow, large and hostile ones.
+
+#include <memory>
+
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "feed/drawfeed.h"
+#include "feed/httpfetcher.h"
+#include "history/drawrecord.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/loopbackhttpserver.h"
+
+using namespace Qt::StringLiterals;
+
+using Behaviours = QList<LoopbackHttpServer::Behaviour>;
+
+namespace {
+
+const QString UpdatingTitleText = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
+const QByteArray PagePath = "/ssc/3jbzs.php"_ba;
+
+QList<DrawRecord> draws(qint32 firstIssue, int count)
+{
+    QList<DrawRecord> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const qint32 issue = firstIssue + i;
+        rows.append({issue % 1000000, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
+    }
+    return rows;
+}
+
+QByteArray pageOf(const QList<DrawRecord> &rows)
+{
+    QByteArray page = "<html><body><table>\r\n"_ba;
+    for (const DrawRecord &row : rows) {
+        page += "<tr><td >"_ba + QByteArray::number(row.serial) + "</td>\r\n<td >"_ba + QByteArray::number(row.issue)
+                + "</td>\r\n<td >"_ba + row.digits.toLatin1() + "</td></tr>\r\n"_ba;
+    }
+    return page + "</table></body></html>"_ba;
+}
+
+QByteArray okHead(qint64 contentLength)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"_ba;
+    if (contentLength >= 0)
+        head += "Content-Length: "_ba + QByteArray::number(contentLength) + "\r\n"_ba;
+    return head + "\r\n"_ba;
+}
+
+// A page that would add these draws if any part of it were taken: every fault below serves such
+// a bait, so a fetcher that let a broken download through would be caught by the stored rows.
+const QList<DrawRecord> &baitRows()
+{
+    static const QList<DrawRecord> rows = draws(900000000, 40);
+    return rows;
+}
+
+// Sorted as readDrawStoreFile() gives them.
+QList<DrawRecord> sortedRows(QList<DrawRecord> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
+        return a.serial != b.serial ? a.serial > b.serial : a.issue > b.issue;
+    });
+    return rows;
+}
+
+// Sends 301 and 302 back and forth between the page and a second path.
+LoopbackHttpServer::Behaviour pingPongRedirects()
+{
+    return [](QTcpSocket &socket, const QByteArray &request) {
+        const bool onPage = request.startsWith(QByteArray("GET "_ba + PagePath + ' '));
+        LoopbackHttpServer::redirect(onPage ? 301 : 302, onPage ? "/elsewhere"_ba : PagePath)(socket, request);
+    };
+}
+
+// Sends the client to https:// on the host and port it asked.
+LoopbackHttpServer::Behaviour redirectToHttps()
+{
+    return [](QTcpSocket &socket, const QByteArray &request) {
+        const qsizetype start = request.indexOf("\r\nHost: "_ba) + 8;
+        const QByteArray host = request.mid(start, request.indexOf("\r\n"_ba, start) - start);
+        LoopbackHttpServer::redirect(302, "https://"_ba + host + PagePath)(socket, request);
+    };
+}
+
+} // namespace
+
+class TestFeedFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hostileServer_data();
+    void hostileServer();
+    void refusedThenBack();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    QList<DrawRecord> m_stored;
+};
+
+void TestFeedFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(u"kerudat.mdb"_s);
+    m_stored = draws(20240001, 50);
+    QVERIFY(createDrawStoreFile(m_path, m_stored));
+}
+
+void TestFeedFaults::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestFeedFaults::hostileServer_data()
+{
+    QTest::addColumn<Behaviours>("behaviours");
+    QTest::addColumn<FetchLimits>("limits");
+    QTest::addColumn<QList<DrawRecord>>("appended");
+
+    using Server = LoopbackHttpServer;
+    const FetchLimits shipped;
+    const FetchLimits shortWait{2500, shipped.maxBodyBytes, shipped.maxRedirects};
+    const QByteArray bait = pageOf(baitRows());
+    const QByteArray baitResponse = okHead(bait.size()) + bait;
+
+    QTest::newRow("one byte a second from the first byte")
+        << Behaviours{Server::trickle(baitResponse, 0, 1000)} << shortWait << QList<DrawRecord>{};
+    // Everything but the last bytes at once: the shipped ten-second limit must still end it.
+    QTest::newRow("one byte a second at the end of the body")
+        << Behaviours{Server::trickle(baitResponse, baitResponse.size() - 30, 1000)} << shipped << QList<DrawRecord>{};
+    QTest::newRow("reset in the headers")
+        << Behaviours{Server::resetAfter(okHead(bait.size()).first(40))} << shipped << QList<DrawRecord>{};
+    QTest::newRow("reset after the headers")
+        << Behaviours{Server::resetAfter(okHead(bait.size()))} << shipped << QList<DrawRecord>{};
+    // The part sent holds complete rows.
+    QTest::newRow("reset in the body")
+        << Behaviours{Server::resetAfter(okHead(bait.size()) + bait.first(bait.size() * 2 / 3))} << shipped
+        << QList<DrawRecord>{};
+    QTest::newRow("301 and 302 in a loop") << Behaviours{pingPongRedirects()} << shipped << QList<DrawRecord>{};
+    QTest::newRow("redirect to a data URL with rows")
+        << Behaviours{Server::redirect(302, "data:text/html," + bait.toPercentEncoding())} << shipped
+        << QList<DrawRecord>{};
+    // An allowed scheme the server cannot speak: the handshake never completes.
+    QTest::newRow("redirect to https on a plain server")
+        << Behaviours{redirectToHttps(), Server::silent()}
+        << shortWait << QList<DrawRecord>{};
+
+    // 20 MiB of rows, over the 16 MiB limit, announced and unannounced.
+    const QByteArray oneRow = pageOf(draws(800100000, 1));
+    const QByteArray huge = pageOf(draws(800100000, 20 * 1024 * 1024 / (oneRow.size() - pageOf({}).size()) + 1));
+    QVERIFY(huge.size() > 20 * 1024 * 1024 && huge.size() < 21 * 1024 * 1024);
+    QTest::newRow("20 MiB body with its length")
+        << Behaviours{Server::respond(okHead(huge.size()) + huge)} << shipped << QList<DrawRecord>{};
+    QTest::newRow("20 MiB body without a length")
+        << Behaviours{Server::respond(okHead(-1) + huge)} << shipped << QList<DrawRecord>{};
+
+    // Pages that are fetched but hold no row.
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(20240601);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
+    QTest::newRow("random bytes") << Behaviours{Server::status(200, noise)} << shipped << QList<DrawRecord>{};
+    QStringEncoder toGbk("GBK");
+    const QByteArray gbkPage = toGbk.encode(
+        u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
+        u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
+        u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
+    QVERIFY(!toGbk.hasError());
+    QTest::newRow("GBK page without rows") << Behaviours{Server::status(200, gbkPage)} << shipped
+                                           << QList<DrawRecord>{};
+    // Allowed: under 16 MiB, every row is taken.
+    const QList<DrawRecord> many = draws(700000000, 100000);
+    const QByteArray manyPage = pageOf(many);
+    QVERIFY(manyPage.size() < shipped.maxBodyBytes);
+    QTest::newRow("100,000 rows") << Behaviours{Server::status(200, manyPage)} << shipped << many;
+}
+
+// The stored draws survive, only an accepted page adds rows, the title is set, and the next
+// refresh against a sound server works as usual.
+void TestFeedFaults::hostileServer()
+{
+    QFETCH(Behaviours, behaviours);
+    QFETCH(FetchLimits, limits);
+    QFETCH(QList<DrawRecord>, appended);
+
+    QtHttpFetcher fetcher(limits);
+    QStringList titles;
+    const auto setTitle = [&titles](const QString &title) {
+        titles << title;
+    };
+    {
+        LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        for (const auto &behaviour : behaviours)
+            server.queueBehaviour(behaviour);
+        server.setBehaviour(behaviours.constLast());
+        fetchDraws(fetcher, server.hostAndPort(), m_path, setTitle);
+        QVERIFY(!server.requestLines().isEmpty());
+    }
+    QCOMPARE(titles, QStringList{UpdatingTitleText});
+    QCOMPARE(integrityCheck(m_path), u"ok"_s);
+    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + appended));
+
+    const QList<DrawRecord> next = draws(20240051, 3);
+    LoopbackHttpServer sound;
+    sound.setBehaviour(LoopbackHttpServer::status(200, pageOf(next)));
+    fetchDraws(fetcher, sound.hostAndPort(), m_path, setTitle);
+    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + appended + next));
+}
+
+// A server that goes away and comes back on the same port: nothing in between, then its page.
+void TestFeedFaults::refusedThenBack()
+{
+    LoopbackHttpServer server;
+    const QList<DrawRecord> next = draws(20240051, 3);
+    server.setBehaviour(LoopbackHttpServer::status(200, pageOf(next)));
+    QtHttpFetcher fetcher;
+    const auto ignoreTitle = [](const QString &) {};
+
+    server.stopListening();
+    fetchDraws(fetcher, server.hostAndPort(), m_path, ignoreTitle);
+    QVERIFY(server.requestLines().isEmpty());
+    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored));
+
+    QVERIFY(server.resumeListening());
+    fetchDraws(fetcher, server.hostAndPort(), m_path, ignoreTitle);
+    QCOMPARE(server.requestLines().size(), 1);
+    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + next));
+}
+
+QTEST_GUILESS_MAIN(TestFeedFaults)
+#include "tst_feedfaults.moc"
