@@ -2,6 +2,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,6 +55,7 @@ private slots:
     void workFieldsStayHiddenAndKeepTheirText();
     void planBoxesShowOneLinePerBreak();
     void chineseTextHasGlyphs();
+    void gridFitsItsColumns();
     void transparentLabelLetsTheMouseThrough();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
@@ -254,6 +256,8 @@ void TestMainWindow::tabPages()
         QCOMPARE(pages->tabText(i), captions.at(i));
         QCOMPARE(pages->tabToolTip(i), u"云鹊二星计划软件"_s);
     }
+    // All five captions stand side by side, with no scroll arrows.
+    QVERIFY(pages->tabBar()->tabRect(pages->count() - 1).right() < pages->width());
     QCOMPARE(pages->tabBar()->font().family(), Song);
     QCOMPARE(pages->tabBar()->font().pixelSize(), 12);
     QVERIFY(!pages->tabBar()->font().bold());
@@ -315,6 +319,16 @@ void TestMainWindow::chineseTextHasGlyphs()
             QVERIFY2(metrics.inFont(c), qPrintable(name + u": "_s + c));
     }
     QVERIFY(QFontInfo(m_window->planPages()->tabBar()->font()).family().startsWith(u"AR PL UMing"_s));
+}
+
+void TestMainWindow::gridFitsItsColumns()
+{
+    // Three columns share the grid's width; a nine-digit issue number needs no horizontal scroll.
+    QTableView *grid = m_window->grid();
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const int columnWidth = grid->viewport()->width() / 3;
+    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(u"261213023"_s) + 6 < columnWidth);
+    QVERIFY(grid->verticalHeader()->defaultSectionSize() < 30);
 }
 
 void TestMainWindow::transparentLabelLetsTheMouseThrough()

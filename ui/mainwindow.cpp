@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -123,6 +124,23 @@ private:
     QRect m_rect;
 };
 
+// Narrower tab padding, so that all five page captions fit the container's width side by side.
+class CompactTabStyle final : public QProxyStyle
+{
+public:
+    explicit CompactTabStyle(QObject *owner)
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 struct WorkFieldSpot
 {
     int number;
@@ -193,6 +211,7 @@ void MainWindow::buildWorkArea()
     m_pages->setObjectName(u"高级选择夹1"_s);
     m_pages->setGeometry(198, 47, 458, 345);
     m_pages->tabBar()->setFont(makeFont(Song, 12, Style::Normal));
+    m_pages->tabBar()->setStyle(new CompactTabStyle(m_pages->tabBar()));
 
     const QString pageCaptions[] = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
     const QString boxNames[] = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
@@ -256,6 +275,14 @@ void MainWindow::buildWorkArea()
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A compact grid like the desktop's own: the three columns share the width, so a nine-digit
+    // issue number fits without a horizontal scroll bar, and data rows are one line high.
+    m_grid->setFont(makeFont(Song, 12, Style::Normal));
+    m_grid->horizontalHeader()->setMinimumSectionSize(8);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->verticalHeader()->setMinimumSectionSize(8);
+    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 6);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void MainWindow::buildBand()
