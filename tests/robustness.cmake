@@ -11,3 +11,10 @@ add_dependencies(tst_storefaults history_append_child robust_refresher)
 target_compile_definitions(tst_storefaults PRIVATE
     SHT_APPEND_CHILD="$<TARGET_FILE:history_append_child>"
     SHT_REFRESHER="$<TARGET_FILE:robust_refresher>")
+
+# The endurance run: scripts/soak runs it with 1000 cycles; here a shorter run keeps make test
+# within its time. It runs under the sanitizers too, where the memory figure is printed only.
+add_executable(sht_soak soak.cpp)
+target_link_libraries(sht_soak PRIVATE sht_options sht_testsupport sht_app $<TARGET_OBJECTS:sht_pictures>)
+add_test(NAME soak_short COMMAND sht_soak 200)
+set_tests_properties(soak_short PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${SHT_TEST_ENV}" TIMEOUT 300)

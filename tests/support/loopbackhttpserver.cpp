@@ -200,6 +200,11 @@ QList<QByteArray> LoopbackHttpServer::requests() const
     return m_requests;
 }
 
+void LoopbackHttpServer::clearRequests()
+{
+    m_requests.clear();
+}
+
 void LoopbackHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

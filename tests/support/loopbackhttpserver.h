@@ -70,6 +70,8 @@ public:
     // request heads, in the order they arrived.
     QList<QByteArray> requestLines() const;
     QList<QByteArray> requests() const;
+    // Forgets the requests received so far, so that a long run keeps no growing record.
+    void clearRequests();
 
 signals:
     void requestReceived(const QByteArray &requestLine);

@@ -1,0 +1,260 @@
+// Endurance run of the real controller and window (offscreen) against a loopback draw-chart
+// server: each cycle is one refresh, the ten countdown ticks and one plan computation, and the
+// cycles take turns between a good page, an empty answer, a time-out and a refused connection.
+// Checks after every cycle what the user would see, at the end that the table holds exactly the
+// draws served, and that the resident size grows by less than 2 MiB from cycle 100 to the last.
+//   soak [CYCLES]      (default 1000; at least 101 for the memory figure)
+// Prints the figures; exits 1 on the first failed check.
+
+#include <cstdio>
+#include <optional>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/controller.h"
+#include "feed/httpfetcher.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/fakes.h"
+#include "tests/support/loopbackhttpserver.h"
+#include "ui/mainwindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+constexpr int MeasureFromCycle = 100;
+constexpr double GrowthLimitMiB = 2.0;
+constexpr int PageDraws = 30;
+constexpr int NewDrawsPerPage = 2;
+const QString RefreshCaption = u"刷新彩票数据"_s;
+const QString SuccessNote = u"  更新成功"_s;
+
+enum class Answer
+{
+    GoodPage,
+    EmptyAnswer,
+    TimeOut,
+    Refused
+};
+
+// The shipped limits for every download, except a hasty one where the server is meant to time
+// out: a good page never misses a short limit on a loaded machine, and a time-out costs little.
+class CycleFetcher final : public HttpFetcher
+{
+public:
+    std::optional<QByteArray> get(const QUrl &url) override
+    {
+        return (hasty ? m_hasty : m_shipped).get(url);
+    }
+
+    bool hasty = false;
+
+private:
+    QtHttpFetcher m_shipped;
+    QtHttpFetcher m_hasty{FetchLimits{100, FetchLimits{}.maxBodyBytes, FetchLimits{}.maxRedirects}};
+};
+
+DrawRecord drawNumber(int n)
+{
+    const qint32 issue = 240101000 + n;
+    return {n, issue, u"%1"_s.arg((n * 7919) % 100000, 5, 10, QChar(u'0'))};
+}
+
+// The newest PageDraws draws up to and including number newest, newest first, as the site shows them.
+QByteArray pageUpTo(int newest)
+{
+    QByteArray page = "<html><body><table>\r\n"_ba;
+    for (int n = newest; n > newest - PageDraws && n > 0; --n) {
+        const DrawRecord row = drawNumber(n);
+        page += "<tr><td >"_ba + QByteArray::number(row.serial) + "</td>\r\n<td >"_ba + QByteArray::number(row.issue)
+                + "</td>\r\n<td >"_ba + row.digits.toLatin1() + "</td></tr>\r\n"_ba;
+    }
+    return page + "</table></body></html>"_ba;
+}
+
+double residentMiB()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Reports a failed check; the result is the exit code.
+int fail(int cycle, const QString &what)
+{
+    std::fprintf(stderr, "soak: cycle %d: %s\n", cycle, qPrintable(what));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    if (cycles <= 0) {
+        std::fprintf(stderr, "usage: soak [CYCLES]\n");
+        return 2;
+    }
+    MainWindow::installFontSubstitutions();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"kerudat.mdb"_s);
+    QMap<qint32, DrawRecord> served; // by 期号
+    int newest = 3;
+    for (int n = 1; n <= newest; ++n)
+        served.insert(drawNumber(n).issue, drawNumber(n));
+    if (!dir.isValid() || !createDrawStoreFile(path, served.values()))
+        return fail(0, u"cannot make the draw database"_s);
+
+    LoopbackHttpServer server;
+    newest += NewDrawsPerPage;
+    server.setBehaviour(LoopbackHttpServer::status(200, pageUpTo(newest)));
+    FakeMessageBoxes messageBoxes;
+    FakeWaiter waiter;
+    FakeUrlOpener urlOpener;
+    CycleFetcher fetcher;
+    MainWindow window(u"123456"_s, u"vendor@example.com"_s);
+    Controller controller(window,
+                          Platform{messageBoxes, waiter, urlOpener, fetcher},
+                          Settings{server.hostAndPort(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s},
+                          dir.path());
+
+    // Start-up: the created handler refreshes and computes once the window has been painted.
+    controller.start();
+    const QDeadlineTimer startUp(60000);
+    while (messageBoxes.calls.isEmpty() && !startUp.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int n = newest - NewDrawsPerPage + 1; n <= newest; ++n)
+        served.insert(drawNumber(n).issue, drawNumber(n));
+    if (messageBoxes.calls.size() != 1)
+        return fail(0, u"the start-up did not compute the plans"_s);
+    for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
+        controller.onCountdownTick();
+
+    HistoryModel &grid = controller.historyModel();
+    const auto checkCycle = [&]() -> QString {
+        if (grid.rowCount() != served.size() + 1)
+            return u"grid shows %1 draws, %2 served"_s.arg(grid.rowCount() - 1).arg(served.size());
+        const DrawRecord latest = served.last();
+        const DrawRecord previous = *std::prev(served.cend(), 2);
+        if (grid.cellText(1, 1) != QString::number(latest.issue))
+            return u"newest row is %1"_s.arg(grid.cellText(1, 1));
+        if (window.fieldText(u"编辑框1"_s) != latest.digits || window.fieldText(u"编辑框2"_s) != previous.digits)
+            return u"reference draws not taken from the two newest rows"_s;
+        QPushButton *refresh = window.button(1);
+        if (!refresh->isEnabled() || refresh->text() != RefreshCaption || window.windowTitle() != MainWindow::idleTitle()
+            || window.countdownTimer()->isActive())
+            return u"the countdown did not put button and title back"_s;
+        if (messageBoxes.calls.size() != 1 || messageBoxes.calls.constFirst().text != SuccessNote)
+            return u"the plan computation did not show its note once"_s;
+        if (window.fieldText(u"编辑框8"_s).isEmpty() || window.fieldText(u"编辑框24"_s).isEmpty())
+            return u"a plan box is empty"_s;
+        return {};
+    };
+    if (const QString error = checkCycle(); !error.isEmpty())
+        return fail(0, error);
+
+    int answers[4] = {};
+    double residentAtMeasure = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        messageBoxes.calls.clear();
+        waiter.waits.clear();
+        server.clearRequests();
+        const auto answer = static_cast<Answer>((cycle - 1) % 4);
+        ++answers[static_cast<int>(answer)];
+        fetcher.hasty = answer == Answer::TimeOut;
+        switch (answer) {
+        case Answer::GoodPage:
+            newest += NewDrawsPerPage;
+            server.setBehaviour(LoopbackHttpServer::status(200, pageUpTo(newest)));
+            break;
+        case Answer::EmptyAnswer:
+            // A 200 without a body, and a connection closed without a byte.
+            server.setBehaviour(cycle % 8 == 2 ? LoopbackHttpServer::status(200, {}) : LoopbackHttpServer::respond({}));
+            break;
+        case Answer::TimeOut:
+            server.setBehaviour(LoopbackHttpServer::silent());
+            break;
+        case Answer::Refused:
+            server.stopListening();
+            break;
+        }
+
+        controller.refreshDrawData();
+        for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
+            controller.onCountdownTick();
+        controller.computePlans();
+
+        if (answer == Answer::Refused && !server.resumeListening())
+            return fail(cycle, u"cannot listen again on port %1"_s.arg(server.port()));
+        if (answer == Answer::GoodPage) {
+            for (int n = newest - NewDrawsPerPage + 1; n <= newest; ++n)
+                served.insert(drawNumber(n).issue, drawNumber(n));
+        }
+        if (const QString error = checkCycle(); !error.isEmpty())
+            return fail(cycle, error);
+        if (cycle == MeasureFromCycle)
+            residentAtMeasure = residentMiB();
+    }
+    const double seconds = double(clock.elapsed()) / 1000.0;
+
+    const QList<DrawRecord> stored = readDrawStoreFile(path);
+    QList<DrawRecord> expected = served.values();
+    std::reverse(expected.begin(), expected.end());
+    if (stored != expected)
+        return fail(cycles, u"the table holds %1 draws, %2 distinct draws served"_s.arg(stored.size()).arg(expected.size()));
+    if (integrityCheck(path) != u"ok"_s)
+        return fail(cycles, u"integrity check failed"_s);
+
+    std::printf("soak: %d cycles (%d good pages, %d empty answers, %d time-outs, %d refused) and %d plan "
+                "computations in %.1f s; the table holds the %lld distinct draws served\n",
+                cycles,
+                answers[0],
+                answers[1],
+                answers[2],
+                answers[3],
+                cycles,
+                seconds,
+                static_cast<long long>(stored.size()));
+    if (cycles <= MeasureFromCycle)
+        return 0;
+    const double residentAtEnd = residentMiB();
+    const double growth = residentAtEnd - residentAtMeasure;
+    std::printf("soak: resident %.2f MiB at cycle %d, %.2f MiB at cycle %d: grew %.2f MiB (limit %.1f MiB)%s\n",
+                residentAtMeasure,
+                MeasureFromCycle,
+                residentAtEnd,
+                cycles,
+                growth,
+                GrowthLimitMiB,
+                UnderAddressSanitizer ? ", not checked under AddressSanitizer, which holds freed memory back" : "");
+    std::fflush(stdout);
+    if (!UnderAddressSanitizer && growth >= GrowthLimitMiB)
+        return fail(cycles, u"resident size grew by %1 MiB"_s.arg(growth, 0, 'f', 2));
+    return 0;
+}
