@@ -165,8 +165,8 @@ int main(int argc, char *argv[])
         if (window.fieldText(u"编辑框1"_s) != latest.digits || window.fieldText(u"编辑框2"_s) != previous.digits)
             return u"reference draws not taken from the two newest rows"_s;
         QPushButton *refresh = window.button(1);
-        if (!refresh->isEnabled() || refresh->text() != RefreshCaption || window.windowTitle() != MainWindow::idleTitle()
-            || window.countdownTimer()->isActive())
+        if (!refresh->isEnabled() || refresh->text() != RefreshCaption
+            || window.windowTitle() != MainWindow::idleTitle() || window.countdownTimer()->isActive())
             return u"the countdown did not put button and title back"_s;
         if (messageBoxes.calls.size() != 1 || messageBoxes.calls.constFirst().text != SuccessNote)
             return u"the plan computation did not show its note once"_s;
@@ -227,7 +227,8 @@ int main(int argc, char *argv[])
     QList<DrawRecord> expected = served.values();
     std::reverse(expected.begin(), expected.end());
     if (stored != expected)
-        return fail(cycles, u"the table holds %1 draws, %2 distinct draws served"_s.arg(stored.size()).arg(expected.size()));
+        return fail(cycles,
+                    u"the table holds %1 draws, %2 distinct draws served"_s.arg(stored.size()).arg(expected.size()));
     if (integrityCheck(path) != u"ok"_s)
         return fail(cycles, u"integrity check failed"_s);
 

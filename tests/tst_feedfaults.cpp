@@ -147,17 +147,16 @@ void TestFeedFaults::hostileServer_data()
     QTest::newRow("reset after the headers")
         << Behaviours{Server::resetAfter(okHead(bait.size()))} << shipped << QList<DrawRecord>{};
     // The part sent holds complete rows.
-    QTest::newRow("reset in the body")
-        << Behaviours{Server::resetAfter(okHead(bait.size()) + bait.first(bait.size() * 2 / 3))} << shipped
-        << QList<DrawRecord>{};
+    QTest::newRow("reset in the body") << Behaviours{Server::resetAfter(okHead(bait.size())
+                                                                        + bait.first(bait.size() * 2 / 3))}
+                                       << shipped << QList<DrawRecord>{};
     QTest::newRow("301 and 302 in a loop") << Behaviours{pingPongRedirects()} << shipped << QList<DrawRecord>{};
     QTest::newRow("redirect to a data URL with rows")
         << Behaviours{Server::redirect(302, "data:text/html," + bait.toPercentEncoding())} << shipped
         << QList<DrawRecord>{};
     // An allowed scheme the server cannot speak: the handshake never completes.
     QTest::newRow("redirect to https on a plain server")
-        << Behaviours{redirectToHttps(), Server::silent()}
-        << shortWait << QList<DrawRecord>{};
+        << Behaviours{redirectToHttps(), Server::silent()} << shortWait << QList<DrawRecord>{};
 
     // 20 MiB of rows, over the 16 MiB limit, announced and unannounced.
     const QByteArray oneRow = pageOf(draws(800100000, 1));
@@ -174,13 +173,13 @@ void TestFeedFaults::hostileServer_data()
     generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
     QTest::newRow("random bytes") << Behaviours{Server::status(200, noise)} << shipped << QList<DrawRecord>{};
     QStringEncoder toGbk("GBK");
-    const QByteArray gbkPage = toGbk.encode(
-        u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
-        u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
-        u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
+    const QByteArray gbkPage =
+        toGbk.encode(u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
+                     u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
+                     u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
     QVERIFY(!toGbk.hasError());
-    QTest::newRow("GBK page without rows") << Behaviours{Server::status(200, gbkPage)} << shipped
-                                           << QList<DrawRecord>{};
+    QTest::newRow("GBK page without rows")
+        << Behaviours{Server::status(200, gbkPage)} << shipped << QList<DrawRecord>{};
     // Allowed: under 16 MiB, every row is taken.
     const QList<DrawRecord> many = draws(700000000, 100000);
     const QByteArray manyPage = pageOf(many);

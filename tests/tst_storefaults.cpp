@@ -281,8 +281,7 @@ void TestStoreFaults::twoInstancesRefreshing_data()
     QTest::addColumn<QStringList>("schema");
 
     const QString table = u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s;
-    QTest::newRow("unique issue") << QStringList{table,
-                                                 u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s};
+    QTest::newRow("unique issue") << QStringList{table, u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s};
     // Here only the store's own transaction keeps the two from adding the same draw twice.
     QTest::newRow("no key") << QStringList{table};
 }
@@ -298,7 +297,8 @@ void TestStoreFaults::twoInstancesRefreshing()
     const QList<DrawRecord> stored = draws(20240001, 100);
     QVERIFY(runSql(m_path, schema, stored));
 
-    const QStringList arguments{m_path, QString::number(FirstIssue), QString::number(Rounds), QString::number(PageRows)};
+    const QStringList arguments{
+        m_path, QString::number(FirstIssue), QString::number(Rounds), QString::number(PageRows)};
     QProcess first;
     QProcess second;
     first.start(QStringLiteral(SHT_REFRESHER), arguments);

@@ -57,7 +57,8 @@ QString field(const MapHost &host, QStringView name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QList<QByteArray> parts = input.split('\0');
     MapHost host;
     host.setFieldText(WorkField::LatestDraw.toString(), QString::fromUtf8(parts.value(0)));
