@@ -124,19 +124,18 @@ LoopbackHttpServer::trickle(const QByteArray &rawResponse, qsizetype sentAtOnce,
     };
 }
 
-LoopbackHttpServer::Behaviour LoopbackHttpServer::resetAfter(const QByteArray &sentBytes)
+LoopbackHttpServer::Behaviour LoopbackHttpServer::resetAfter(const QByteArray &sentBytes, int delayMs)
 {
-    return [sentBytes](QTcpSocket &socket, const QByteArray &) {
+    return [sentBytes, delayMs](QTcpSocket &socket, const QByteArray &) {
         socket.write(sentBytes);
-        // The bytes must reach the client before the reset, which would discard what is unsent.
-        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
-        }
+        QTimer::singleShot(delayMs, &socket, [&socket] {
 #ifdef Q_OS_UNIX
-        // A zero linger time makes closing the socket send RST rather than FIN.
-        const linger abortive{1, 0};
-        setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+            // A zero linger time makes closing the socket send RST rather than FIN.
+            const linger abortive{1, 0};
+            setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
 #endif
-        socket.abort();
+            socket.abort();
+        });
     };
 }
 

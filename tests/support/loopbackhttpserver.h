@@ -44,9 +44,9 @@ public:
     // Sends the first sentAtOnce bytes of rawResponse at once, then one more byte every
     // intervalMs, and closes after the last one.
     static Behaviour trickle(const QByteArray &rawResponse, qsizetype sentAtOnce, int intervalMs);
-    // Sends these bytes, then resets the connection (TCP RST) instead of closing it. Meant for
-    // a few kilobytes: it blocks until they have left, and the client runs on the same thread.
-    static Behaviour resetAfter(const QByteArray &sentBytes);
+    // Sends these bytes and, delayMs later, when the client has had time to read them, resets
+    // the connection (TCP RST) instead of closing it.
+    static Behaviour resetAfter(const QByteArray &sentBytes, int delayMs = 200);
 
     // Listens at once on a free port of 127.0.0.1; every connection gets 404 until told otherwise.
     explicit LoopbackHttpServer(QObject *parent = nullptr);
