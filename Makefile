@@ -35,6 +35,7 @@ fuzz-short: deps
 
 fuzz: deps
 	scripts/fuzz-parser $(FUZZ_SECONDS)
+	scripts/fuzz-plans $(FUZZ_SECONDS)
 
 soak: build
 	scripts/soak
