@@ -23,6 +23,18 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A body shorter or longer than the length the server announced is not the page it meant to
+// send: a connection that broke off mid-body can reach here without an error, depending on when
+// the reset is seen. A compressed body is unpacked by the manager, so its length is not comparable.
+bool isCutShort(const QNetworkReply &reply, const QByteArray &body)
+{
+    const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!declared.isValid() || !(encoding.isEmpty() || encoding == "identity"))
+        return false;
+    return body.size() != declared.toLongLong();
+}
+
 struct Response
 {
     int status = 0;
@@ -75,7 +87,8 @@ fetchOnce(QNetworkAccessManager &manager, const QUrl &url, const QDeadlineTimer 
     Response response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       body,
                       reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl()};
-    const bool failed = gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes;
+    const bool failed = gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes
+                        || isCutShort(*reply, body);
     reply->deleteLater();
     if (failed)
         return std::nullopt;
