@@ -13,6 +13,7 @@
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
 #include "tests/support/fakehttpfetcher.h"
+#include "tests/support/drawstorefile.h"
 #include "tests/support/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
@@ -78,16 +79,7 @@ void TestFetcher::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_databasePath = m_dir->filePath(u"kerudat.mdb"_s);
-    const QString connectionName = u"tst_fetcher_create"_s;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
-        db.setDatabaseName(m_databasePath);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s));
-        QVERIFY(query.exec(u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s));
-    }
-    QSqlDatabase::removeDatabase(connectionName);
+    QVERIFY(createDrawStoreFile(m_databasePath));
 }
 
 void TestFetcher::cleanup()
