@@ -33,8 +33,7 @@ public:
     WindowPlanHost(MainWindow &window, Platform &platform)
         : m_window(window)
         , m_platform(platform)
-    {
-    }
+    {}
 
     QString fieldText(const QString &name) const override
     {
@@ -61,10 +60,12 @@ private:
     Platform &m_platform;
 };
 
-// The themed look: the Windows one where this Qt offers it, Fusion elsewhere.
+// Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
+// Other numbers keep the current style.
 void switchOnVisualStyle(int styleNumber)
 {
-    if (styleNumber != 3)
+    constexpr int ThemedStyle = 3;
+    if (styleNumber != ThemedStyle)
         return;
     const QStringList available = QStyleFactory::keys();
     const QString name = available.contains(u"windowsvista"_s, Qt::CaseInsensitive) ? u"windowsvista"_s : u"Fusion"_s;

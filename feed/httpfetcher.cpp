@@ -87,8 +87,8 @@ fetchOnce(QNetworkAccessManager &manager, const QUrl &url, const QDeadlineTimer 
     Response response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       body,
                       reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl()};
-    const bool failed = gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes
-                        || isCutShort(*reply, body);
+    const bool failed =
+        gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes || isCutShort(*reply, body);
     reply->deleteLater();
     if (failed)
         return std::nullopt;

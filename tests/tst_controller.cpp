@@ -120,10 +120,8 @@ void TestController::makeController(const QString &host)
 {
     m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
     const Settings settings{host, u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
-    m_controller = std::make_unique<Controller>(*m_window,
-                                                Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher},
-                                                settings,
-                                                m_dir->path());
+    m_controller = std::make_unique<Controller>(
+        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
 }
 
 QString TestController::dbPath() const
@@ -266,7 +264,9 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     m_fetcher.page = pageOf({{3, 101, u"57924"_s}});
     makeController();
     QString gridAtDownload;
-    m_fetcher.onGet = [&] { gridAtDownload = m_controller->historyModel().cellText(1, 2); };
+    m_fetcher.onGet = [&] {
+        gridAtDownload = m_controller->historyModel().cellText(1, 2);
+    };
     QStringList fieldsAtNote;
     m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
         fieldsAtNote = {field(u"编辑框7"_s), field(u"编辑框13"_s), field(u"编辑框14"_s)};
@@ -417,7 +417,9 @@ void TestController::startUpAgainstALoopbackServer()
                                                 Settings{server.hostAndPort(), u"123456"_s, {}, u"qq.com"_s},
                                                 m_dir->path());
     bool windowShownAtDownload = false;
-    connect(&server, &LoopbackHttpServer::requestReceived, this, [&] { windowShownAtDownload = m_window->isVisible(); });
+    connect(&server, &LoopbackHttpServer::requestReceived, this, [&] {
+        windowShownAtDownload = m_window->isVisible();
+    });
 
     m_controller->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_messageBoxes.calls.size(), 1, 10000);
@@ -454,7 +456,9 @@ void TestController::okEndsTheProgramWithZeroWhileCounting()
     m_window->show();
     m_controller->refreshDrawData();
     QVERIFY(m_window->countdownTimer()->isActive());
-    QTimer::singleShot(50, m_window.get(), [this] { m_window->close(); });
+    QTimer::singleShot(50, m_window.get(), [this] {
+        m_window->close();
+    });
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(m_messageBoxes.calls.last().kind, MessageBoxes::Kind::Question);
     QCOMPARE(m_messageBoxes.calls.last().text, u"   关   闭  "_s);

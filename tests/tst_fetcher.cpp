@@ -12,8 +12,8 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
-#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;

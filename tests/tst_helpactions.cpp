@@ -105,7 +105,9 @@ void TestHelpActions::instructionsTwiceWriteTheSameText()
 void TestHelpActions::afterSalesShowsTheNoteAfterThePause()
 {
     QList<qsizetype> notesShownAtEachPause;
-    m_waiter.onWait = [&](int) { notesShownAtEachPause.append(m_messageBoxes.calls.size()); };
+    m_waiter.onWait = [&](int) {
+        notesShownAtEachPause.append(m_messageBoxes.calls.size());
+    };
     for (int click = 0; click < 2; ++click)
         m_actions->onAfterSalesClicked();
 

@@ -129,7 +129,14 @@ void TestMainWindow::controls_data()
 
     row(u"标签3"_s, "QLabel", window, {0, 0, 696, 64}, {}, {}, NoColour, Yellow);
     row(u"分组框1"_s, "QGroupBox", window, {14, 2, 104, 33}, {}, {}, NoColour, Yellow);
-    row(u"超级按钮1"_s, "QPushButton", u"分组框1"_s, {1, 10, 100, 20}, u"刷新彩票数据"_s, buttonFont, NoColour, NoColour);
+    row(u"超级按钮1"_s,
+        "QPushButton",
+        u"分组框1"_s,
+        {1, 10, 100, 20},
+        u"刷新彩票数据"_s,
+        buttonFont,
+        NoColour,
+        NoColour);
     row(u"分组框2"_s, "QGroupBox", window, {129, 2, 104, 33}, {}, {}, NoColour, Yellow);
     row(u"超级按钮2"_s, "QPushButton", u"分组框2"_s, {2, 10, 100, 20}, u"计算公式"_s, buttonFont, NoColour, NoColour);
     row(u"分组框3"_s, "QGroupBox", window, {240, 3, 104, 33}, {}, {}, NoColour, Yellow);
@@ -146,15 +153,36 @@ void TestMainWindow::controls_data()
     for (const QString &box : {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s})
         row(box, "QPlainTextEdit", pages, {2, 25, 451, 314}, {}, planFont, Blue, White);
     row(about, "QGroupBox", pages, {8, 29, 440, 296}, u"关于软件"_s, aboutFont, NoColour, White);
-    row(u"标签5"_s, "QLabel", about, {42, 21, 373, 40}, u"云鹊重庆时时彩二星算号通 V2.0"_s, {Kai, 21, true, true}, Blue, White);
+    row(u"标签5"_s,
+        "QLabel",
+        about,
+        {42, 21, 373, 40},
+        u"云鹊重庆时时彩二星算号通 V2.0"_s,
+        {Kai, 21, true, true},
+        Blue,
+        White);
     row(u"标签4"_s, "QLabel", about, {26, 29, 336, 32}, {}, {}, Black, White);
     row(u"标签10"_s, "QLabel", about, {48, 80, 360, 32}, u"软件作者:  mirol"_s, aboutFont, Blue, White);
     row(u"标签8"_s, "QLabel", about, {44, 111, 360, 32}, u"作者 Q Q： 123456"_s, aboutFont, Blue, White);
     row(u"标签9"_s, "QLabel", about, {40, 142, 360, 32}, u"作者油箱： vendor@example.com"_s, aboutFont, Blue, White);
-    row(u"标签12"_s, "QLabel", about, {12, 223, 400, 48}, u"  彩市无规律   购彩需谨慎"_s, {Kai, 29, true, true}, QColor(255, 0, 0), White);
+    row(u"标签12"_s,
+        "QLabel",
+        about,
+        {12, 223, 400, 48},
+        u"  彩市无规律   购彩需谨慎"_s,
+        {Kai, 29, true, true},
+        QColor(255, 0, 0),
+        White);
     row(u"标签2"_s, "QLabel", window, {0, 387, 656, 24}, {}, {}, NoColour, QColor(0, 128, 0));
     row(u"标签1"_s, "QLabel", window, {0, 398, 658, 96}, {}, {}, NoColour, White);
-    row(u"标签11"_s, "QLabel", window, {517, 442, 56, 24}, u"V2.0"_s, {Kai, 19, true, true}, QColor(234, 234, 0), QColor(234, 0, 0));
+    row(u"标签11"_s,
+        "QLabel",
+        window,
+        {517, 442, 56, 24},
+        u"V2.0"_s,
+        {Kai, 19, true, true},
+        QColor(234, 234, 0),
+        QColor(234, 0, 0));
 }
 
 void TestMainWindow::controls()
@@ -226,8 +254,20 @@ void TestMainWindow::clientAreaAndTitle()
 void TestMainWindow::stackingOrder()
 {
     // Front first.
-    const QStringList expected = {u"透明标签1"_s, u"标签11"_s, u"标签7"_s, u"标签6"_s, u"分组框6"_s, u"分组框4"_s, u"分组框3"_s,
-                                  u"分组框2"_s, u"分组框1"_s, u"高级表格1"_s, u"高级选择夹1"_s, u"标签1"_s, u"标签2"_s, u"标签3"_s};
+    const QStringList expected = {u"透明标签1"_s,
+                                  u"标签11"_s,
+                                  u"标签7"_s,
+                                  u"标签6"_s,
+                                  u"分组框6"_s,
+                                  u"分组框4"_s,
+                                  u"分组框3"_s,
+                                  u"分组框2"_s,
+                                  u"分组框1"_s,
+                                  u"高级表格1"_s,
+                                  u"高级选择夹1"_s,
+                                  u"标签1"_s,
+                                  u"标签2"_s,
+                                  u"标签3"_s};
     QStringList frontFirst;
     const QObjectList children = m_window->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
@@ -250,7 +290,8 @@ void TestMainWindow::stackingOrder()
 void TestMainWindow::tabPages()
 {
     QTabWidget *pages = m_window->planPages();
-    const QStringList captions = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s, u"关于"_s};
+    const QStringList captions = {
+        u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s, u"关于"_s};
     QCOMPARE(pages->count(), captions.size());
     for (int i = 0; i < pages->count(); ++i) {
         QCOMPARE(pages->tabText(i), captions.at(i));

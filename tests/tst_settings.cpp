@@ -26,14 +26,15 @@ void TestSettings::readsTheIniFile_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QStringList>("expected"); // host, number, e-mail, site
 
-    const QStringList defaults = {Defaults.drawChartHost, Defaults.contactNumber, Defaults.contactEmail, Defaults.chatSite};
+    const QStringList defaults = {
+        Defaults.drawChartHost, Defaults.contactNumber, Defaults.contactEmail, Defaults.chatSite};
     QTest::newRow("all four") << "[General]\ndrawChartHost=127.0.0.1:8765\ncontactNumber=88886666\n"
                                  "contactEmail=a@b.cn\nchatSite=wpa.qq.com\n"_ba
                               << QStringList{u"127.0.0.1:8765"_s, u"88886666"_s, u"a@b.cn"_s, u"wpa.qq.com"_s};
     QTest::newRow("no keys") << "[General]\n"_ba << defaults;
     QTest::newRow("other section only") << "[Other]\ncontactNumber=5\n"_ba << defaults;
-    QTest::newRow("empty host means no download") << "[General]\ndrawChartHost=\n"_ba
-                                                  << QStringList{QString(), u"10000"_s, u"vendor@example.com"_s, u"qq.com"_s};
+    QTest::newRow("empty host means no download")
+        << "[General]\ndrawChartHost=\n"_ba << QStringList{QString(), u"10000"_s, u"vendor@example.com"_s, u"qq.com"_s};
     QTest::newRow("host with a path") << "[General]\ndrawChartHost=evil.com/x?y\n"_ba << defaults;
     QTest::newRow("host with user info") << "[General]\ndrawChartHost=user@evil.com\n"_ba << defaults;
     QTest::newRow("host with a port too large") << "[General]\ndrawChartHost=example.com:70000\n"_ba << defaults;

@@ -15,7 +15,7 @@ QString instructionsText(const QString &contactNumber)
            u"本软件只计算直选后二(键盘输入)\r\n"
            u"\r\n"
            u"(加盟)技术支持请联系QQ:"_s
-        + contactNumber;
+           + contactNumber;
 }
 
 QString chatLink(const QString &contactNumber, const QString &chatSite)
@@ -37,8 +37,7 @@ HelpActions::HelpActions(MainWindow &window,
     , m_urlOpener(urlOpener)
     , m_contactNumber(contactNumber)
     , m_chatSite(chatSite)
-{
-}
+{}
 
 void HelpActions::showInstructions()
 {

@@ -1,5 +1,7 @@
 #include "ui/mainwindow.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -14,8 +16,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -149,10 +149,9 @@ struct WorkFieldSpot
 };
 
 constexpr WorkFieldSpot WorkFieldSpots[] = {
-    {1, 272, 128},  {2, 272, 152},  {3, 272, 176},  {4, 272, 200},  {5, 272, 224},
-    {6, 272, 248},  {7, 272, 272},  {9, 350, 224},  {10, 350, 248}, {13, 350, 271},
-    {11, 376, 136}, {12, 376, 160}, {15, 496, 128}, {16, 496, 152}, {17, 448, 176},
-    {18, 448, 192}, {19, 448, 208}, {21, 528, 176}, {22, 528, 192}, {20, 528, 208},
+    {1, 272, 128},  {2, 272, 152},  {3, 272, 176},  {4, 272, 200},  {5, 272, 224},  {6, 272, 248},  {7, 272, 272},
+    {9, 350, 224},  {10, 350, 248}, {13, 350, 271}, {11, 376, 136}, {12, 376, 160}, {15, 496, 128}, {16, 496, 152},
+    {17, 448, 176}, {18, 448, 192}, {19, 448, 208}, {21, 528, 176}, {22, 528, 192}, {20, 528, 208},
 };
 
 } // namespace
@@ -213,7 +212,8 @@ void MainWindow::buildWorkArea()
     m_pages->tabBar()->setFont(makeFont(Song, 12, Style::Normal));
     m_pages->tabBar()->setStyle(new CompactTabStyle(m_pages->tabBar()));
 
-    const QString pageCaptions[] = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
+    const QString pageCaptions[] = {
+        u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
     const QString boxNames[] = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
     for (int i = 0; i < 4; ++i) {
         auto *page = new QWidget;
@@ -288,8 +288,11 @@ void MainWindow::buildWorkArea()
 void MainWindow::buildBand()
 {
     const QRect frames[] = {
-        QRect(14, 2, 104, 33), QRect(129, 2, 104, 33), QRect(240, 3, 104, 33),
-        QRect(352, 3, 104, 33), QRect(465, 3, 104, 33),
+        QRect(14, 2, 104, 33),
+        QRect(129, 2, 104, 33),
+        QRect(240, 3, 104, 33),
+        QRect(352, 3, 104, 33),
+        QRect(465, 3, 104, 33),
     };
     const QString frameNames[] = {u"分组框1"_s, u"分组框2"_s, u"分组框3"_s, u"分组框4"_s, u"分组框6"_s};
     const QString captions[] = {u"刷新彩票数据"_s, u"计算公式"_s, u"使用说明"_s, u"售后服务"_s, u"购买软件"_s};

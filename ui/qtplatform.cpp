@@ -8,8 +8,7 @@
 
 QtMessageBoxes::QtMessageBoxes(QWidget *parent)
     : m_parent(parent)
-{
-}
+{}
 
 MessageBoxes::Answer QtMessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {

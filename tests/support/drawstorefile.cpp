@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename Work>
-auto withDatabase(const QString &path, Work work)
+template <typename Work> auto withDatabase(const QString &path, Work work)
 {
     const QString name = u"fixture-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     decltype(work(std::declval<QSqlDatabase &>())) result{};
