@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
 FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench clean
+.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench format clean
 
 all: build
 
@@ -45,3 +45,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
