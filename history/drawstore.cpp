@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,74 @@ private:
     bool m_added = false;
 };
 
+// Steps through the rows of one SELECT straight on the connection's SQLite handle. Loading the
+// whole table is the program's heaviest job; QSqlQuery would wrap every value in a QVariant and
+// have SQLite convert every text to UTF-16 first, which makes a large load half as fast again.
+class RowCursor
+{
+public:
+    RowCursor() = default;
+    RowCursor(const RowCursor &) = delete;
+    RowCursor &operator=(const RowCursor &) = delete;
+
+    ~RowCursor()
+    {
+        reset();
+    }
+
+    bool prepare(const QSqlDatabase &db, const QString &sql)
+    {
+        reset();
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return false;
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        const QByteArray text = sql.toUtf8();
+        if (!connection || sqlite3_prepare_v2(connection, text.constData(), -1, &m_statement, nullptr) != SQLITE_OK) {
+            reset();
+            return false;
+        }
+        return true;
+    }
+
+    // False at the end of the rows and on any error.
+    bool next()
+    {
+        return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+    }
+
+    int columnCount() const
+    {
+        return m_statement ? sqlite3_column_count(m_statement) : 0;
+    }
+
+    QString columnName(int column) const
+    {
+        return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+    }
+
+    qint32 integer(int column) const
+    {
+        return sqlite3_column_int(m_statement, column);
+    }
+
+    QString text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+    // Must run before the connection closes: an unfinished statement keeps it busy.
+    void reset()
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
 } // namespace
 
 struct DrawStore::State
@@ -112,7 +182,7 @@ struct DrawStore::State
     QString table;
 
     // Reading.
-    std::optional<QSqlQuery> rows;
+    RowCursor rows;
     QStringList fieldNames;
     int recordCount = 0;
     bool hasRow = false;
@@ -175,19 +245,16 @@ struct DrawStore::State
             return false;
         }
         const int records = count.value(0).toInt();
-        QSqlQuery &query = rows.emplace(db);
-        query.setForwardOnly(true);
-        if (!query.exec(u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy
-                        + u", \"期号\" DESC"_s)) {
-            rows.reset();
+        if (!rows.prepare(db,
+                          u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy
+                              + u", \"期号\" DESC"_s)) {
             return false;
         }
-        const QSqlRecord fields = query.record();
-        for (int i = 0; i < fields.count(); ++i) {
-            fieldNames.append(fields.fieldName(i));
+        for (int i = 0; i < rows.columnCount(); ++i) {
+            fieldNames.append(rows.columnName(i));
         }
         recordCount = records;
-        hasRow = query.next();
+        hasRow = rows.next();
         return true;
     }
 
@@ -363,19 +430,19 @@ QString DrawStore::fieldName(int position) const
 void DrawStore::readIntegerField(const QString &name, qint32 &value) const
 {
     const int index = d->fieldIndex(name);
-    value = index < 0 ? 0 : d->rows->value(index).toInt();
+    value = index < 0 ? 0 : d->rows.integer(index);
 }
 
 void DrawStore::readTextField(const QString &name, QString &value) const
 {
     const int index = d->fieldIndex(name);
-    value = index < 0 ? QString() : d->rows->value(index).toString();
+    value = index < 0 ? QString() : d->rows.text(index);
 }
 
 void DrawStore::moveNext()
 {
     if (d->hasRow) {
-        d->hasRow = d->rows->next();
+        d->hasRow = d->rows.next();
     }
 }
 
