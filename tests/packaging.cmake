@@ -27,3 +27,12 @@ if(TARGET suanhaotong AND NOT WIN32)
     set_tests_properties(screenshot close_question PROPERTIES
         TIMEOUT 90 SKIP_RETURN_CODE 77 RESOURCE_LOCK xvfb)
 endif()
+
+if(SHT_SANITIZE AND TARGET suanhaotong AND NOT WIN32)
+    # LeakSanitizer's own tracer intermittently crashes ("Tracer caught signal 11") while the real
+    # program on X11 ends with Qt's D-Bus and accessibility threads still winding down. The leak
+    # check of our code runs in the offscreen tests, which build the same window and handlers;
+    # here AddressSanitizer and UndefinedBehaviorSanitizer stay on.
+    set_tests_properties(screenshot close_question PROPERTIES
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+endif()
