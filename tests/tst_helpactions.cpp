@@ -1,10 +1,13 @@
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/support/fakes.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
+#include "ui/qtplatform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,7 @@ private slots:
     void afterSalesShowsTheNoteAfterThePause();
     void buyHandsOverTheChatLinkUnchanged();
     void buyWithoutASchemeHandlerShowsNothing();
+    void realPauseLastsAndKeepsTimersTicking();
 
 private:
     MainWindow *m_window = nullptr;
@@ -139,6 +143,19 @@ void TestHelpActions::buyWithoutASchemeHandlerShowsNothing()
     QVERIFY(m_messageBoxes.calls.isEmpty());
     for (const QString &box : PlanBoxes)
         QVERIFY(m_window->fieldText(box).isEmpty());
+}
+
+void TestHelpActions::realPauseLastsAndKeepsTimersTicking()
+{
+    QTimer ticker;
+    int ticks = 0;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    QtWaiter().wait(200);
+    QVERIFY(clock.elapsed() >= 200);
+    QVERIFY2(ticks >= 3, "the countdown's timer must go on during a pause");
 }
 
 QTEST_MAIN(TestHelpActions)
