@@ -149,7 +149,9 @@ void TestHelpActions::realPauseLastsAndKeepsTimersTicking()
 {
     QTimer ticker;
     int ticks = 0;
-    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&ticker, &QTimer::timeout, this, [&ticks] {
+        ++ticks;
+    });
     ticker.start(10);
     QElapsedTimer clock;
     clock.start();
