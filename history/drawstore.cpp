@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -245,9 +244,8 @@ struct DrawStore::State
             return false;
         }
         const int records = count.value(0).toInt();
-        if (!rows.prepare(db,
-                          u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy
-                              + u", \"期号\" DESC"_s)) {
+        if (!rows.prepare(
+                db, u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy + u", \"期号\" DESC"_s)) {
             return false;
         }
         for (int i = 0; i < rows.columnCount(); ++i) {
