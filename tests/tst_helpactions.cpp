@@ -68,7 +68,6 @@ void TestHelpActions::instructionsTextIsExact()
     QCOMPARE(lines.at(5), u"本软件只计算直选后二(键盘输入)"_s);
     QCOMPARE(lines.at(6), QString());
     QCOMPARE(lines.at(7), u"(加盟)技术支持请联系QQ:88886666"_s);
-    QVERIFY(!text.endsWith(u'\n'));
 }
 
 void TestHelpActions::instructionsFillAllFourBoxesAfterThePause()

@@ -43,7 +43,7 @@ void HelpActions::showInstructions()
 {
     m_waiter.wait(500);
     const QString text = instructionsText(m_contactNumber);
-    for (const QString &box : {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s})
+    for (const QString &box : MainWindow::planBoxNames())
         m_window.setFieldText(box, text);
 }
 

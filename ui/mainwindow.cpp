@@ -158,8 +158,6 @@ constexpr WorkFieldSpot WorkFieldSpots[] = {
 
 MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent)
     : QWidget(parent)
-    , m_contactNumber(contactNumber)
-    , m_contactEmail(contactEmail)
 {
     setWindowTitle(idleTitle());
     setWindowIcon(QIcon(u":/pictures/icon.png"_s));
@@ -171,7 +169,7 @@ MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail
     auto *band = makeLabel(this, u"标签3"_s, QRect(0, 0, 696, 64));
     setColours(band, Qt::black, BandYellow);
     buildBottom();
-    buildWorkArea();
+    buildWorkArea(contactNumber, contactEmail);
     buildBand();
 
     m_countdownTimer = new QTimer(this);
@@ -204,7 +202,7 @@ void MainWindow::buildBottom()
     banner->setPixmap(QPixmap(u":/pictures/banner.jpg"_s));
 }
 
-void MainWindow::buildWorkArea()
+void MainWindow::buildWorkArea(const QString &contactNumber, const QString &contactEmail)
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"高级选择夹1"_s);
@@ -214,7 +212,7 @@ void MainWindow::buildWorkArea()
 
     const QString pageCaptions[] = {
         u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
-    const QString boxNames[] = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+    const QStringList boxNames = planBoxNames();
     for (int i = 0; i < 4; ++i) {
         auto *page = new QWidget;
         auto *box = new QPlainTextEdit(page);
@@ -255,8 +253,8 @@ void MainWindow::buildWorkArea()
         QRect rect;
         QString caption;
     } details[] = {
-        {u"标签8", QRect(44, 111, 360, 32), u"作者 Q Q： "_s + m_contactNumber},
-        {u"标签9", QRect(40, 142, 360, 32), u"作者油箱： "_s + m_contactEmail},
+        {u"标签8", QRect(44, 111, 360, 32), u"作者 Q Q： "_s + contactNumber},
+        {u"标签9", QRect(40, 142, 360, 32), u"作者油箱： "_s + contactEmail},
         {u"标签10", QRect(48, 80, 360, 32), u"软件作者:  mirol"_s},
     };
     for (const auto &detail : details) {
@@ -343,6 +341,11 @@ void MainWindow::setFieldText(const QString &name, const QString &text)
         field->setText(text);
     else if (QPlainTextEdit *box = m_planBoxes.value(name))
         box->setPlainText(forDisplay(text));
+}
+
+QStringList MainWindow::planBoxNames()
+{
+    return {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
 }
 
 QTableView *MainWindow::grid() const

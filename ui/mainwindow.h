@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
@@ -29,6 +30,9 @@ public:
     QString fieldText(const QString &name) const;
     void setFieldText(const QString &name, const QString &text);
 
+    // The four plan boxes, in the order of their pages.
+    static QStringList planBoxNames();
+
     QTableView *grid() const;
     QPushButton *button(int number) const;
     QTimer *countdownTimer() const;
@@ -48,7 +52,7 @@ protected:
 
 private:
     void buildBand();
-    void buildWorkArea();
+    void buildWorkArea(const QString &contactNumber, const QString &contactEmail);
     void buildBottom();
     void buildWorkFields();
 
@@ -58,7 +62,5 @@ private:
     QTabWidget *m_pages = nullptr;
     QTimer *m_countdownTimer = nullptr;
     QPushButton *m_buttons[5] = {};
-    const QString m_contactNumber;
-    const QString m_contactEmail;
     bool m_painted = false;
 };
