@@ -1,5 +1,7 @@
 #include "app/controller.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -11,9 +13,8 @@
 #include "history/drawstore.h"
 #include "history/historyloader.h"
 #include "plans/plancalculator.h"
-#include "plans/planconstants.h"
-#include "plans/planhost.h"
 #include "plans/textrules.h"
+#include "ui/fieldnames.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
@@ -26,39 +27,9 @@ const QString CloseMessage = u"   关   闭  "_s;
 const QString CloseTitle = u"云鹊重庆时时彩二星 V2.0"_s;
 const QString RefreshCaption = u"刷新彩票数据"_s;
 
-// The plan computation sees the window's work fields and plan boxes, the pause and the note.
-class WindowPlanHost final : public PlanHost
-{
-public:
-    WindowPlanHost(MainWindow &window, Platform &platform)
-        : m_window(window)
-        , m_platform(platform)
-    {}
-
-    QString fieldText(const QString &name) const override
-    {
-        return m_window.fieldText(name);
-    }
-
-    void setFieldText(const QString &name, const QString &text) override
-    {
-        m_window.setFieldText(name, text);
-    }
-
-    void wait(int milliseconds) override
-    {
-        m_platform.waiter.wait(milliseconds);
-    }
-
-    void showNote(const QString &text) override
-    {
-        m_platform.messageBoxes.show(MessageBoxes::Kind::Note, text);
-    }
-
-private:
-    MainWindow &m_window;
-    Platform &m_platform;
-};
+// The pause before the plan computation reads the draws, and the note after the first plan.
+constexpr int PlanWaitMilliseconds = 1500;
+const QString PlansUpdatedNote = u"  更新成功"_s;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -92,11 +63,11 @@ Controller::Controller(MainWindow &window, Platform platform, Settings settings,
     grid->setModel(&m_history);
     connect(&m_history, &HistoryModel::rowHeightChanged, grid, &QTableView::setRowHeight);
 
-    connect(m_window.button(1), &QPushButton::clicked, this, &Controller::refreshDrawData);
-    connect(m_window.button(2), &QPushButton::clicked, this, &Controller::computePlans);
-    connect(m_window.button(3), &QPushButton::clicked, m_helpActions, &HelpActions::showInstructions);
-    connect(m_window.button(4), &QPushButton::clicked, m_helpActions, &HelpActions::onAfterSalesClicked);
-    connect(m_window.button(5), &QPushButton::clicked, m_helpActions, &HelpActions::onBuyClicked);
+    connect(m_window.refreshButton(), &QPushButton::clicked, this, &Controller::refreshDrawData);
+    connect(m_window.computeButton(), &QPushButton::clicked, this, &Controller::computePlans);
+    connect(m_window.instructionsButton(), &QPushButton::clicked, m_helpActions, &HelpActions::showInstructions);
+    connect(m_window.afterSalesButton(), &QPushButton::clicked, m_helpActions, &HelpActions::onAfterSalesClicked);
+    connect(m_window.buyButton(), &QPushButton::clicked, m_helpActions, &HelpActions::onBuyClicked);
     connect(m_window.countdownTimer(), &QTimer::timeout, this, &Controller::onCountdownTick);
     connect(&m_window, &MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     m_window.installEventFilter(this);
@@ -176,23 +147,21 @@ void Controller::refreshDrawData()
     loadHistoryGrid();
     m_window.countdownTimer()->start(1000);
     m_countdownTicks = 0;
-    m_window.button(1)->setEnabled(false);
+    m_window.refreshButton()->setEnabled(false);
     // Row 1 of the grid is the newest draw, row 2 the one before; column 1 is 期号, column 2
-    // 开奖号码. With fewer draws the missing cells read as empty texts.
-    const QString latestDraw = WorkField::LatestDraw.toString();
-    const QString previousDraw = WorkField::PreviousDraw.toString();
-    const QString issueTail = WorkField::IssueTail.toString();
-    m_window.setFieldText(latestDraw, m_history.cellText(1, 2));
-    m_window.setFieldText(previousDraw, m_history.cellText(2, 2));
-    m_window.setFieldText(issueTail, m_history.cellText(1, 1));
-    m_window.setFieldText(issueTail, lastChars(m_window.fieldText(issueTail), 3));
+    // 开奖号码. With fewer draws the missing cells read as empty texts. The issue field holds the
+    // whole latest issue number for a moment, then its tail.
+    m_window.setFieldText(WorkField::LatestDraw, m_history.cellText(1, 2));
+    m_window.setFieldText(WorkField::PreviousDraw, m_history.cellText(2, 2));
+    m_window.setFieldText(WorkField::IssueTail, m_history.cellText(1, 1));
+    m_window.setFieldText(WorkField::IssueTail, plans::issueTail(m_window.fieldText(WorkField::IssueTail)));
 }
 
 void Controller::onCountdownTick()
 {
     ++m_countdownTicks;
-    QPushButton *refresh = m_window.button(1);
-    refresh->setText(decimalText(CountdownTicks - m_countdownTicks));
+    QPushButton *refresh = m_window.refreshButton();
+    refresh->setText(plans::decimalText(CountdownTicks - m_countdownTicks));
     if (m_countdownTicks == CountdownTicks) {
         m_window.countdownTimer()->stop();
         refresh->setEnabled(true);
@@ -203,8 +172,51 @@ void Controller::onCountdownTick()
 
 void Controller::computePlans()
 {
-    WindowPlanHost host(m_window, m_platform);
-    ::computePlans(host);
+    m_platform.waiter.wait(PlanWaitMilliseconds);
+    const plans::Derivation derived = plans::derive(m_window.fieldText(WorkField::LatestDraw),
+                                                    m_window.fieldText(WorkField::PreviousDraw),
+                                                    m_window.fieldText(WorkField::IssueTail));
+
+    // Every field is written in its turn, so that what the window shows while the note is open
+    // stays as it has always been: the fifth-digit fields and the last three plan boxes change
+    // only after the user has closed it.
+    const auto write = [this](QStringView field, const QString &text) {
+        m_window.setFieldText(field, text);
+    };
+    write(WorkField::PreviousLastTwo, derived.previousLastTwo);
+    write(WorkField::LatestLastTwo, derived.latestLastTwo);
+    write(WorkField::PreviousFirstTwo, derived.previousFirstTwo);
+    write(WorkField::LatestFirstTwo, derived.latestFirstTwo);
+    write(WorkField::PreviousFirst, derived.previousFirst);
+    write(WorkField::LatestFirst, derived.latestFirst);
+    write(WorkField::FirstDifference, derived.firstDifference);
+    write(WorkField::PreviousFourth, derived.previousFourth);
+    write(WorkField::LatestFourth, derived.latestFourth);
+    write(WorkField::FourthDifference, derived.fourthDifference);
+    write(WorkField::NextIssue, derived.nextIssue);
+    write(WorkField::PreviousSecond, derived.previousSecond);
+    write(WorkField::LatestSecond, derived.latestSecond);
+    write(WorkField::SecondDifference, derived.secondDifference);
+
+    // A plan box whose selector is not one digit keeps what it shows, and then there is no note.
+    const auto writePlan = [&](std::size_t plan) {
+        const std::optional<QString> &text = derived.plans[plan].text;
+        if (text)
+            write(PlanBox::All[plan], *text);
+        return text.has_value();
+    };
+    constexpr std::size_t Announced = plans::Derivation::AnnouncedPlan;
+    if (writePlan(Announced))
+        m_platform.messageBoxes.show(MessageBoxes::Kind::Note, PlansUpdatedNote);
+
+    write(WorkField::PreviousFifth, derived.previousFifth);
+    write(WorkField::LatestFifth, derived.latestFifth);
+    write(WorkField::FifthDifference, derived.fifthDifference);
+
+    for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
+        if (plan != Announced)
+            writePlan(plan);
+    }
 }
 
 bool Controller::eventFilter(QObject *watched, QEvent *event)

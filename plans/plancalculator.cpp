@@ -3,54 +3,18 @@
 #include <limits>
 
 #include "plans/planconstants.h"
-#include "plans/planhost.h"
-#include "plans/plantext.h"
 #include "plans/textrules.h"
 
-namespace {
-
-QString read(const PlanHost &host, QStringView field)
-{
-    return host.fieldText(field.toString());
-}
-
-void write(PlanHost &host, QStringView field, const QString &text)
-{
-    host.setFieldText(field.toString(), text);
-}
-
-// Each step reads its sources from the host when it runs, so it sees what the window holds,
-// not what an earlier step meant to write.
-void writeFirstChars(PlanHost &host, QStringView target, QStringView source, qsizetype n)
-{
-    write(host, target, firstChars(read(host, source), n));
-}
-
-void writeLastChars(PlanHost &host, QStringView target, QStringView source, qsizetype n)
-{
-    write(host, target, lastChars(read(host, source), n));
-}
-
-void writeDifference(PlanHost &host, QStringView target, QStringView previous, QStringView latest)
-{
-    write(host, target, digitDifference(read(host, previous), read(host, latest)));
-}
-
-void runPlanStep(PlanHost &host,
-                 QStringView selectorField,
-                 QStringView planBox,
-                 QStringView pairWord,
-                 int planNumber,
-                 bool showSuccessNote)
-{
-    ::writePlan(host, selectorField.toString(), planBox.toString(), pairWord.toString(), planNumber, showSuccessNote);
-}
-
-} // namespace
+namespace plans {
 
 QString digitDifference(const QString &previous, const QString &latest)
 {
     return lastChars(decimalText(numericValue(previous) - numericValue(latest)), 1);
+}
+
+QString issueTail(const QString &issueNumber)
+{
+    return lastChars(issueNumber, 3);
 }
 
 QString nextIssueNumber(const QString &issueTail)
@@ -61,51 +25,54 @@ QString nextIssueNumber(const QString &issueTail)
     return lastChars(decimalText(next), 3);
 }
 
-void writePlan(PlanHost &host,
-               const QString &selectorField,
-               const QString &planBox,
-               const QString &pairWord,
-               int planNumber,
-               bool showSuccessNote)
+QStringView pairWord(Pair pair)
 {
-    const std::optional<PlanChoice> choice = choosePlan(host.fieldText(selectorField));
-    if (!choice)
-        return;
-    host.setFieldText(planBox, planText(read(host, WorkField::NextIssue), pairWord, planNumber, *choice));
-    if (showSuccessNote)
-        host.showNote(PlanText::SuccessNote.toString());
+    return pair == Pair::LastTwo ? text::LastTwo : text::FirstTwo;
 }
 
-void computePlans(PlanHost &host)
+Plan makePlan(Pair pair, int number, const QString &selector, const QString &nextIssue)
 {
-    using namespace WorkField;
-
-    host.wait(PlanTiming::WaitMilliseconds);
-
-    writeLastChars(host, PreviousLastTwo, PreviousDraw, 2);
-    writeLastChars(host, LatestLastTwo, LatestDraw, 2);
-    writeFirstChars(host, PreviousFirstTwo, PreviousDraw, 2);
-    writeFirstChars(host, LatestFirstTwo, LatestDraw, 2);
-    writeFirstChars(host, PreviousFirst, PreviousFirstTwo, 1);
-    writeFirstChars(host, LatestFirst, LatestFirstTwo, 1);
-    writeDifference(host, FirstDifference, PreviousFirst, LatestFirst);
-    writeFirstChars(host, PreviousFourth, PreviousLastTwo, 1);
-    writeFirstChars(host, LatestFourth, LatestLastTwo, 1);
-    writeDifference(host, FourthDifference, PreviousFourth, LatestFourth);
-    write(host, NextIssue, nextIssueNumber(read(host, IssueTail)));
-    writeLastChars(host, PreviousSecond, PreviousFirstTwo, 1);
-    writeLastChars(host, LatestSecond, LatestFirstTwo, 1);
-    writeDifference(host, SecondDifference, PreviousSecond, LatestSecond);
-
-    runPlanStep(host, FourthDifference, LastTwoPlan1Box, PlanText::LastTwo, 1, true);
-
-    // The note above is modal: the fifth-digit fields and the other three boxes change only after
-    // the user has closed it.
-    writeLastChars(host, PreviousFifth, PreviousLastTwo, 1);
-    writeLastChars(host, LatestFifth, LatestLastTwo, 1);
-    writeDifference(host, FifthDifference, PreviousFifth, LatestFifth);
-
-    runPlanStep(host, FifthDifference, LastTwoPlan2Box, PlanText::LastTwo, 2, false);
-    runPlanStep(host, FirstDifference, FirstTwoPlan1Box, PlanText::FirstTwo, 1, false);
-    runPlanStep(host, SecondDifference, FirstTwoPlan2Box, PlanText::FirstTwo, 2, false);
+    Plan plan{pair, number, selector, choosePlan(selector), std::nullopt};
+    if (plan.choice)
+        plan.text = planText(nextIssue, pairWord(pair), number, *plan.choice);
+    return plan;
 }
+
+QList<int> Plan::numbers() const
+{
+    return choice ? numberSetValues(choice->numberSet) : QList<int>();
+}
+
+Derivation derive(const QString &latestDraw, const QString &previousDraw, const QString &issueTail)
+{
+    Derivation d;
+    // Each value is cut from the one before it, the way the characters are taken one by one:
+    // the fourth character is the first of the last two, and so on.
+    d.previousLastTwo = lastChars(previousDraw, 2);
+    d.latestLastTwo = lastChars(latestDraw, 2);
+    d.previousFirstTwo = firstChars(previousDraw, 2);
+    d.latestFirstTwo = firstChars(latestDraw, 2);
+    d.previousFirst = firstChars(d.previousFirstTwo, 1);
+    d.latestFirst = firstChars(d.latestFirstTwo, 1);
+    d.firstDifference = digitDifference(d.previousFirst, d.latestFirst);
+    d.previousFourth = firstChars(d.previousLastTwo, 1);
+    d.latestFourth = firstChars(d.latestLastTwo, 1);
+    d.fourthDifference = digitDifference(d.previousFourth, d.latestFourth);
+    d.nextIssue = nextIssueNumber(issueTail);
+    d.previousSecond = lastChars(d.previousFirstTwo, 1);
+    d.latestSecond = lastChars(d.latestFirstTwo, 1);
+    d.secondDifference = digitDifference(d.previousSecond, d.latestSecond);
+    d.previousFifth = lastChars(d.previousLastTwo, 1);
+    d.latestFifth = lastChars(d.latestLastTwo, 1);
+    d.fifthDifference = digitDifference(d.previousFifth, d.latestFifth);
+
+    d.plans = {
+        makePlan(Pair::LastTwo, 1, d.fourthDifference, d.nextIssue),
+        makePlan(Pair::LastTwo, 2, d.fifthDifference, d.nextIssue),
+        makePlan(Pair::FirstTwo, 1, d.firstDifference, d.nextIssue),
+        makePlan(Pair::FirstTwo, 2, d.secondDifference, d.nextIssue),
+    };
+    return d;
+}
+
+} // namespace plans

@@ -1,31 +1,94 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
+#include <QList>
 #include <QString>
+#include <QStringView>
 
-class PlanHost;
+#include "plans/plantext.h"
 
-// The compute step: digit differences of the two reference draws, the next issue number and the
-// four plan texts. Every value passes from one step to the next as the text of a work field.
+// The plan computation: from the latest draw, the previous draw and the latest issue tail, the
+// digit differences, the next issue number and the four plans. Values in, values out; what is
+// shown where, and when, is up to the caller.
+namespace plans {
 
 // The last character of the decimal text of previous minus latest (numeric values of the texts).
 // For two digits this is their absolute difference: "3","5" -> "2", "2","9" -> "7", "4","4" -> "0".
 QString digitDifference(const QString &previous, const QString &latest);
 
+// The last three characters of an issue number, the form the computation takes it in.
+QString issueTail(const QString &issueNumber);
+
 // The last three characters of the decimal text of the tail's integer value plus one:
 // "023" -> "24", "099" -> "100", "999" -> "000", "" -> "1". No wrap at the end of a day.
 QString nextIssueNumber(const QString &issueTail);
 
-// One plan step. Reads the selector field; unless it holds exactly one of "0" to "9" the step
-// does nothing at all. Otherwise writes the plan text, headed by the next issue number field, into
-// the plan box, then shows the success note if asked (modal: returns once the note is closed).
-void writePlan(PlanHost &host,
-               const QString &selectorField,
-               const QString &planBox,
-               const QString &pairWord,
-               int planNumber,
-               bool showSuccessNote);
+// Which two digits of the next draw a plan bets on.
+enum class Pair
+{
+    LastTwo,  // 后二: characters 4 and 5 of a draw
+    FirstTwo, // 前二: characters 1 and 2
+};
 
-// The compute handler: waits 1500 ms, then derives every work field from the latest draw, the
-// previous draw and the issue tail and writes the four plan boxes. The note is shown once, after
-// the 后二 plan 1 box is written and before the fifth-digit fields and the other boxes change.
-void computePlans(PlanHost &host);
+QStringView pairWord(Pair pair);
+
+struct Plan
+{
+    Pair pair;
+    int number; // 1 or 2
+    // The digit difference that chooses the number set.
+    QString selector;
+    // Only a selector that is exactly one of "0" to "9" chooses a plan; otherwise there is
+    // neither a choice nor a text.
+    std::optional<PlanChoice> choice;
+    std::optional<QString> text;
+
+    // The two-digit numbers bet on, as values 0 to 99, ascending; none without a choice.
+    QList<int> numbers() const;
+
+    friend bool operator==(const Plan &, const Plan &) = default;
+};
+
+// One plan, chosen by its selector and headed by the next issue number.
+Plan makePlan(Pair pair, int number, const QString &selector, const QString &nextIssue);
+
+// Everything derived from one pair of draws. The seventeen values are declared in the order in
+// which the compute handler writes them; the four digit differences are the plans' selectors.
+struct Derivation
+{
+    QString previousLastTwo;
+    QString latestLastTwo;
+    QString previousFirstTwo;
+    QString latestFirstTwo;
+    QString previousFirst;
+    QString latestFirst;
+    QString firstDifference;
+    QString previousFourth;
+    QString latestFourth;
+    QString fourthDifference;
+    QString nextIssue;
+    QString previousSecond;
+    QString latestSecond;
+    QString secondDifference;
+    QString previousFifth;
+    QString latestFifth;
+    QString fifthDifference;
+
+    // 后二 plan 1 (fourth-digit difference), 后二 plan 2 (fifth), 前二 plan 1 (first) and 前二
+    // plan 2 (second), in the order their boxes are written.
+    std::array<Plan, 4> plans;
+
+    // The plan after which the user is told that the plans are up to date: 后二 plan 1. Once it
+    // has been shown, the fifth-digit values and the other three plans follow.
+    static constexpr std::size_t AnnouncedPlan = 0;
+
+    friend bool operator==(const Derivation &, const Derivation &) = default;
+};
+
+// Draw texts are normally five digits and the tail three, but any texts give a result: a part
+// that is not a number counts as 0, a short text yields what it has.
+Derivation derive(const QString &latestDraw, const QString &previousDraw, const QString &issueTail);
+
+} // namespace plans

@@ -6,6 +6,8 @@
 
 #include "plans/planconstants.h"
 
+namespace plans {
+
 namespace {
 
 // Indexed by the digit difference.
@@ -21,6 +23,14 @@ constexpr std::array<PlanChoice, 10> SelectionTable{{
     {NumberSet::B, false},
     {NumberSet::C, false},
 }};
+
+QList<int> valuesOf(QStringView numbers)
+{
+    QList<int> values;
+    for (const QStringView number : numbers.split(u' '))
+        values.append(number.toInt());
+    return values;
+}
 
 } // namespace
 
@@ -38,24 +48,34 @@ QStringView numberSetText(NumberSet numberSet)
 {
     switch (numberSet) {
     case NumberSet::A:
-        return PlanText::NumberSetA;
+        return text::NumberSetA;
     case NumberSet::B:
-        return PlanText::NumberSetB;
+        return text::NumberSetB;
     case NumberSet::C:
-        return PlanText::NumberSetC;
+        return text::NumberSetC;
     }
     Q_UNREACHABLE();
+}
+
+QList<int> numberSetValues(NumberSet numberSet)
+{
+    // Read from the texts once, so that the values can never differ from what a plan shows.
+    static const std::array<QList<int>, 3> Values = {
+        valuesOf(text::NumberSetA), valuesOf(text::NumberSetB), valuesOf(text::NumberSetC)};
+    return Values[static_cast<std::size_t>(numberSet)];
 }
 
 QString planText(const QString &issueNumber, QStringView pairWord, int planNumber, const PlanChoice &choice)
 {
     QStringList lines;
-    lines << issueNumber % PlanText::IssueSuffix % pairWord % PlanText::BetKind;
+    lines << issueNumber % text::IssueSuffix % pairWord % text::BetKind;
     if (choice.hasExtraBlankLine)
         lines << QString();
-    lines << pairWord % PlanText::BetKind % PlanText::PlanOpen % QString::number(planNumber) % PlanText::PlanClose;
+    lines << pairWord % text::BetKind % text::PlanOpen % QString::number(planNumber) % text::PlanClose;
     lines << QString();
     lines << numberSetText(choice.numberSet).toString();
-    lines << PlanText::StakingLine.toString();
-    return lines.join(PlanText::LineBreak);
+    lines << text::StakingLine.toString();
+    return lines.join(text::LineBreak);
 }
+
+} // namespace plans

@@ -2,11 +2,12 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
-// Choosing a number set by a digit difference, and the text of one plan. Pure functions: the
-// plan boxes are written by writePlan.
+// Choosing a number set by a digit difference, and the text of one plan.
+namespace plans {
 
 enum class NumberSet
 {
@@ -31,7 +32,12 @@ std::optional<PlanChoice> choosePlan(const QString &digitDifference);
 // The numbers of a set, two digits each, ascending, separated by single spaces.
 QStringView numberSetText(NumberSet numberSet);
 
+// The same numbers as values 0 to 99, ascending.
+QList<int> numberSetValues(NumberSet numberSet);
+
 // The plan text: "<issue>期：<pair>单式", an empty line only with the extra blank line,
 // "<pair>单式(方案<n>)", an empty line, the number set and the staking line, joined by CR LF with
 // no break after the last line. The issue number is taken unchanged and may be empty.
 QString planText(const QString &issueNumber, QStringView pairWord, int planNumber, const PlanChoice &choice);
+
+} // namespace plans

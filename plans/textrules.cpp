@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QStringEncoder>
 
+namespace plans {
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -80,3 +82,5 @@ QByteArray toGbk(const QString &text)
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
 }
+
+} // namespace plans

@@ -8,6 +8,7 @@
 // The program's text rules, shared by every folder. Texts are shown and sized as GBK byte strings;
 // the texts these helpers cut (draw digits, issue numbers, differences) are ASCII, where a
 // character is one byte, so they count QString characters (UTF-16 code units).
+namespace plans {
 
 // The first n characters of text; the whole text when it is shorter, empty when n <= 0.
 QString firstChars(const QString &text, qsizetype n);
@@ -35,3 +36,5 @@ template <std::integral Integer> QString decimalText(Integer value)
 
 // The text as GBK bytes, the form in which the window shows it and lengths are counted.
 QByteArray toGbk(const QString &text);
+
+} // namespace plans

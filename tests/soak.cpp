@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
             return u"newest row is %1"_s.arg(grid.cellText(1, 1));
         if (window.fieldText(u"编辑框1"_s) != latest.digits || window.fieldText(u"编辑框2"_s) != previous.digits)
             return u"reference draws not taken from the two newest rows"_s;
-        QPushButton *refresh = window.button(1);
+        QPushButton *refresh = window.refreshButton();
         if (!refresh->isEnabled() || refresh->text() != RefreshCaption
             || window.windowTitle() != MainWindow::idleTitle() || window.countdownTimer()->isActive())
             return u"the countdown did not put button and title back"_s;

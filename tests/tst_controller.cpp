@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -11,7 +13,9 @@
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
 #include "history/drawstore.h"
+#include "plans/plancalculator.h"
 #include "plans/plantext.h"
+#include "plans/textrules.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopbackhttpserver.h"
@@ -19,6 +23,8 @@
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using plans::choosePlan;
+using plans::planText;
 
 namespace {
 
@@ -55,6 +61,52 @@ public:
     std::function<void()> onGet;
 };
 
+const QStringList PlanBoxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+const QStringList InputFields = {u"编辑框1"_s, u"编辑框2"_s, u"编辑框11"_s};
+// The seventeen fields the compute handler derives, in the order it writes them.
+const QStringList DerivedFields = {
+    u"编辑框3"_s,
+    u"编辑框4"_s,
+    u"编辑框15"_s,
+    u"编辑框16"_s,
+    u"编辑框17"_s,
+    u"编辑框18"_s,
+    u"编辑框19"_s,
+    u"编辑框5"_s,
+    u"编辑框6"_s,
+    u"编辑框7"_s,
+    u"编辑框12"_s,
+    u"编辑框21"_s,
+    u"编辑框22"_s,
+    u"编辑框20"_s,
+    u"编辑框9"_s,
+    u"编辑框10"_s,
+    u"编辑框13"_s,
+};
+
+// Every change of a work field or plan box of the window, in order, as "write <name>", read from
+// the controls' own change signals. A field written with the text it already holds shows no
+// change, so a test fills the fields with other texts first.
+class FieldWriteLog final : public QObject
+{
+public:
+    explicit FieldWriteLog(MainWindow &window)
+    {
+        for (QLineEdit *field : window.findChildren<QLineEdit *>()) {
+            connect(field, &QLineEdit::textChanged, this, [this, field] {
+                entries.append(u"write "_s + field->objectName());
+            });
+        }
+        for (QPlainTextEdit *box : window.findChildren<QPlainTextEdit *>()) {
+            connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
+                entries.append(u"write "_s + box->objectName());
+            });
+        }
+    }
+
+    QStringList entries;
+};
+
 } // namespace
 
 class TestController : public QObject
@@ -74,6 +126,11 @@ private slots:
     void countdownOnTheRealTimer();
     void createdHandlerRunsItsStepsInOrder();
     void plansFollowTheNewestStoredDraws();
+    void computeWritesEveryFieldInItsTurn();
+    void computeReadsTheDrawsAfterThePause();
+    void everyFieldHoldsWhatItsStepMakesOfTheFields_data();
+    void everyFieldHoldsWhatItsStepMakesOfTheFields();
+    void secondComputeRewritesTheSameTexts();
     void buttonsRunTheirHandlers();
     void cancelKeepsEverythingAsItWas();
     void destroyCompactsTheStoreAndLosesNothing();
@@ -84,6 +141,8 @@ private:
     void makeController(const QString &host = Host);
     QString dbPath() const;
     QString field(const QString &name) const;
+    QHash<QString, QString> allFields() const;
+    void setInputs(const QString &latest, const QString &previous, const QString &tail);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
@@ -134,6 +193,23 @@ QString TestController::field(const QString &name) const
     return m_window->fieldText(name);
 }
 
+QHash<QString, QString> TestController::allFields() const
+{
+    QHash<QString, QString> fields;
+    for (const QStringList &names : {InputFields, DerivedFields, PlanBoxes}) {
+        for (const QString &name : names)
+            fields.insert(name, field(name));
+    }
+    return fields;
+}
+
+void TestController::setInputs(const QString &latest, const QString &previous, const QString &tail)
+{
+    m_window->setFieldText(u"编辑框1"_s, latest);
+    m_window->setFieldText(u"编辑框2"_s, previous);
+    m_window->setFieldText(u"编辑框11"_s, tail);
+}
+
 void TestController::refreshCopiesTheTwoNewestDraws()
 {
     QVERIFY(createDrawStoreFile(dbPath(), {{5, 261213021, u"11111"_s}}));
@@ -154,8 +230,8 @@ void TestController::refreshCopiesTheTwoNewestDraws()
     QCOMPARE(m_window->windowTitle(), UpdatingTitle);
     QVERIFY(m_window->countdownTimer()->isActive());
     QCOMPARE(m_window->countdownTimer()->interval(), 1000);
-    QVERIFY(!m_window->button(1)->isEnabled());
-    QCOMPARE(m_window->button(1)->text(), u"刷新彩票数据"_s);
+    QVERIFY(!m_window->refreshButton()->isEnabled());
+    QCOMPARE(m_window->refreshButton()->text(), u"刷新彩票数据"_s);
     QCOMPARE(m_controller->countdownTicks(), 0);
     QVERIFY(m_messageBoxes.calls.isEmpty());
     QVERIFY(m_waiter.waits.isEmpty());
@@ -219,7 +295,7 @@ void TestController::failedDownloadKeepsTheStoredHistory()
 void TestController::countdownRunsTenTicks()
 {
     makeController();
-    QPushButton *refresh = m_window->button(1);
+    QPushButton *refresh = m_window->refreshButton();
     QTimer *timer = m_window->countdownTimer();
     for (int cycle = 0; cycle < 2; ++cycle) {
         m_controller->refreshDrawData();
@@ -254,8 +330,8 @@ void TestController::countdownOnTheRealTimer()
     QCOMPARE(ticks.size(), 10);
     QTest::qWait(60);
     QCOMPARE(ticks.size(), 10);
-    QVERIFY(m_window->button(1)->isEnabled());
-    QCOMPARE(m_window->button(1)->text(), u"刷新彩票数据"_s);
+    QVERIFY(m_window->refreshButton()->isEnabled());
+    QCOMPARE(m_window->refreshButton()->text(), u"刷新彩票数据"_s);
 }
 
 void TestController::createdHandlerRunsItsStepsInOrder()
@@ -311,12 +387,12 @@ void TestController::plansFollowTheNewestStoredDraws()
     m_fetcher.page = pageOf({{10, 122, u"00000"_s}});
     for (int tick = 0; tick < 10; ++tick)
         m_controller->onCountdownTick();
-    QTest::mouseClick(m_window->button(1), Qt::LeftButton);
+    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
     QCOMPARE(m_fetcher.requests.size(), 2);
     QCOMPARE(field(u"编辑框1"_s), u"00000"_s);
     QCOMPARE(field(u"编辑框8"_s), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
 
-    QTest::mouseClick(m_window->button(2), Qt::LeftButton);
+    QTest::mouseClick(m_window->computeButton(), Qt::LeftButton);
     QCOMPARE(field(u"编辑框12"_s), u"123"_s);
     QCOMPARE(field(u"编辑框8"_s), plan(u"123"_s, u"后二"_s, 1, u"2"_s));
     QCOMPARE(field(u"编辑框14"_s), plan(u"123"_s, u"后二"_s, 2, u"4"_s));
@@ -325,31 +401,224 @@ void TestController::plansFollowTheNewestStoredDraws()
     QCOMPARE(m_messageBoxes.calls.size(), 2);
 }
 
+// The 22 steps of the compute handler, as the window sees them: every field change in order, and
+// what every field and box holds while the note is open.
+void TestController::computeWritesEveryFieldInItsTurn()
+{
+    makeController();
+    setInputs(u"57924"_s, u"30861"_s, u"023"_s);
+    for (const QStringList &names : {DerivedFields, PlanBoxes}) {
+        for (const QString &name : names)
+            m_window->setFieldText(name, u"before "_s + name);
+    }
+    const QHash<QString, QString> before = allFields();
+    FieldWriteLog log(*m_window);
+    m_waiter.onWait = [&](int) {
+        log.entries.append(u"wait"_s);
+    };
+    QHash<QString, QString> atNote;
+    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+        log.entries.append(u"note"_s);
+        atNote = allFields();
+    };
+
+    m_controller->computePlans();
+
+    QStringList expectedLog = {u"wait"_s};
+    for (const QString &name : DerivedFields.first(14))
+        expectedLog << u"write "_s + name;
+    expectedLog << u"write 编辑框8"_s << u"note"_s;
+    for (const QString &name : DerivedFields.last(3))
+        expectedLog << u"write "_s + name;
+    for (const QString &box : PlanBoxes.last(3))
+        expectedLog << u"write "_s + box;
+    QCOMPARE(log.entries, expectedLog);
+
+    const QStringList derived = {u"61"_s,
+                                 u"24"_s,
+                                 u"30"_s,
+                                 u"57"_s,
+                                 u"3"_s,
+                                 u"5"_s,
+                                 u"2"_s,
+                                 u"6"_s,
+                                 u"2"_s,
+                                 u"4"_s,
+                                 u"24"_s,
+                                 u"0"_s,
+                                 u"7"_s,
+                                 u"7"_s,
+                                 u"1"_s,
+                                 u"4"_s,
+                                 u"3"_s};
+    for (int i = 0; i < DerivedFields.size(); ++i)
+        QCOMPARE(field(DerivedFields.at(i)), derived.at(i));
+    const QString staking = u"\r\n请按倍数投资:2倍 6倍 15倍"_s;
+    QCOMPARE(field(u"编辑框8"_s),
+             u"24期：后二单式\r\n后二单式(方案1)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::A) + staking);
+    QCOMPARE(field(u"编辑框14"_s),
+             u"24期：后二单式\r\n后二单式(方案2)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::C) + staking);
+    QCOMPARE(field(u"编辑框23"_s),
+             u"24期：前二单式\r\n前二单式(方案1)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::B) + staking);
+    QCOMPARE(field(u"编辑框24"_s),
+             u"24期：前二单式\r\n前二单式(方案2)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::A) + staking);
+    for (const QString &input : InputFields)
+        QCOMPARE(field(input), before.value(input));
+
+    QCOMPARE(m_waiter.waits, QList<int>{1500});
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
+    QCOMPARE(m_messageBoxes.calls.first().text, u"  更新成功"_s);
+    QVERIFY(m_messageBoxes.calls.first().title.isEmpty());
+
+    // While the note is open: the first fourteen fields and the 后二 plan-1 box are written; the
+    // fifth-digit fields and the other three boxes still hold what they held before the run.
+    const QStringList untilNoteClosed = {
+        u"编辑框9"_s, u"编辑框10"_s, u"编辑框13"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+    const QHash<QString, QString> after = allFields();
+    for (auto it = atNote.cbegin(); it != atNote.cend(); ++it) {
+        const QString &expected = untilNoteClosed.contains(it.key()) ? before.value(it.key()) : after.value(it.key());
+        QVERIFY2(it.value() == expected, qPrintable(it.key() + u": "_s + it.value()));
+    }
+    QCOMPARE(atNote.size(), 24);
+}
+
+// Nothing is read before the pause ends: draws that change during it are the ones computed.
+void TestController::computeReadsTheDrawsAfterThePause()
+{
+    makeController();
+    setInputs(u"11111"_s, u"11111"_s, u"500"_s);
+    m_waiter.onWait = [&](int) {
+        setInputs(u"57924"_s, u"30861"_s, u"023"_s);
+    };
+
+    m_controller->computePlans();
+
+    QCOMPARE(field(u"编辑框12"_s), u"24"_s);
+    QCOMPARE(field(u"编辑框7"_s), u"4"_s);
+    QCOMPARE(field(u"编辑框13"_s), u"3"_s);
+    QCOMPARE(field(u"编辑框8"_s), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
+}
+
+void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields_data()
+{
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("draws") << u"57924"_s << u"30861"_s << u"023"_s;
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("one character") << u"7"_s << u"2"_s << u"9"_s;
+    QTest::newRow("three characters") << u"123"_s << u"000"_s << u"009"_s;
+    QTest::newRow("seven characters") << u"1234567"_s << u"7654321"_s << u"12345"_s;
+    QTest::newRow("letters and signs") << u"ab-.9"_s << u"+1x 2"_s << u"-100"_s;
+    QTest::newRow("chinese") << u"开奖号码五"_s << u"期号"_s << u"序号"_s;
+    QTest::newRow("fractions") << u"1.5"_s << u"2.25"_s << u"1.9"_s;
+    QTest::newRow("surrogate pairs") << u"😀😀1"_s << u"1😀😀"_s << u"😀"_s;
+    QTest::newRow("huge tail") << u"99999"_s << u"00000"_s << u"99999999999999999999"_s;
+}
+
+// Whatever the inputs, each derived field holds what its step makes of the fields it reads, as
+// the window holds them, and each box the plan its selector field and the issue field give.
+void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields()
+{
+    QFETCH(QString, latest);
+    QFETCH(QString, previous);
+    QFETCH(QString, tail);
+    makeController();
+    setInputs(latest, previous, tail);
+
+    m_controller->computePlans();
+
+    using plans::firstChars;
+    using plans::lastChars;
+    const auto f = [this](const char16_t *name) {
+        return field(QString::fromUtf16(name));
+    };
+    QCOMPARE(f(u"编辑框3"), lastChars(f(u"编辑框2"), 2));
+    QCOMPARE(f(u"编辑框4"), lastChars(f(u"编辑框1"), 2));
+    QCOMPARE(f(u"编辑框15"), firstChars(f(u"编辑框2"), 2));
+    QCOMPARE(f(u"编辑框16"), firstChars(f(u"编辑框1"), 2));
+    QCOMPARE(f(u"编辑框17"), firstChars(f(u"编辑框15"), 1));
+    QCOMPARE(f(u"编辑框18"), firstChars(f(u"编辑框16"), 1));
+    QCOMPARE(f(u"编辑框19"), plans::digitDifference(f(u"编辑框17"), f(u"编辑框18")));
+    QCOMPARE(f(u"编辑框5"), firstChars(f(u"编辑框3"), 1));
+    QCOMPARE(f(u"编辑框6"), firstChars(f(u"编辑框4"), 1));
+    QCOMPARE(f(u"编辑框7"), plans::digitDifference(f(u"编辑框5"), f(u"编辑框6")));
+    QCOMPARE(f(u"编辑框12"), plans::nextIssueNumber(f(u"编辑框11")));
+    QCOMPARE(f(u"编辑框21"), lastChars(f(u"编辑框15"), 1));
+    QCOMPARE(f(u"编辑框22"), lastChars(f(u"编辑框16"), 1));
+    QCOMPARE(f(u"编辑框20"), plans::digitDifference(f(u"编辑框21"), f(u"编辑框22")));
+    QCOMPARE(f(u"编辑框9"), lastChars(f(u"编辑框3"), 1));
+    QCOMPARE(f(u"编辑框10"), lastChars(f(u"编辑框4"), 1));
+    QCOMPARE(f(u"编辑框13"), plans::digitDifference(f(u"编辑框9"), f(u"编辑框10")));
+
+    const struct
+    {
+        const char16_t *box;
+        const char16_t *selector;
+        const char16_t *pair;
+        int number;
+    } plansOfBoxes[] = {
+        {u"编辑框8", u"编辑框7", u"后二", 1},
+        {u"编辑框14", u"编辑框13", u"后二", 2},
+        {u"编辑框23", u"编辑框19", u"前二", 1},
+        {u"编辑框24", u"编辑框20", u"前二", 2},
+    };
+    for (const auto &plan : plansOfBoxes) {
+        const std::optional<plans::PlanChoice> choice = choosePlan(f(plan.selector));
+        QVERIFY(choice);
+        QCOMPARE(f(plan.box), planText(f(u"编辑框12"), QString::fromUtf16(plan.pair), plan.number, *choice));
+    }
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+}
+
+// A second run without a refresh writes the same texts again; its note sees the first run's boxes.
+void TestController::secondComputeRewritesTheSameTexts()
+{
+    makeController();
+    setInputs(u"57924"_s, u"30861"_s, u"023"_s);
+    m_controller->computePlans();
+    const QHash<QString, QString> afterFirstRun = allFields();
+    QHash<QString, QString> atSecondNote;
+    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+        atSecondNote = allFields();
+    };
+
+    m_controller->computePlans();
+
+    QCOMPARE(allFields(), afterFirstRun);
+    QCOMPARE(atSecondNote, afterFirstRun);
+    QCOMPARE(m_waiter.waits, QList<int>({1500, 1500}));
+    QCOMPARE(m_messageBoxes.calls.size(), 2);
+    QCOMPARE(m_messageBoxes.calls.last().text, u"  更新成功"_s);
+}
+
 void TestController::buttonsRunTheirHandlers()
 {
     makeController();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
-    QTest::mouseClick(m_window->button(3), Qt::LeftButton);
+    QTest::mouseClick(m_window->instructionsButton(), Qt::LeftButton);
     QCOMPARE(m_waiter.waits, QList<int>{500});
-    QCOMPARE(field(u"编辑框23"_s), instructionsText(u"123456"_s));
+    QCOMPARE(field(u"编辑框23"_s), ui::instructionsText(u"123456"_s));
 
-    QTest::mouseClick(m_window->button(4), Qt::LeftButton);
+    QTest::mouseClick(m_window->afterSalesButton(), Qt::LeftButton);
     QCOMPARE(m_waiter.waits, (QList<int>{500, 1500}));
     QCOMPARE(m_messageBoxes.calls.size(), 1);
     QCOMPARE(m_messageBoxes.calls.first().text, u"连接数据失败..."_s);
 
-    QTest::mouseClick(m_window->button(5), Qt::LeftButton);
+    QTest::mouseClick(m_window->buyButton(), Qt::LeftButton);
     QCOMPARE(m_urlOpener.links, QStringList{u"tencent://message/?uin=123456&Site=qq.com&Menu=yes"_s});
 
     // While the countdown runs the refresh button is disabled, so a click starts nothing.
-    QTest::mouseClick(m_window->button(1), Qt::LeftButton);
+    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
     QCOMPARE(m_fetcher.requests.size(), 1);
-    QTest::mouseClick(m_window->button(1), Qt::LeftButton);
+    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
     QCOMPARE(m_fetcher.requests.size(), 1);
 
-    QTest::mouseClick(m_window->button(2), Qt::LeftButton);
+    QTest::mouseClick(m_window->computeButton(), Qt::LeftButton);
     QCOMPARE(m_waiter.waits.last(), 1500);
     QCOMPARE(m_messageBoxes.calls.last().text, u"  更新成功"_s);
     QCOMPARE(field(u"编辑框12"_s), u"1"_s);
@@ -382,9 +651,9 @@ void TestController::cancelKeepsEverythingAsItWas()
     QCOMPARE(m_window->windowTitle(), title);
     QCOMPARE(m_controller->historyModel().cellText(1, 2), u"30861"_s);
     QVERIFY(m_window->countdownTimer()->isActive());
-    QCOMPARE(m_window->button(1)->text(), u"9"_s);
+    QCOMPARE(m_window->refreshButton()->text(), u"9"_s);
     m_controller->onCountdownTick();
-    QCOMPARE(m_window->button(1)->text(), u"8"_s);
+    QCOMPARE(m_window->refreshButton()->text(), u"8"_s);
 }
 
 void TestController::destroyCompactsTheStoreAndLosesNothing()
@@ -441,7 +710,7 @@ void TestController::startUpAgainstALoopbackServer()
     QCOMPARE(field(u"编辑框12"_s), u"24"_s);
     QCOMPARE(m_window->windowTitle(), UpdatingTitle);
     QVERIFY(m_window->countdownTimer()->isActive());
-    QVERIFY(!m_window->button(1)->isEnabled());
+    QVERIFY(!m_window->refreshButton()->isEnabled());
     QCOMPARE(field(u"编辑框8"_s), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
     QCOMPARE(field(u"编辑框14"_s), planText(u"24"_s, u"后二"_s, 2, *choosePlan(u"3"_s)));
     QCOMPARE(field(u"编辑框23"_s), planText(u"24"_s, u"前二"_s, 1, *choosePlan(u"2"_s)));

@@ -57,7 +57,7 @@ void TestHelpActions::cleanup()
 
 void TestHelpActions::instructionsTextIsExact()
 {
-    const QString text = instructionsText(u"88886666"_s);
+    const QString text = ui::instructionsText(u"88886666"_s);
     const QStringList lines = text.split(u"\r\n"_s);
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines.at(0), QString(14, u' ') + u"使用说明"_s + QString(12, u' '));
@@ -86,7 +86,7 @@ void TestHelpActions::instructionsFillAllFourBoxesAfterThePause()
 
     QCOMPARE(m_waiter.waits, QList<int>{500});
     QCOMPARE(boxesAtThePause.first(), u"old plan of 编辑框8"_s);
-    const QString expected = instructionsText(u"88886666"_s);
+    const QString expected = ui::instructionsText(u"88886666"_s);
     for (const QString &box : PlanBoxes)
         QCOMPARE(m_window->fieldText(box), expected);
     auto *box = m_window->findChild<QPlainTextEdit *>(u"编辑框24"_s);
@@ -102,7 +102,7 @@ void TestHelpActions::instructionsTwiceWriteTheSameText()
     m_actions->showInstructions();
     QCOMPARE(m_waiter.waits, (QList<int>{500, 500}));
     for (const QString &box : PlanBoxes)
-        QCOMPARE(m_window->fieldText(box), instructionsText(u"88886666"_s));
+        QCOMPARE(m_window->fieldText(box), ui::instructionsText(u"88886666"_s));
 }
 
 void TestHelpActions::afterSalesShowsTheNoteAfterThePause()

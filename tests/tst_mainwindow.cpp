@@ -381,7 +381,7 @@ void TestMainWindow::transparentLabelLetsTheMouseThrough()
 
 void TestMainWindow::screenReaderNames()
 {
-    QPushButton *refresh = m_window->button(1);
+    QPushButton *refresh = m_window->refreshButton();
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(refresh);
     QVERIFY(button);
     QCOMPARE(button->text(QAccessible::Name), u"刷新彩票数据"_s);

@@ -1,18 +1,15 @@
-#include <functional>
 #include <limits>
 
-#include <QHash>
 #include <QStringEncoder>
 #include <QStringList>
 #include <QTest>
 
 #include "plans/plancalculator.h"
-#include "plans/planconstants.h"
-#include "plans/planhost.h"
 #include "plans/plantext.h"
 #include "plans/textrules.h"
 
 using namespace Qt::StringLiterals;
+using namespace plans;
 
 namespace {
 
@@ -24,71 +21,9 @@ const QString SetB = u"10 11 12 13 14 15 16 17 20 21 22 23 24 25 26 28 29 40 41 
 const QString SetC = u"00 01 02 03 04 05 06 07 20 21 22 23 24 25 26 28 29 30 31 32 33 34 35 37 38 39 50 51 52 53 "
                      u"55 56 57 58 59 60 61 62 64 65 66 67 68 69 82 83 84 85 86 87 88 89"_s;
 const QString Staking = u"请按倍数投资:2倍 6倍 15倍"_s;
-const QString Note = u"  更新成功"_s;
 
 const QString LastTwo = u"后二"_s;
 const QString FirstTwo = u"前二"_s;
-
-// Every field the computation derives, in the order it writes them, with the plan boxes and the
-// note where they belong.
-const QStringList WriteOrder = {
-    u"write 编辑框3"_s,  u"write 编辑框4"_s,  u"write 编辑框15"_s, u"write 编辑框16"_s, u"write 编辑框17"_s,
-    u"write 编辑框18"_s, u"write 编辑框19"_s, u"write 编辑框5"_s,  u"write 编辑框6"_s,  u"write 编辑框7"_s,
-    u"write 编辑框12"_s, u"write 编辑框21"_s, u"write 编辑框22"_s, u"write 编辑框20"_s, u"write 编辑框8"_s,
-    u"note"_s,           u"write 编辑框9"_s,  u"write 编辑框10"_s, u"write 编辑框13"_s, u"write 编辑框14"_s,
-    u"write 编辑框23"_s, u"write 编辑框24"_s,
-};
-
-const QStringList PlanBoxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
-
-// The window's edit boxes as a map. Records every wait, read, write and note in one log, and keeps
-// a copy of all fields as they stand while the note is shown.
-class FakePlanHost final : public PlanHost
-{
-public:
-    QString fieldText(const QString &name) const override
-    {
-        operations << u"read "_s + name;
-        return fields.value(name);
-    }
-
-    void setFieldText(const QString &name, const QString &text) override
-    {
-        operations << u"write "_s + name;
-        fields.insert(name, storedText ? storedText(name, text) : text);
-    }
-
-    void wait(int milliseconds) override
-    {
-        operations << u"wait"_s;
-        waits << milliseconds;
-    }
-
-    void showNote(const QString &text) override
-    {
-        operations << u"note"_s;
-        notes << text;
-        fieldsAtNote = fields;
-    }
-
-    QStringList writesAndNotes() const
-    {
-        QStringList result;
-        for (const QString &operation : operations) {
-            if (operation.startsWith(u"write "_s) || operation == u"note"_s)
-                result << operation;
-        }
-        return result;
-    }
-
-    QHash<QString, QString> fields;
-    // What a box keeps of a written text; the text itself when unset.
-    std::function<QString(const QString &name, const QString &text)> storedText;
-    mutable QStringList operations;
-    QList<int> waits;
-    QStringList notes;
-    QHash<QString, QString> fieldsAtNote;
-};
 
 QString numberSetOf(const QString &plan)
 {
@@ -96,7 +31,26 @@ QString numberSetOf(const QString &plan)
     return lines.size() >= 2 ? lines.at(lines.size() - 2) : QString();
 }
 
+// The two-digit numbers of a set text as values.
+QList<int> valuesOf(const QString &numberSet)
+{
+    QList<int> values;
+    for (const QString &number : numberSet.split(u' '))
+        values.append(number.toInt());
+    return values;
+}
+
+// A draw of five zeros with one character (1 to 5) set to the digit.
+QString drawWith(int position, int digit)
+{
+    QString draw = u"00000"_s;
+    draw[position - 1] = QChar(u'0' + digit);
+    return draw;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(plans::Pair)
 
 class TestPlans : public QObject
 {
@@ -121,14 +75,17 @@ private slots:
     void selection();
     void exactPlanTexts_data();
     void exactPlanTexts();
-    void selectorThatIsNoDigitChangesNothing_data();
-    void selectorThatIsNoDigitChangesNothing();
+    void selectorThatIsNoDigitGivesNoPlan_data();
+    void selectorThatIsNoDigitGivesNoPlan();
+    void numberSetValues();
 
+    void issueTail_data();
+    void issueTail();
     void workedExample();
-    void stepsReadTheFieldsBack();
+    void valuesAreCutFromOneAnother();
     void eachBoxFollowsItsOwnSelector_data();
     void eachBoxFollowsItsOwnSelector();
-    void secondRunGivesTheSameFields();
+    void secondRunGivesTheSameValues();
 };
 
 void TestPlans::firstAndLastChars_data()
@@ -193,7 +150,7 @@ void TestPlans::numericValue()
     QFETCH(double, value);
     QFETCH(qint64, integer);
 
-    QCOMPARE(::numericValue(text), value);
+    QCOMPARE(plans::numericValue(text), value);
     QCOMPARE(integerValue(text), integer);
 }
 
@@ -216,9 +173,9 @@ void TestPlans::decimalText()
     QFETCH(double, value);
     QFETCH(QString, text);
 
-    QCOMPARE(::decimalText(value), text);
+    QCOMPARE(plans::decimalText(value), text);
     if (value == static_cast<double>(static_cast<int>(value)))
-        QCOMPARE(::decimalText(static_cast<int>(value)), text);
+        QCOMPARE(plans::decimalText(static_cast<int>(value)), text);
 }
 
 void TestPlans::digitDifference_data()
@@ -249,7 +206,7 @@ void TestPlans::digitDifference()
     QFETCH(QString, latest);
     QFETCH(QString, difference);
 
-    QCOMPARE(::digitDifference(previous, latest), difference);
+    QCOMPARE(plans::digitDifference(previous, latest), difference);
 }
 
 void TestPlans::nextIssueNumber_data()
@@ -280,7 +237,7 @@ void TestPlans::nextIssueNumber()
     QFETCH(QString, tail);
     QFETCH(QString, next);
 
-    QCOMPARE(::nextIssueNumber(tail), next);
+    QCOMPARE(plans::nextIssueNumber(tail), next);
 }
 
 void TestPlans::gbkEncoderIsAvailable()
@@ -288,7 +245,7 @@ void TestPlans::gbkEncoderIsAvailable()
     QStringEncoder encoder("GBK");
     QVERIFY(encoder.isValid());
     QCOMPARE(QByteArray(encoder.encode(u"更新成功"_s)).size(), 8);
-    QCOMPARE(toGbk(Note), "  \xB8\xFC\xD0\xC2\xB3\xC9\xB9\xA6"_ba);
+    QCOMPARE(toGbk(u"  更新成功"_s), "  \xB8\xFC\xD0\xC2\xB3\xC9\xB9\xA6"_ba);
 }
 
 void TestPlans::planTextLengthInGbk_data()
@@ -349,6 +306,7 @@ void TestPlans::selection_data()
     }
 }
 
+// Each plan, for each digit difference at its own position, through the whole computation.
 void TestPlans::selection()
 {
     QFETCH(QString, difference);
@@ -357,60 +315,56 @@ void TestPlans::selection()
     QFETCH(QString, numberSet);
     QFETCH(bool, blankLine);
 
-    FakePlanHost host;
-    host.fields = {{u"编辑框12"_s, u"24"_s}, {u"编辑框7"_s, difference}};
-    const bool withNote = pairWord == LastTwo && planNumber == 1;
-    writePlan(host, u"编辑框7"_s, u"编辑框8"_s, pairWord, planNumber, withNote);
+    // 后二 plan 1 follows the fourth character, plan 2 the fifth; 前二 plan 1 the first, plan 2 the
+    // second. The previous draw is all zeros, so the latest draw's digit is the difference.
+    const bool lastTwo = pairWord == LastTwo;
+    const int position = lastTwo ? 3 + planNumber : planNumber;
+    const std::size_t index = (lastTwo ? 0 : 2) + (planNumber - 1);
+    const Derivation derived = derive(drawWith(position, difference.toInt()), u"00000"_s, u"023"_s);
+    const Plan &plan = derived.plans.at(index);
 
+    QCOMPARE(plan.pair, lastTwo ? Pair::LastTwo : Pair::FirstTwo);
+    QCOMPARE(plan.number, planNumber);
+    QCOMPARE(plan.selector, difference);
+    QVERIFY(plan.choice);
+    QVERIFY(plan.text);
     QStringList expected = {u"24期："_s + pairWord + u"单式"_s};
     if (blankLine)
         expected << QString();
     expected << pairWord + u"单式(方案"_s + QString::number(planNumber) + u")"_s << QString() << numberSet << Staking;
-    QCOMPARE(host.fields.value(u"编辑框8"_s).split(u"\r\n"_s), expected);
-    QCOMPARE(host.notes, withNote ? QStringList{Note} : QStringList{});
-    if (withNote)
-        QCOMPARE(host.fieldsAtNote.value(u"编辑框8"_s), host.fields.value(u"编辑框8"_s));
+    QCOMPARE(plan.text->split(u"\r\n"_s), expected);
+    QCOMPARE(plan.numbers(), valuesOf(numberSet));
+    QCOMPARE(*plan.text, planText(u"24"_s, pairWord, planNumber, *choosePlan(difference)));
 }
 
 void TestPlans::exactPlanTexts_data()
 {
-    QTest::addColumn<QString>("selectorField");
-    QTest::addColumn<QString>("planBox");
-    QTest::addColumn<QString>("pairWord");
+    QTest::addColumn<Pair>("pair");
     QTest::addColumn<int>("planNumber");
-    QTest::addColumn<bool>("withNote");
     QTest::addColumn<QString>("difference");
     QTest::addColumn<QString>("text");
 
     QTest::newRow("last two plan 1, difference 0")
-        << u"编辑框7"_s << u"编辑框8"_s << LastTwo << 1 << true << u"0"_s
+        << Pair::LastTwo << 1 << u"0"_s
         << u"24期：后二单式\r\n\r\n后二单式(方案1)\r\n\r\n"_s + SetA + u"\r\n请按倍数投资:2倍 6倍 15倍"_s;
     QTest::newRow("first two plan 2, difference 8")
-        << u"编辑框20"_s << u"编辑框24"_s << FirstTwo << 2 << false << u"8"_s
+        << Pair::FirstTwo << 2 << u"8"_s
         << u"24期：前二单式\r\n前二单式(方案2)\r\n\r\n"_s + SetB + u"\r\n请按倍数投资:2倍 6倍 15倍"_s;
 }
 
 void TestPlans::exactPlanTexts()
 {
-    QFETCH(QString, selectorField);
-    QFETCH(QString, planBox);
-    QFETCH(QString, pairWord);
+    QFETCH(Pair, pair);
     QFETCH(int, planNumber);
-    QFETCH(bool, withNote);
     QFETCH(QString, difference);
     QFETCH(QString, text);
 
-    FakePlanHost host;
-    host.fields = {{u"编辑框12"_s, u"24"_s}, {selectorField, difference}};
-    writePlan(host, selectorField, planBox, pairWord, planNumber, withNote);
-
-    QCOMPARE(host.fields.value(planBox), text);
-    QCOMPARE(host.writesAndNotes(),
-             withNote ? QStringList({u"write "_s + planBox, u"note"_s}) : QStringList({u"write "_s + planBox}));
-    QCOMPARE(host.notes, withNote ? QStringList{Note} : QStringList{});
+    const Plan plan = makePlan(pair, planNumber, difference, u"24"_s);
+    QCOMPARE(plan.text, std::optional<QString>(text));
+    QCOMPARE(plan.selector, difference);
 }
 
-void TestPlans::selectorThatIsNoDigitChangesNothing_data()
+void TestPlans::selectorThatIsNoDigitGivesNoPlan_data()
 {
     QTest::addColumn<QString>("selector");
 
@@ -423,86 +377,130 @@ void TestPlans::selectorThatIsNoDigitChangesNothing_data()
     QTest::newRow("full-width digit") << u"０"_s;
 }
 
-void TestPlans::selectorThatIsNoDigitChangesNothing()
+void TestPlans::selectorThatIsNoDigitGivesNoPlan()
 {
     QFETCH(QString, selector);
 
-    FakePlanHost host;
-    host.fields = {{u"编辑框12"_s, u"24"_s}, {u"编辑框7"_s, selector}, {u"编辑框8"_s, u"earlier plan"_s}};
-    writePlan(host, u"编辑框7"_s, u"编辑框8"_s, LastTwo, 1, true);
+    QVERIFY(!choosePlan(selector));
+    for (const Pair pair : {Pair::LastTwo, Pair::FirstTwo}) {
+        const Plan plan = makePlan(pair, 1, selector, u"24"_s);
+        QCOMPARE(plan.pair, pair);
+        QCOMPARE(plan.selector, selector);
+        QVERIFY(!plan.choice);
+        QVERIFY(!plan.text);
+        QVERIFY(plan.numbers().isEmpty());
+    }
+}
 
-    QCOMPARE(host.fields.value(u"编辑框8"_s), u"earlier plan"_s);
-    QVERIFY(host.notes.isEmpty());
-    QVERIFY(host.writesAndNotes().isEmpty());
+void TestPlans::numberSetValues()
+{
+    QCOMPARE(plans::numberSetValues(NumberSet::A), valuesOf(SetA));
+    QCOMPARE(plans::numberSetValues(NumberSet::B), valuesOf(SetB));
+    QCOMPARE(plans::numberSetValues(NumberSet::C), valuesOf(SetC));
+    QCOMPARE(plans::numberSetValues(NumberSet::A).size(), 54);
+    QCOMPARE(plans::numberSetValues(NumberSet::B).size(), 52);
+    QCOMPARE(plans::numberSetValues(NumberSet::C).size(), 52);
+    QCOMPARE(plans::numberSetValues(NumberSet::A).first(), 0);
+    QCOMPARE(plans::numberSetValues(NumberSet::C).last(), 89);
+}
+
+void TestPlans::issueTail_data()
+{
+    QTest::addColumn<QString>("issue");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("issue number") << u"261213023"_s << u"023"_s;
+    QTest::newRow("short") << u"45"_s << u"45"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPlans::issueTail()
+{
+    QFETCH(QString, issue);
+    QFETCH(QString, tail);
+
+    QCOMPARE(plans::issueTail(issue), tail);
 }
 
 void TestPlans::workedExample()
 {
-    FakePlanHost host;
-    host.fields = {{u"编辑框1"_s, u"57924"_s}, {u"编辑框2"_s, u"30861"_s}, {u"编辑框11"_s, u"023"_s}};
-    const QStringList untilNoteClosed = {
-        u"编辑框9"_s, u"编辑框10"_s, u"编辑框13"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
-    for (const QString &field : untilNoteClosed)
-        host.fields.insert(field, u"before "_s + field);
+    const Derivation d = derive(u"57924"_s, u"30861"_s, u"023"_s);
 
-    computePlans(host);
+    // In the order they are written.
+    const QStringList values = {d.previousLastTwo,
+                                d.latestLastTwo,
+                                d.previousFirstTwo,
+                                d.latestFirstTwo,
+                                d.previousFirst,
+                                d.latestFirst,
+                                d.firstDifference,
+                                d.previousFourth,
+                                d.latestFourth,
+                                d.fourthDifference,
+                                d.nextIssue,
+                                d.previousSecond,
+                                d.latestSecond,
+                                d.secondDifference,
+                                d.previousFifth,
+                                d.latestFifth,
+                                d.fifthDifference};
+    const QStringList expected = {u"61"_s,
+                                  u"24"_s,
+                                  u"30"_s,
+                                  u"57"_s,
+                                  u"3"_s,
+                                  u"5"_s,
+                                  u"2"_s,
+                                  u"6"_s,
+                                  u"2"_s,
+                                  u"4"_s,
+                                  u"24"_s,
+                                  u"0"_s,
+                                  u"7"_s,
+                                  u"7"_s,
+                                  u"1"_s,
+                                  u"4"_s,
+                                  u"3"_s};
+    QCOMPARE(values, expected);
 
-    const QHash<QString, QString> derived = {
-        {u"编辑框3"_s, u"61"_s},  {u"编辑框4"_s, u"24"_s},    {u"编辑框15"_s, u"30"_s},   {u"编辑框16"_s, u"57"_s},
-        {u"编辑框17"_s, u"3"_s},  {u"编辑框18"_s, u"5"_s},    {u"编辑框19"_s, u"2"_s},    {u"编辑框5"_s, u"6"_s},
-        {u"编辑框6"_s, u"2"_s},   {u"编辑框7"_s, u"4"_s},     {u"编辑框21"_s, u"0"_s},    {u"编辑框22"_s, u"7"_s},
-        {u"编辑框20"_s, u"7"_s},  {u"编辑框9"_s, u"1"_s},     {u"编辑框10"_s, u"4"_s},    {u"编辑框13"_s, u"3"_s},
-        {u"编辑框12"_s, u"24"_s}, {u"编辑框1"_s, u"57924"_s}, {u"编辑框2"_s, u"30861"_s}, {u"编辑框11"_s, u"023"_s},
-    };
-    for (auto it = derived.cbegin(); it != derived.cend(); ++it)
-        QCOMPARE(host.fields.value(it.key()), it.value());
-
-    QCOMPARE(host.fields.value(u"编辑框8"_s),
-             u"24期：后二单式\r\n后二单式(方案1)\r\n\r\n"_s + SetA + u"\r\n"_s + Staking);
-    QCOMPARE(host.fields.value(u"编辑框14"_s),
-             u"24期：后二单式\r\n后二单式(方案2)\r\n\r\n"_s + SetC + u"\r\n"_s + Staking);
-    QCOMPARE(host.fields.value(u"编辑框23"_s),
-             u"24期：前二单式\r\n前二单式(方案1)\r\n\r\n"_s + SetB + u"\r\n"_s + Staking);
-    QCOMPARE(host.fields.value(u"编辑框24"_s),
-             u"24期：前二单式\r\n前二单式(方案2)\r\n\r\n"_s + SetA + u"\r\n"_s + Staking);
-
-    // The pause comes before anything is read, and every step in its place.
-    QCOMPARE(host.waits, QList<int>{1500});
-    QCOMPARE(host.operations.first(), u"wait"_s);
-    QCOMPARE(host.writesAndNotes(), WriteOrder);
-
-    // While the note is open: the 后二 plan-1 box is written, the fifth-digit fields and the other
-    // boxes hold what they held before the run.
-    QCOMPARE(host.notes, QStringList{Note});
-    QCOMPARE(host.fieldsAtNote.value(u"编辑框8"_s), host.fields.value(u"编辑框8"_s));
-    QCOMPARE(host.fieldsAtNote.value(u"编辑框7"_s), u"4"_s);
-    QCOMPARE(host.fieldsAtNote.value(u"编辑框20"_s), u"7"_s);
-    for (const QString &field : untilNoteClosed)
-        QCOMPARE(host.fieldsAtNote.value(field), u"before "_s + field);
+    QCOMPARE(d.plans[0].text,
+             std::optional<QString>(u"24期：后二单式\r\n后二单式(方案1)\r\n\r\n"_s + SetA + u"\r\n"_s + Staking));
+    QCOMPARE(d.plans[1].text,
+             std::optional<QString>(u"24期：后二单式\r\n后二单式(方案2)\r\n\r\n"_s + SetC + u"\r\n"_s + Staking));
+    QCOMPARE(d.plans[2].text,
+             std::optional<QString>(u"24期：前二单式\r\n前二单式(方案1)\r\n\r\n"_s + SetB + u"\r\n"_s + Staking));
+    QCOMPARE(d.plans[3].text,
+             std::optional<QString>(u"24期：前二单式\r\n前二单式(方案2)\r\n\r\n"_s + SetA + u"\r\n"_s + Staking));
+    QCOMPARE(d.plans[0].numbers(), valuesOf(SetA));
+    QCOMPARE(d.plans[1].numbers(), valuesOf(SetC));
+    QCOMPARE(d.plans[2].numbers(), valuesOf(SetB));
+    QCOMPARE(d.plans[3].numbers(), valuesOf(SetA));
+    // The note follows 后二 plan 1.
+    QCOMPARE(d.plans[Derivation::AnnouncedPlan].pair, Pair::LastTwo);
+    QCOMPARE(d.plans[Derivation::AnnouncedPlan].number, 1);
 }
 
-// A field that keeps something else than was written passes that on to the later steps.
-void TestPlans::stepsReadTheFieldsBack()
+// Each part is cut from the part before it, as the characters are taken one by one; for texts of
+// other lengths this differs from cutting the draw itself.
+void TestPlans::valuesAreCutFromOneAnother()
 {
-    FakePlanHost host;
-    host.fields = {{u"编辑框1"_s, u"57924"_s}, {u"编辑框2"_s, u"30861"_s}, {u"编辑框11"_s, u"023"_s}};
-    host.storedText = [](const QString &name, const QString &text) {
-        if (name == u"编辑框3"_s)
-            return u"88"_s;
-        if (name == u"编辑框12"_s)
-            return u"N"_s;
-        return text;
-    };
+    // One character: the last two are that character, the fourth and fifth both it.
+    const Derivation one = derive(u"7"_s, u"2"_s, u"5"_s);
+    QCOMPARE(one.latestLastTwo, u"7"_s);
+    QCOMPARE(one.latestFourth, u"7"_s);
+    QCOMPARE(one.latestFifth, u"7"_s);
+    QCOMPARE(one.latestFirst, u"7"_s);
+    QCOMPARE(one.latestSecond, u"7"_s);
+    QCOMPARE(one.fourthDifference, u"5"_s);
+    QCOMPARE(one.fifthDifference, u"5"_s);
+    QCOMPARE(one.nextIssue, u"6"_s);
 
-    computePlans(host);
-
-    QCOMPARE(host.fields.value(u"编辑框5"_s), u"8"_s);
-    QCOMPARE(host.fields.value(u"编辑框9"_s), u"8"_s);
-    QCOMPARE(host.fields.value(u"编辑框7"_s), u"6"_s);
-    QCOMPARE(host.fields.value(u"编辑框13"_s), u"4"_s);
-    QVERIFY(host.fields.value(u"编辑框8"_s).startsWith(u"N期：后二单式\r\n"_s));
-    QCOMPARE(numberSetOf(host.fields.value(u"编辑框8"_s)), SetC);
-    QCOMPARE(numberSetOf(host.fields.value(u"编辑框14"_s)), SetA);
+    // Seven characters: the fourth is character 6, not 4.
+    const Derivation seven = derive(u"1234567"_s, u"0000000"_s, u"023"_s);
+    QCOMPARE(seven.latestLastTwo, u"67"_s);
+    QCOMPARE(seven.latestFourth, u"6"_s);
+    QCOMPARE(seven.fourthDifference, u"6"_s);
+    QCOMPARE(seven.latestSecond, u"2"_s);
 }
 
 void TestPlans::eachBoxFollowsItsOwnSelector_data()
@@ -510,9 +508,9 @@ void TestPlans::eachBoxFollowsItsOwnSelector_data()
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("latest");
     QTest::addColumn<QString>("tail");
-    // 编辑框19, 编辑框20, 编辑框7, 编辑框13
+    // First, second, fourth and fifth digit differences.
     QTest::addColumn<QStringList>("selectors");
-    // 编辑框8, 编辑框14, 编辑框23, 编辑框24
+    // 后二 plan 1, 后二 plan 2, 前二 plan 1, 前二 plan 2
     QTest::addColumn<QStringList>("sets");
     QTest::addColumn<QString>("nextIssue");
 
@@ -546,42 +544,33 @@ void TestPlans::eachBoxFollowsItsOwnSelector()
     QFETCH(QStringList, sets);
     QFETCH(QString, nextIssue);
 
-    FakePlanHost host;
-    host.fields = {{u"编辑框1"_s, latest}, {u"编辑框2"_s, previous}, {u"编辑框11"_s, tail}};
-    computePlans(host);
+    const Derivation d = derive(latest, previous, tail);
 
-    const QStringList selectorFields = {u"编辑框19"_s, u"编辑框20"_s, u"编辑框7"_s, u"编辑框13"_s};
-    for (int i = 0; i < selectorFields.size(); ++i)
-        QCOMPARE(host.fields.value(selectorFields.at(i)), selectors.at(i));
-    QCOMPARE(host.fields.value(u"编辑框12"_s), nextIssue);
+    QCOMPARE((QStringList{d.firstDifference, d.secondDifference, d.fourthDifference, d.fifthDifference}), selectors);
+    QCOMPARE(d.nextIssue, nextIssue);
 
     const QStringList heads = {u"期：后二单式"_s, u"期：后二单式"_s, u"期：前二单式"_s, u"期：前二单式"_s};
-    const QStringList selectorOfBox = {selectors.at(2), selectors.at(3), selectors.at(0), selectors.at(1)};
-    for (int i = 0; i < PlanBoxes.size(); ++i) {
-        const QString plan = host.fields.value(PlanBoxes.at(i));
-        QVERIFY2(plan.startsWith(nextIssue + heads.at(i) + u"\r\n"_s), qPrintable(PlanBoxes.at(i)));
-        QCOMPARE(numberSetOf(plan), sets.at(i));
-        const bool blankLine = plan.split(u"\r\n"_s).at(1).isEmpty();
-        QCOMPARE(blankLine, selectorOfBox.at(i) == u"0"_s);
+    const QStringList selectorOfPlan = {selectors.at(2), selectors.at(3), selectors.at(0), selectors.at(1)};
+    for (std::size_t i = 0; i < d.plans.size(); ++i) {
+        const Plan &plan = d.plans[i];
+        const int n = static_cast<int>(i);
+        QCOMPARE(plan.selector, selectorOfPlan.at(n));
+        QVERIFY(plan.text);
+        QVERIFY2(plan.text->startsWith(nextIssue + heads.at(n) + u"\r\n"_s), qPrintable(*plan.text));
+        QCOMPARE(numberSetOf(*plan.text), sets.at(n));
+        QCOMPARE(plan.numbers(), valuesOf(sets.at(n)));
+        const bool blankLine = plan.text->split(u"\r\n"_s).at(1).isEmpty();
+        QCOMPARE(blankLine, selectorOfPlan.at(n) == u"0"_s);
     }
-    QCOMPARE(host.notes, QStringList{Note});
 }
 
-void TestPlans::secondRunGivesTheSameFields()
+void TestPlans::secondRunGivesTheSameValues()
 {
-    FakePlanHost host;
-    host.fields = {{u"编辑框1"_s, u"57924"_s}, {u"编辑框2"_s, u"30861"_s}, {u"编辑框11"_s, u"023"_s}};
-    computePlans(host);
-    const QHash<QString, QString> afterFirstRun = host.fields;
-
-    computePlans(host);
-
-    QCOMPARE(host.fields, afterFirstRun);
-    QCOMPARE(host.notes, QStringList({Note, Note}));
-    QCOMPARE(host.waits, QList<int>({1500, 1500}));
-    // On the second run the note sees the first run's boxes 14, 23 and 24, now rewritten alike.
-    for (const QString &box : PlanBoxes)
-        QCOMPARE(host.fieldsAtNote.value(box), afterFirstRun.value(box));
+    const Derivation first = derive(u"57924"_s, u"30861"_s, u"023"_s);
+    const Derivation second = derive(u"57924"_s, u"30861"_s, u"023"_s);
+    QVERIFY(first == second);
+    QVERIFY(!(first == derive(u"57924"_s, u"30862"_s, u"023"_s)));
+    QVERIFY(!(first == derive(u"57924"_s, u"30861"_s, u"024"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestPlans)

@@ -1,9 +1,12 @@
 #include "ui/helpactions.h"
 
+#include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
 
 using namespace Qt::StringLiterals;
+
+namespace ui {
 
 QString instructionsText(const QString &contactNumber)
 {
@@ -22,6 +25,8 @@ QString chatLink(const QString &contactNumber, const QString &chatSite)
 {
     return u"tencent://message/?uin="_s + contactNumber + u"&Site="_s + chatSite + u"&Menu=yes"_s;
 }
+
+} // namespace ui
 
 HelpActions::HelpActions(MainWindow &window,
                          Waiter &waiter,
@@ -42,8 +47,8 @@ HelpActions::HelpActions(MainWindow &window,
 void HelpActions::showInstructions()
 {
     m_waiter.wait(500);
-    const QString text = instructionsText(m_contactNumber);
-    for (const QString &box : MainWindow::planBoxNames())
+    const QString text = ui::instructionsText(m_contactNumber);
+    for (const QStringView box : PlanBox::All)
         m_window.setFieldText(box, text);
 }
 
@@ -56,5 +61,5 @@ void HelpActions::onAfterSalesClicked()
 void HelpActions::onBuyClicked()
 {
     // Without a handler for the scheme nothing happens, and nothing is reported.
-    m_urlOpener.open(chatLink(m_contactNumber, m_chatSite));
+    m_urlOpener.open(ui::chatLink(m_contactNumber, m_chatSite));
 }

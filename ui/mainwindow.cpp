@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "ui/fieldnames.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,16 +145,43 @@ public:
 
 struct WorkFieldSpot
 {
-    int number;
+    QStringView name;
     int left;
     int top;
 };
 
 constexpr WorkFieldSpot WorkFieldSpots[] = {
-    {1, 272, 128},  {2, 272, 152},  {3, 272, 176},  {4, 272, 200},  {5, 272, 224},  {6, 272, 248},  {7, 272, 272},
-    {9, 350, 224},  {10, 350, 248}, {13, 350, 271}, {11, 376, 136}, {12, 376, 160}, {15, 496, 128}, {16, 496, 152},
-    {17, 448, 176}, {18, 448, 192}, {19, 448, 208}, {21, 528, 176}, {22, 528, 192}, {20, 528, 208},
+    {WorkField::LatestDraw, 272, 128},       {WorkField::PreviousDraw, 272, 152},
+    {WorkField::PreviousLastTwo, 272, 176},  {WorkField::LatestLastTwo, 272, 200},
+    {WorkField::PreviousFourth, 272, 224},   {WorkField::LatestFourth, 272, 248},
+    {WorkField::FourthDifference, 272, 272}, {WorkField::PreviousFifth, 350, 224},
+    {WorkField::LatestFifth, 350, 248},      {WorkField::FifthDifference, 350, 271},
+    {WorkField::IssueTail, 376, 136},        {WorkField::NextIssue, 376, 160},
+    {WorkField::PreviousFirstTwo, 496, 128}, {WorkField::LatestFirstTwo, 496, 152},
+    {WorkField::PreviousFirst, 448, 176},    {WorkField::LatestFirst, 448, 192},
+    {WorkField::FirstDifference, 448, 208},  {WorkField::PreviousSecond, 528, 176},
+    {WorkField::LatestSecond, 528, 192},     {WorkField::SecondDifference, 528, 208},
 };
+
+// A graphic button of the band, alone in a caption-less frame.
+QPushButton *makeFramedButton(QWidget *parent,
+                              const QString &frameName,
+                              const QRect &frameRect,
+                              const QString &buttonName,
+                              const QRect &buttonRect,
+                              const QString &caption)
+{
+    auto *frame = new QGroupBox(parent);
+    frame->setObjectName(frameName);
+    frame->setGeometry(frameRect);
+    setColours(frame, Qt::black, BandYellow);
+    auto *button = new QPushButton(caption, frame);
+    button->setObjectName(buttonName);
+    button->setGeometry(buttonRect);
+    button->setFont(makeFont(Kai, 14, Style::Bold));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
 
 } // namespace
 
@@ -169,7 +198,10 @@ MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail
     auto *band = makeLabel(this, u"标签3"_s, QRect(0, 0, 696, 64));
     setColours(band, Qt::black, BandYellow);
     buildBottom();
-    buildWorkArea(contactNumber, contactEmail);
+    // The grid lies in front of the tab container.
+    buildPlanPages();
+    buildAboutPage(contactNumber, contactEmail);
+    buildGrid();
     buildBand();
 
     m_countdownTimer = new QTimer(this);
@@ -181,7 +213,7 @@ void MainWindow::buildWorkFields()
 {
     for (const WorkFieldSpot &spot : WorkFieldSpots) {
         auto *field = new QLineEdit(this);
-        const QString name = u"编辑框"_s + QString::number(spot.number);
+        const QString name = spot.name.toString();
         field->setObjectName(name);
         field->setGeometry(spot.left, spot.top, 80, 20);
         field->setMaxLength(std::numeric_limits<int>::max());
@@ -202,7 +234,7 @@ void MainWindow::buildBottom()
     banner->setPixmap(QPixmap(u":/pictures/banner.jpg"_s));
 }
 
-void MainWindow::buildWorkArea(const QString &contactNumber, const QString &contactEmail)
+void MainWindow::buildPlanPages()
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"高级选择夹1"_s);
@@ -212,29 +244,33 @@ void MainWindow::buildWorkArea(const QString &contactNumber, const QString &cont
 
     const QString pageCaptions[] = {
         u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
-    const QStringList boxNames = planBoxNames();
     for (int i = 0; i < 4; ++i) {
+        const QString name = PlanBox::All[i].toString();
         auto *page = new QWidget;
         auto *box = new QPlainTextEdit(page);
-        box->setObjectName(boxNames[i]);
+        box->setObjectName(name);
         box->setFont(makeFont(Kai, 24, Style::BoldItalic));
         setColours(box, PlanBlue, Qt::white);
         // The box is read aloud by the caption of its page; its text is the plan itself.
         box->setAccessibleName(pageCaptions[i]);
         m_pages->addTab(page, pageCaptions[i]);
+        m_pages->setTabToolTip(i, PagesToolTip);
         new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
-        m_planBoxes.insert(boxNames[i], box);
+        m_planBoxes.insert(name, box);
     }
+}
 
+// The last page of the tab container.
+void MainWindow::buildAboutPage(const QString &contactNumber, const QString &contactEmail)
+{
     auto *aboutPage = new QWidget;
     auto *about = new QGroupBox(u"关于软件"_s, aboutPage);
     about->setObjectName(u"分组框5"_s);
     about->setFont(makeFont(Song, 16, Style::BoldItalic));
     setColours(about, Qt::black, Qt::white);
-    m_pages->addTab(aboutPage, u"关于"_s);
+    const int index = m_pages->addTab(aboutPage, u"关于"_s);
+    m_pages->setTabToolTip(index, PagesToolTip);
     new ContainerPlacement(m_pages, aboutPage, about, QRect(8, 29, 440, 296));
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabToolTip(i, PagesToolTip);
 
     // Inside the about box, back to front.
     auto *frame = makeLabel(about, u"标签4"_s, QRect(26, 29, 336, 32));
@@ -265,7 +301,10 @@ void MainWindow::buildWorkArea(const QString &contactNumber, const QString &cont
     auto *warning = makeLabel(about, u"标签12"_s, QRect(12, 223, 400, 48), u"  彩市无规律   购彩需谨慎"_s);
     warning->setFont(makeFont(Kai, 29, Style::BoldItalic));
     setColours(warning, QColor(255, 0, 0), Qt::white);
+}
 
+void MainWindow::buildGrid()
+{
     m_grid = new QTableView(this);
     m_grid->setObjectName(u"高级表格1"_s);
     m_grid->setGeometry(0, 47, 199, 344);
@@ -285,28 +324,16 @@ void MainWindow::buildWorkArea(const QString &contactNumber, const QString &cont
 
 void MainWindow::buildBand()
 {
-    const QRect frames[] = {
-        QRect(14, 2, 104, 33),
-        QRect(129, 2, 104, 33),
-        QRect(240, 3, 104, 33),
-        QRect(352, 3, 104, 33),
-        QRect(465, 3, 104, 33),
-    };
-    const QString frameNames[] = {u"分组框1"_s, u"分组框2"_s, u"分组框3"_s, u"分组框4"_s, u"分组框6"_s};
-    const QString captions[] = {u"刷新彩票数据"_s, u"计算公式"_s, u"使用说明"_s, u"售后服务"_s, u"购买软件"_s};
-    const QFont buttonFont = makeFont(Kai, 14, Style::Bold);
-    for (int i = 0; i < 5; ++i) {
-        auto *frame = new QGroupBox(this);
-        frame->setObjectName(frameNames[i]);
-        frame->setGeometry(frames[i]);
-        setColours(frame, Qt::black, BandYellow);
-        auto *button = new QPushButton(captions[i], frame);
-        button->setObjectName(u"超级按钮"_s + QString::number(i + 1));
-        button->setGeometry(i == 0 ? QRect(1, 10, 100, 20) : QRect(2, 10, 100, 20));
-        button->setFont(buttonFont);
-        button->setCursor(Qt::PointingHandCursor);
-        m_buttons[i] = button;
-    }
+    m_refreshButton = makeFramedButton(
+        this, u"分组框1"_s, QRect(14, 2, 104, 33), u"超级按钮1"_s, QRect(1, 10, 100, 20), u"刷新彩票数据"_s);
+    m_computeButton = makeFramedButton(
+        this, u"分组框2"_s, QRect(129, 2, 104, 33), u"超级按钮2"_s, QRect(2, 10, 100, 20), u"计算公式"_s);
+    m_instructionsButton = makeFramedButton(
+        this, u"分组框3"_s, QRect(240, 3, 104, 33), u"超级按钮3"_s, QRect(2, 10, 100, 20), u"使用说明"_s);
+    m_afterSalesButton = makeFramedButton(
+        this, u"分组框4"_s, QRect(352, 3, 104, 33), u"超级按钮4"_s, QRect(2, 10, 100, 20), u"售后服务"_s);
+    m_buyButton = makeFramedButton(
+        this, u"分组框6"_s, QRect(465, 3, 104, 33), u"超级按钮5"_s, QRect(2, 10, 100, 20), u"购买软件"_s);
 
     auto *brand = makeLabel(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
     brand->setFont(makeFont(Kai, 21, Style::BoldItalic));
@@ -326,26 +353,31 @@ void MainWindow::buildBand()
     glass->setAttribute(Qt::WA_NoSystemBackground);
 }
 
-QString MainWindow::fieldText(const QString &name) const
+QString MainWindow::fieldText(QStringView name) const
 {
-    if (const QLineEdit *field = m_workFields.value(name))
+    const QString key = name.toString();
+    if (const QLineEdit *field = m_workFields.value(key))
         return field->text();
-    if (const QPlainTextEdit *box = m_planBoxes.value(name))
+    if (const QPlainTextEdit *box = m_planBoxes.value(key))
         return box->toPlainText().replace(u'\n', u"\r\n"_s);
     return {};
 }
 
-void MainWindow::setFieldText(const QString &name, const QString &text)
+void MainWindow::setFieldText(QStringView name, const QString &text)
 {
-    if (QLineEdit *field = m_workFields.value(name))
+    const QString key = name.toString();
+    if (QLineEdit *field = m_workFields.value(key))
         field->setText(text);
-    else if (QPlainTextEdit *box = m_planBoxes.value(name))
+    else if (QPlainTextEdit *box = m_planBoxes.value(key))
         box->setPlainText(forDisplay(text));
 }
 
 QStringList MainWindow::planBoxNames()
 {
-    return {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+    QStringList names;
+    for (const QStringView name : PlanBox::All)
+        names.append(name.toString());
+    return names;
 }
 
 QTableView *MainWindow::grid() const
@@ -353,10 +385,29 @@ QTableView *MainWindow::grid() const
     return m_grid;
 }
 
-QPushButton *MainWindow::button(int number) const
+QPushButton *MainWindow::refreshButton() const
 {
-    Q_ASSERT(number >= 1 && number <= 5);
-    return m_buttons[number - 1];
+    return m_refreshButton;
+}
+
+QPushButton *MainWindow::computeButton() const
+{
+    return m_computeButton;
+}
+
+QPushButton *MainWindow::instructionsButton() const
+{
+    return m_instructionsButton;
+}
+
+QPushButton *MainWindow::afterSalesButton() const
+{
+    return m_afterSalesButton;
+}
+
+QPushButton *MainWindow::buyButton() const
+{
+    return m_buyButton;
 }
 
 QTimer *MainWindow::countdownTimer() const

@@ -25,16 +25,21 @@ public:
 
     MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent = nullptr);
 
-    // Work fields (编辑框1 ...) and plan boxes (编辑框8, 编辑框14, 编辑框23, 编辑框24), by name.
-    // Plan boxes take CR LF texts; they show one line per break and give the same text back.
-    QString fieldText(const QString &name) const;
-    void setFieldText(const QString &name, const QString &text);
+    // Work fields and plan boxes, by the names in ui/fieldnames.h. A work field gives back
+    // exactly the text written into it. Plan boxes take CR LF texts; they show one line per break
+    // and give the same text back.
+    QString fieldText(QStringView name) const;
+    void setFieldText(QStringView name, const QString &text);
 
     // The four plan boxes, in the order of their pages.
     static QStringList planBoxNames();
 
     QTableView *grid() const;
-    QPushButton *button(int number) const;
+    QPushButton *refreshButton() const;
+    QPushButton *computeButton() const;
+    QPushButton *instructionsButton() const;
+    QPushButton *afterSalesButton() const;
+    QPushButton *buyButton() const;
     QTimer *countdownTimer() const;
     QTabWidget *planPages() const;
 
@@ -52,7 +57,9 @@ protected:
 
 private:
     void buildBand();
-    void buildWorkArea(const QString &contactNumber, const QString &contactEmail);
+    void buildPlanPages();
+    void buildAboutPage(const QString &contactNumber, const QString &contactEmail);
+    void buildGrid();
     void buildBottom();
     void buildWorkFields();
 
@@ -61,6 +68,10 @@ private:
     QTableView *m_grid = nullptr;
     QTabWidget *m_pages = nullptr;
     QTimer *m_countdownTimer = nullptr;
-    QPushButton *m_buttons[5] = {};
+    QPushButton *m_refreshButton = nullptr;
+    QPushButton *m_computeButton = nullptr;
+    QPushButton *m_instructionsButton = nullptr;
+    QPushButton *m_afterSalesButton = nullptr;
+    QPushButton *m_buyButton = nullptr;
     bool m_painted = false;
 };
