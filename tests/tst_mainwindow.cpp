@@ -59,6 +59,7 @@ private slots:
     void transparentLabelLetsTheMouseThrough();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
+    void buttonsAndBoxesByRole();
 
 private:
     QWidget *control(const QString &name) const;
@@ -408,6 +409,20 @@ void TestMainWindow::switchingPagesChangesNoContent()
     QCOMPARE(QRect(control(u"编辑框14"_s)->mapTo(pages, QPoint(0, 0)), control(u"编辑框14"_s)->size()),
              QRect(2, 25, 451, 314));
     m_window->setFieldText(u"编辑框14"_s, {});
+}
+
+void TestMainWindow::buttonsAndBoxesByRole()
+{
+    QCOMPARE(m_window->refreshButton(), control(u"超级按钮1"_s));
+    QCOMPARE(m_window->computeButton(), control(u"超级按钮2"_s));
+    QCOMPARE(m_window->instructionsButton(), control(u"超级按钮3"_s));
+    QCOMPARE(m_window->afterSalesButton(), control(u"超级按钮4"_s));
+    QCOMPARE(m_window->buyButton(), control(u"超级按钮5"_s));
+
+    const QStringList boxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
+    QCOMPARE(MainWindow::planBoxNames(), boxes);
+    for (int i = 0; i < boxes.size(); ++i)
+        QVERIFY(m_window->planPages()->widget(i)->isAncestorOf(control(boxes.at(i))));
 }
 
 QTEST_MAIN(TestMainWindow)
