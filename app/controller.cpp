@@ -198,7 +198,8 @@ void Controller::computePlans()
     write(WorkField::LatestSecond, derived.latestSecond);
     write(WorkField::SecondDifference, derived.secondDifference);
 
-    // A plan box whose selector is not one digit keeps what it shows, and then there is no note.
+    // The boxes are named in the order of the plans. A box whose selector is not one digit keeps
+    // what it shows, and then there is no note.
     const auto writePlan = [&](std::size_t plan) {
         const std::optional<QString> &text = derived.plans[plan].text;
         if (text)
