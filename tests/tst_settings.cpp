@@ -13,6 +13,7 @@ private slots:
     void readsTheIniFile_data();
     void readsTheIniFile();
     void missingFileGivesTheDefaults();
+    void shippedFileHoldsTheBuildDefaults();
 };
 
 namespace {
@@ -74,6 +75,24 @@ void TestSettings::missingFileGivesTheDefaults()
     QVERIFY(built.drawChartHost.isEmpty() || isPlainHost(built.drawChartHost));
     QVERIFY(!built.contactNumber.isEmpty());
     QVERIFY(isPlainHost(built.chatSite));
+}
+
+// The file that ships beside the program names every key with its build default, under comments
+// that explain them; reading it must give exactly the build defaults, whatever the fallback.
+void TestSettings::shippedFileHoldsTheBuildDefaults()
+{
+    QFile file(u"" SHT_SHIPPED_INI ""_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char *key : {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite="})
+        QVERIFY2(text.contains("\r\n"_ba + key), key);
+    QVERIFY(text.contains("\r\n[General]\r\n"));
+    QCOMPARE(text.count("\r\n"), text.count('\n'));
+
+    const Settings built = defaultSettings();
+    const Settings shipped = readSettings(file.fileName(), Defaults);
+    QCOMPARE((QStringList{shipped.drawChartHost, shipped.contactNumber, shipped.contactEmail, shipped.chatSite}),
+             (QStringList{built.drawChartHost, built.contactNumber, built.contactEmail, built.chatSite}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
