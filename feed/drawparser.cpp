@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +68,23 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+// Qt converts GBK through ICU. The Windows build's Qt has no ICU; there Windows' own code page
+// 936, which is GBK, converts it instead. Either way each call starts afresh.
+QString decodeGbk(QStringDecoder &gbk, QByteArrayView bytes)
+{
+#ifdef Q_OS_WIN
+    if (!gbk.isValid()) {
+        constexpr UINT Gbk = 936;
+        const int size = static_cast<int>(bytes.size());
+        const int length = MultiByteToWideChar(Gbk, 0, bytes.data(), size, nullptr, 0);
+        QString text(length, Qt::Uninitialized);
+        MultiByteToWideChar(Gbk, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
+        return text;
+    }
+#endif
+    return gbk.decode(bytes);
+}
+
 } // namespace
 
 QList<DrawRecord> parseDraws(const QByteArray &page)
@@ -88,7 +109,7 @@ QList<DrawRecord> parseDraws(const QByteArray &page)
         if (!serial || !issue)
             continue;
         const QByteArray digits = drawnDigitBytes(group(match, 3));
-        rows.append(DrawRecord{*serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : gbk.decode(digits)});
+        rows.append(DrawRecord{*serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : decodeGbk(gbk, digits)});
     }
     return rows;
 }

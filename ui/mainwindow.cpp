@@ -427,8 +427,15 @@ QString MainWindow::idleTitle()
 
 void MainWindow::installFontSubstitutions()
 {
+    // Windows 10 and 11 name their Kai face KaiTi; 楷体_GB2312 came with older Windows and Office.
+    // The AR PL faces stand in where neither is installed: on Linux, and under Wine.
+#ifdef Q_OS_WIN
+    QFont::insertSubstitutions(Kai, {u"KaiTi"_s, u"SimSun"_s, u"AR PL UKai CN"_s, u"AR PL UMing CN"_s});
+    QFont::insertSubstitutions(Song, {u"SimSun"_s, u"AR PL UMing CN"_s, u"AR PL UKai CN"_s});
+#else
     QFont::insertSubstitutions(Kai, {u"AR PL UKai CN"_s, u"AR PL UMing CN"_s});
     QFont::insertSubstitutions(Song, {u"AR PL UMing CN"_s, u"AR PL UKai CN"_s});
+#endif
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
