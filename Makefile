@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
 FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench format clean
+.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench format clean \
+	windows test-windows test-windows-if-ready
 
 all: build
 
@@ -22,7 +23,7 @@ build: configure
 run: build
 	$(BUILD)/suanhaotong
 
-test: test-plain test-sanitized fuzz-short
+test: test-plain test-sanitized fuzz-short test-windows-if-ready
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -43,8 +44,22 @@ soak: build
 bench: build
 	bench/run $(BUILD)
 
+windows: deps
+	scripts/windows-build
+
+test-windows: windows
+	cmake --build $(BUILD) --target sht_screenprobe
+	tests/windows-test build-windows/suanhaotong-*-win64.zip tests/tools/xwin.py \
+		$(BUILD)/tests/sht_screenprobe ui/pictures/banner.jpg $(BUILD)/screenshots
+
+# The Windows program is built and tried under Wine only where its toolchain is already built:
+# building it takes most of an hour.
+test-windows-if-ready:
+	@if scripts/windows-toolchain --check; then $(MAKE) --no-print-directory test-windows; \
+	else echo "test-windows skipped: no Windows toolchain on this machine (scripts/windows-toolchain builds it)"; fi
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz build-windows
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

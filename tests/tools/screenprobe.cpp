@@ -3,9 +3,12 @@
 //
 // usage: sht_screenprobe [--origin X,Y] [--tolerance N] OUT.png CHECK...
 //   CHECK is  NAME@X,Y=R,G,B            the pixel at (X, Y) has this colour, or
-//             NAME@X,Y=FILE:PX,PY       it has the colour of pixel (PX, PY) of picture FILE.
+//             NAME@X,Y=FILE:PX,PY       it has the colour of pixel (PX, PY) of picture FILE, or
+//             NAME@X,Y,W,H~text         the rectangle shows dark writing on a light ground.
 //   X and Y count from the origin (default 0,0); each channel may be off by the tolerance
 //   (default 8). Exit code 0 when every check holds, 1 when one fails, 2 on a usage error.
+// usage: sht_screenprobe --clipboard
+//   prints the text on the X clipboard (UTF-8), for reading what a program copied.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +16,13 @@
 #include <utility>
 
 #include <QColor>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
@@ -47,6 +52,24 @@ std::optional<QPoint> parsePoint(const QString &text)
     return okX && okY ? std::optional(point) : std::nullopt;
 }
 
+// Writing: some dark pixels, most of them light. A blank box has no dark pixel; a box painted
+// over by something else is not mostly light.
+bool showsWriting(const QImage &shot, const QRect &area, QString *found)
+{
+    int dark = 0;
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(shot.pixel(x, y));
+            dark += grey < 96 ? 1 : 0;
+            light += grey > 200 ? 1 : 0;
+        }
+    }
+    const qsizetype total = qsizetype(area.width()) * area.height();
+    *found = u"%1 dark and %2 light of %3 pixels"_s.arg(dark).arg(light).arg(total);
+    return dark >= 20 && light * 2 > total;
+}
+
 QString describe(QRgb c)
 {
     return u"(%1, %2, %3)"_s.arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
@@ -58,6 +81,11 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QStringList args = QGuiApplication::arguments().mid(1);
+
+    if (args == QStringList{u"--clipboard"_s}) {
+        std::fputs(QGuiApplication::clipboard()->text().toUtf8().constData(), stdout);
+        return 0;
+    }
 
     QPoint origin;
     int tolerance = 8;
@@ -93,9 +121,25 @@ int main(int argc, char **argv)
 
     static const QRegularExpression checkPattern(
         u"\\A([^@]+)@(-?\\d+,-?\\d+)=(?:(\\d+),(\\d+),(\\d+)|(.+):(\\d+,\\d+))\\z"_s);
+    static const QRegularExpression writingPattern(u"\\A([^@]+)@(-?\\d+),(-?\\d+),(\\d+),(\\d+)~text\\z"_s);
     QHash<QString, QImage> pictures;
     int failures = 0;
     for (const QString &check : std::as_const(args)) {
+        if (const QRegularExpressionMatch w = writingPattern.match(check); w.hasMatch()) {
+            const QRect area = QRect(w.captured(2).toInt(), w.captured(3).toInt(), w.captured(4).toInt(),
+                                     w.captured(5).toInt())
+                                   .translated(origin);
+            if (!shot.rect().contains(area)) {
+                std::printf("FAIL %s: the rectangle is off the screen\n", qPrintable(w.captured(1)));
+                ++failures;
+                continue;
+            }
+            QString found;
+            const bool writing = showsWriting(shot, area, &found);
+            std::printf("%s %s: %s\n", writing ? "ok  " : "FAIL", qPrintable(w.captured(1)), qPrintable(found));
+            failures += writing ? 0 : 1;
+            continue;
+        }
         const QRegularExpressionMatch m = checkPattern.match(check);
         if (!m.hasMatch())
             return usage(qPrintable(u"bad check: "_s + check));

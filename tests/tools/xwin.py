@@ -10,7 +10,9 @@ the libraries come with x11-utils. Commands (window ids are printed and taken in
   title WINDOW              print the window's title
   geometry WINDOW           print "X Y WIDTH HEIGHT" of its client area on the screen
   close WINDOW              ask the window to close, as a window manager does (WM_DELETE_WINDOW)
-  key WINDOW KEYSYM         give WINDOW the input focus and type one key through XTEST
+  key WINDOW KEYSYM         give WINDOW the input focus and type one key through XTEST; a chord
+                            is written with "+" (Control_L+c)
+  click WINDOW X Y          click the left mouse button at (X, Y) of the window, through XTEST
   viewable WINDOW           exit 0 if the window is viewable, 1 otherwise
   icon WINDOW               print "WIDTHxHEIGHT" of each image of the window icon (_NET_WM_ICON)
 
@@ -102,6 +104,8 @@ xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 # Windows come and go while we look at them; a request on a vanished window must not end us.
 ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -266,20 +270,44 @@ def cmd_close(args):
     xlib.XSync(display, 0)
 
 
-def cmd_key(args):
-    window = parse_window(args.window)
+def require_xtest():
     numbers = [ctypes.c_int() for _ in range(4)]
     if not xtst.XTestQueryExtension(display, *[ctypes.byref(n) for n in numbers]):
         sys.exit("xwin: the X server has no XTEST extension")
-    keycode = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(args.keysym.encode()))
-    if not keycode:
-        sys.exit("xwin: no key for %s" % args.keysym)
+
+
+def cmd_key(args):
+    window = parse_window(args.window)
+    require_xtest()
+    keycodes = []
+    for name in args.keysym.split("+"):
+        keycode = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
+        if not keycode:
+            sys.exit("xwin: no key for %s" % name)
+        keycodes.append(keycode)
     # Without a window manager nobody else moves the focus to a new dialog.
     xlib.XSetInputFocus(display, window, RevertToParent, CurrentTime)
     xlib.XSync(display, 0)
     time.sleep(0.2)
-    xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
-    xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+    for keycode in keycodes:
+        xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
+    for keycode in reversed(keycodes):
+        xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+    xlib.XSync(display, 0)
+
+
+def cmd_click(args):
+    window = parse_window(args.window)
+    require_xtest()
+    x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+    xlib.XTranslateCoordinates(display, window, root, args.x, args.y, ctypes.byref(x), ctypes.byref(y),
+                               ctypes.byref(child))
+    xlib.XSetInputFocus(display, window, RevertToParent, CurrentTime)
+    xtst.XTestFakeMotionEvent(display, -1, x.value, y.value, 0)
+    xlib.XSync(display, 0)
+    time.sleep(0.2)
+    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
     xlib.XSync(display, 0)
 
 
@@ -314,6 +342,11 @@ def main():
     p.add_argument("window")
     p.add_argument("keysym")
     p.set_defaults(run=cmd_key)
+    p = sub.add_parser("click")
+    p.add_argument("window")
+    p.add_argument("x", type=int)
+    p.add_argument("y", type=int)
+    p.set_defaults(run=cmd_click)
     args = parser.parse_args()
     args.run(args)
 
