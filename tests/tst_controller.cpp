@@ -14,7 +14,7 @@
 #include "plans/plantext.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 
