@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include <QByteArray>
-#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
