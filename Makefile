@@ -1,4 +1,5 @@
 # make run    installs what is missing, builds and starts the program
+# make demo   the same, in build/demo/ against a local draw-chart simulator (simulated draws)
 # make test   installs what is missing, builds and runs every test (plain, under the sanitizers,
 #             and a short fuzzing run of the page parser)
 BUILD ?= build
@@ -6,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
 FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run test test-plain test-sanitized fuzz-short fuzz soak bench format clean \
+.PHONY: all deps configure build run demo test test-plain test-sanitized fuzz-short fuzz soak bench format clean \
 	windows test-windows test-windows-if-ready
 
 all: build
@@ -22,6 +23,9 @@ build: configure
 
 run: build
 	$(BUILD)/suanhaotong
+
+demo: build
+	scripts/demo $(BUILD)
 
 test: test-plain test-sanitized fuzz-short test-windows-if-ready
 

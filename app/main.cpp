@@ -12,8 +12,9 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"suanhaotong"_s);
+    QApplication::setApplicationName(ProgramName);
     QApplication::setApplicationVersion(QStringLiteral(SHT_VERSION));
+    installQtChineseTranslation(app);
     MainWindow::installFontSubstitutions();
 
     const QString programDirectory = QCoreApplication::applicationDirPath();

@@ -23,7 +23,7 @@
 #include "feed/httpfetcher.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;

@@ -18,7 +18,7 @@
 #include "plans/textrules.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 

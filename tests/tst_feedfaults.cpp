@@ -15,7 +15,7 @@
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
 #include "tests/support/drawstorefile.h"
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
 

@@ -14,7 +14,7 @@
 #include "history/drawrecord.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
 

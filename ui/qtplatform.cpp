@@ -1,10 +1,24 @@
 #include "ui/qtplatform.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+bool installQtChineseTranslation(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(u":/translations/qtbase_zh_CN.qm"_s) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
 
 QtMessageBoxes::QtMessageBoxes(QWidget *parent)
     : m_parent(parent)

@@ -2,7 +2,17 @@
 
 #include "ui/platform.h"
 
+class QCoreApplication;
 class QWidget;
+
+// The program's name. Qt titles a window that has no title of its own with the application name,
+// so main() gives the application this name and the untitled message boxes show it. (A display
+// name would instead be appended to every given window title.)
+inline const QString ProgramName = QStringLiteral("算号通");
+
+// Qt's own texts in Chinese: the buttons of the message boxes, the edit boxes' context menu. The
+// translation is compiled into the program (sht_translations); false if it could not be loaded.
+bool installQtChineseTranslation(QCoreApplication &app);
 
 // Message boxes as QMessageBox, modal to the main window.
 class QtMessageBoxes final : public MessageBoxes

@@ -11,10 +11,11 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A scripted HTTP server on 127.0.0.1 for network tests; no test reaches a real host. Each
-// connection's request is read up to the blank line after its headers and recorded, then the
-// connection's behaviour decides what, if anything, goes back. Behaviours are plain functions,
-// so a test can write its own next to the ready-made ones below.
+// A scripted HTTP server on 127.0.0.1 for the network tests (no test reaches a real host) and for
+// the demo's draw-chart simulator (tools/drawsim.cpp). Each connection's request is read up to
+// the blank line after its headers and recorded, then the connection's behaviour decides what,
+// if anything, goes back. Behaviours are plain functions, so a test can write its own next to the
+// ready-made ones below.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "tests/support/loopbackhttpserver.h"
+#include "tools/loopback/loopbackhttpserver.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Start-up figure: from starting the program to the history grid showing its rows, with a store
+# of 100,000 and of 1,000,000 draws and the draw-chart site unreachable, against a bare Qt Widgets
+# window of the same size showing its background, all on one bare X server (Xvfb), each the
+# median of RUNS runs (default 5) taken in turn. The program's first paint with an empty store
+# shows what the window itself costs before any draw is read. Measured from outside: the probe starts each
+# program and watches the screen; the program is the one the build ships, unchanged.
+# Usage: bench/startup.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: bench/startup.sh BUILD_DIR}
+runs=${RUNS:-5}
+program="$build/suanhaotong"
+make_store="$build/history/sht_makedrawstore"
+bare="$build/bench/bench_bare_window"
+probe="$build/bench/bench_startup_probe"
+for tool in "$program" "$make_store" "$bare" "$probe"; do
+    [[ -x $tool ]] || { echo "missing $tool (build first)" >&2; exit 1; }
+done
+command -v sqlite3 >/dev/null || { echo "sqlite3 shell not found" >&2; exit 1; }
+
+if [[ -z ${SHT_UNDER_XVFB:-} ]]; then
+    command -v xvfb-run >/dev/null || { echo "xvfb-run not found (package xvfb)" >&2; exit 1; }
+    SHT_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A port of 127.0.0.1 that refuses connections: the download fails at once.
+port=47
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+
+# One folder per store: the program, its store and its settings side by side.
+sizes=(100000 1000000)
+for rows in "${sizes[@]}"; do
+    dir="$work/$rows"
+    mkdir -p "$dir"
+    cp "$program" "$dir/suanhaotong"
+    printf '[General]\ndrawChartHost=127.0.0.1:%s\n' "$port" >"$dir/suanhaotong.ini"
+    sqlite3 "$dir/kerudat.mdb" <<SQL
+CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
+CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
+INSERT INTO "表" SELECT i, 100000000 + i, printf('%05d', (100000000 + i) % 100000) FROM n;
+SQL
+done
+
+mkdir -p "$work/empty"
+cp "$program" "$work/empty/suanhaotong"
+cp "$work/100000/suanhaotong.ini" "$work/empty/"
+"$make_store" "$work/empty/kerudat.mdb"
+
+# Screen points (the windows' client areas start at 50, 50). The bare window: its background at
+# two corners. The program: the coloured 期号 and 开奖号码 cells of the first data row and of the
+# last row in view, which only a loaded grid shows; with an empty store, the yellow band at the top.
+bare_checks=(100,100=239,239,239 700,515=239,239,239)
+band_checks=(350,92=216,216,0 700,92=216,216,0)
+grid_checks=(112,130=128,160,128 180,130=128,128,255 112,422=128,160,128 180,422=128,128,255)
+
+time_once() { # CHECKS... -- PROGRAM
+    "$probe" --timeout-ms 120000 "$@" | awk '/^startup_ms/ {print $2}'
+}
+median() { tr ' ' '\n' | awk NF | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A times
+for ((run = 0; run < runs; run++)); do
+    times[bare]+="$(time_once "${bare_checks[@]}" -- "$bare") "
+    times[empty]+="$(time_once "${band_checks[@]}" -- "$work/empty/suanhaotong") "
+    for rows in "${sizes[@]}"; do
+        # The program compacts its store when it ends normally; the probe kills it, so every run
+        # reads the same file.
+        times[$rows]+="$(time_once "${grid_checks[@]}" -- "$work/$rows/suanhaotong") "
+    done
+done
+
+bare_ms=$(median <<<"${times[bare]}")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+echo "startup: bare window ${bare_ms} ms (runs: ${times[bare]% })"
+empty_ms=$(median <<<"${times[empty]}")
+echo "startup: window painted, empty store ${empty_ms} ms, ratio $(ratio "$empty_ms" "$bare_ms") (runs: ${times[empty]% })"
+for rows in "${sizes[@]}"; do
+    ms=$(median <<<"${times[$rows]}")
+    target=""
+    [[ $rows -eq 100000 ]] && target=" (target <= 1.3)"
+    echo "startup: grid with $rows draws ${ms} ms, ratio $(ratio "$ms" "$bare_ms")$target (runs: ${times[$rows]% })"
+done

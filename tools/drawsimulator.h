@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTimer>
+
+class LoopbackHttpServer;
+
+// The draw-chart site of the demo: a page of simulated draws in the row markup of the real site,
+// GBK-encoded, that gains one uniformly random draw every interval. At the start it holds ten
+// days of draws, 120 a day, whose issue numbers (yymmddNNN) count back from the issue due at the
+// start time; later draws go on counting from there, a new day after every 120th draw. The page
+// always shows the newest ten days' worth, newest first, under a note that the draws are simulated.
+class DrawSimulator final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DrawSimulator)
+
+public:
+    static constexpr int DrawsPerDay = 120;
+    static constexpr int ShownDraws = 10 * DrawsPerDay;
+    static constexpr std::chrono::milliseconds DefaultInterval{30000};
+
+    struct Draw
+    {
+        qint32 serial = 0;
+        qint32 issue = 0;
+        QString digits;
+    };
+
+    DrawSimulator(const QDateTime &start, std::chrono::milliseconds interval, quint32 seed, QObject *parent = nullptr);
+
+    // The shown draws, oldest first.
+    const QList<Draw> &draws() const;
+    // The whole page in GBK.
+    QByteArray page() const;
+    // Answers GET /ssc/3jbzs.php on the server with the page of that moment, anything else with 404.
+    void serve(LoopbackHttpServer &server) const;
+
+    // The issue due at a moment: one every 12 minutes of the day, numbered from 001.
+    static qint32 issueAt(const QDateTime &moment);
+
+signals:
+    void drawAdded();
+
+private:
+    void addDraw();
+
+    std::chrono::milliseconds m_interval;
+    QRandomGenerator m_random;
+    QTimer m_timer;
+    QList<Draw> m_draws;
+    QDate m_day;
+    int m_number = 0;
+    qint32 m_serial = 0;
+};
