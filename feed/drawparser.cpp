@@ -66,6 +66,8 @@ bool isAscii(QByteArrayView bytes)
 
 } // namespace
 
+namespace feed {
+
 QList<DrawRecord> parseDraws(const QByteArray &page)
 {
     QList<DrawRecord> rows;
@@ -92,3 +94,5 @@ QList<DrawRecord> parseDraws(const QByteArray &page)
     }
     return rows;
 }
+
+} // namespace feed
