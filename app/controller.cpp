@@ -11,7 +11,6 @@
 
 #include "feed/drawfeed.h"
 #include "history/drawstore.h"
-#include "history/historyloader.h"
 #include "plans/plancalculator.h"
 #include "plans/textrules.h"
 #include "ui/fieldnames.h"
@@ -26,6 +25,8 @@ namespace {
 const QString CloseMessage = u"   关   闭  "_s;
 const QString CloseTitle = u"云鹊重庆时时彩二星 V2.0"_s;
 const QString RefreshCaption = u"刷新彩票数据"_s;
+// Shown from the end of the download until the countdown ends.
+const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
 
 // The pause before the plan computation reads the draws, and the note after the first plan.
 constexpr int PlanWaitMilliseconds = 1500;
@@ -90,7 +91,7 @@ HistoryModel &Controller::historyModel()
 
 QString Controller::databasePath() const
 {
-    return drawDatabasePath(m_programDirectory);
+    return history::databasePath(m_programDirectory);
 }
 
 int Controller::countdownTicks() const
@@ -124,19 +125,19 @@ bool Controller::onMainWindowCloseQuery()
 void Controller::onMainWindowDestroy()
 {
     // Tidying up is best effort: a store that cannot be compacted is left exactly as it was.
-    (void)compactDrawDatabase(databasePath());
+    (void)history::compactStore(databasePath());
 }
 
 void Controller::loadHistoryGrid()
 {
-    ::loadHistoryGrid(databasePath(), m_history);
+    m_history.setDraws(history::readDraws(databasePath()));
 }
 
 void Controller::fetchDraws()
 {
-    ::fetchDraws(m_platform.httpFetcher, m_settings.drawChartHost, databasePath(), [this](const QString &title) {
-        m_window.setWindowTitle(title);
-    });
+    // Whatever the download and the append did, the title says the draws are being updated.
+    (void)feed::fetchDraws(m_platform.httpFetcher, m_settings.drawChartHost, databasePath());
+    m_window.setWindowTitle(UpdatingTitle);
 }
 
 void Controller::refreshDrawData()

@@ -1,5 +1,6 @@
 // Times the draw store on a file made by bench/history.sh.
-//   bench_history load FILE                 best of three loads (ms) and the grid's memory (KiB)
+//   bench_history load FILE                 best of three loads into the grid (ms) and the grid's
+//                                           memory: resident growth and the draw list's own (KiB)
 //   bench_history append FILE FIRST COUNT   one append of COUNT new draws from 期号 FIRST (ms)
 
 #include <limits>
@@ -11,7 +12,6 @@
 #include <QTextStream>
 
 #include "history/drawstore.h"
-#include "history/historyloader.h"
 #include "history/historymodel.h"
 
 using namespace Qt::StringLiterals;
@@ -37,18 +37,21 @@ int benchLoad(const QString &path)
     QTextStream out(stdout);
     qint64 best = std::numeric_limits<qint64>::max();
     qint64 memory = 0;
+    qsizetype listBytes = 0;
     int rows = 0;
     for (int run = 0; run < 3; ++run) {
         const qint64 before = residentKiB();
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        loadHistoryGrid(path, *grid);
+        grid->setDraws(history::readDraws(path));
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
         rows = grid->rowCount() - 1;
+        listBytes = grid->draws().memoryBytes();
     }
-    out << "rows " << rows << "\nload_ms " << best << "\nmemory_kib " << memory << '\n';
+    out << "rows " << rows << "\nload_ms " << best << "\nmemory_kib " << memory << "\nlist_kib " << listBytes / 1024
+        << '\n';
     return rows > 0 ? 0 : 1;
 }
 
@@ -61,7 +64,7 @@ int benchAppend(const QString &path, qint32 first, qint32 count)
     }
     QElapsedTimer timer;
     timer.start();
-    const bool stored = appendDraws(path, page);
+    const bool stored = history::appendDraws(path, page);
     QTextStream(stdout) << "append_ms " << timer.elapsed() << '\n';
     return stored ? 0 : 1;
 }

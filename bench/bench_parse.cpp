@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTextStream>
 
 #include "feed/drawparser.h"
+#include "tests/support/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,21 +23,15 @@ constexpr qsizetype PageBytes = 1024 * 1024;
 // followed by the chart's other cells, which open with attributes and so are no rows.
 QByteArray makePage()
 {
-    QStringEncoder gbk("GBK");
-    QByteArray page = "<html><head><title>"_ba + QByteArray(gbk.encode(u"重庆时时彩二星走势图"_s))
-                      + "</title></head><body><table>\r\n"_ba;
-    const QByteArray tail = "</table></body></html>\r\n"_ba;
-    for (int serial = 1; page.size() < PageBytes - 512; ++serial) {
-        const QByteArray issue = QByteArray::number(140000000 + serial);
-        QByteArray digits = QByteArray::number(serial % 100000).rightJustified(5, '0');
-        std::reverse(digits.begin(), digits.end());
-        page += "<tr><td >"_ba + QByteArray::number(serial) + "</td>\r\n<td >"_ba + issue
-                + "</td>\r\n<td ><span class=\"d\">abcd"_ba + digits + "</span></td>"_ba;
-        for (int cell = 0; cell < 5; ++cell)
-            page += "<td class=\"z\">"_ba + QByteArray::number((serial + cell) % 10) + "</td>"_ba;
-        page += "</tr>\r\n"_ba;
-    }
-    return page + tail;
+    const DrawChartStyle style{.siteDigits = true, .otherCells = 5};
+    const auto draw = [](int serial) {
+        return DrawRecord{serial, 140000000 + serial, u"%1"_s.arg(serial % 100000, 5, 10, QChar(u'0'))};
+    };
+    const qsizetype rowBytes = drawChartPage({draw(1)}, style).size() - drawChartPage({}, style).size();
+    QList<DrawRecord> rows;
+    for (int serial = 1; drawChartPage({}, style).size() + rows.size() * rowBytes < PageBytes; ++serial)
+        rows.append(draw(serial));
+    return drawChartPage(rows, style);
 }
 
 int generate(const QString &path)
@@ -59,7 +53,7 @@ int parse(const QString &path)
     for (int run = 0; run < 7; ++run) {
         QElapsedTimer timer;
         timer.start();
-        rows = parseDraws(page).size();
+        rows = feed::parseDraws(page).size();
         bestNs = std::min(bestNs, timer.nsecsElapsed());
     }
     QTextStream out(stdout);

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Draw store figures: loading a million draws against the sqlite3 shell reading them, the grid's
-# memory, and appending a page of 10,000 draws against the shell inserting the same rows.
+# Draw store figures: loading a million draws into the grid against the sqlite3 shell running the
+# same sorted SELECT, beside the bare libsqlite3 loop that steps it (the store's physical limit);
+# the grid's memory; appending a page of 10,000 draws against the shell inserting the same rows.
 # Usage: bench/history.sh BUILD_DIR
 set -euo pipefail
 
 build=${1:?usage: bench/history.sh BUILD_DIR}
 bench="$build/bench/bench_history"
-[[ -x $bench ]] || { echo "missing $bench (build the bench_history target)" >&2; exit 1; }
+bare="$build/bench/bench_sqlite"
+for tool in "$bench" "$bare"; do
+    [[ -x $tool ]] || { echo "missing $tool (build the bench targets)" >&2; exit 1; }
+done
 command -v sqlite3 >/dev/null || { echo "sqlite3 shell not found" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -25,11 +29,13 @@ INSERT INTO "表" SELECT i, 100000000 + i, printf('%05d', (100000000 + i) % 1000
 SQL
 
 now_ms() { date +%s%3N; }
+select='SELECT * FROM "表" ORDER BY "序号" DESC, "期号" DESC'
+
 
 best=""
 for _ in 1 2 3; do
     start=$(now_ms)
-    sqlite3 "$store" 'SELECT * FROM "表" ORDER BY "序号" DESC' >/dev/null
+    sqlite3 "$store" "$select" >/dev/null
     took=$(($(now_ms) - start))
     if [[ -z $best || $took -lt $best ]]; then best=$took; fi
 done
@@ -38,6 +44,8 @@ shell_load=$best
 load_out=$("$bench" load "$store")
 load_ms=$(awk '/^load_ms/ {print $2}' <<<"$load_out")
 memory_kib=$(awk '/^memory_kib/ {print $2}' <<<"$load_out")
+list_kib=$(awk '/^list_kib/ {print $2}' <<<"$load_out")
+bare_load=$("$bare" "$store" | awk '/^load_ms/ {print $2}')
 
 cp "$store" "$work/ours.mdb"
 cp "$store" "$work/shell.mdb"
@@ -54,8 +62,11 @@ shell_append=$(($(now_ms) - start))
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "history: load of $rows rows: sqlite3 ${shell_load} ms, loadHistoryGrid ${load_ms} ms," \
-     "ratio $(ratio "$load_ms" "$shell_load") (target <= 1.5)"
-echo "history: grid memory $((memory_kib / 1024)) MiB (target <= 64)"
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+echo "history: load of $rows rows: sqlite3 ${shell_load} ms, readDraws into the grid ${load_ms} ms," \
+     "ratio $(ratio "$load_ms" "$shell_load") (target <= 1.2); bare libsqlite3 loop ${bare_load} ms," \
+     "ratio $(ratio "$load_ms" "$bare_load")"
+echo "history: grid memory $(mib "$memory_kib") MiB resident, draw list $(mib "$list_kib") MiB (target <= 24)"
 echo "history: append of $page rows: sqlite3 ${shell_append} ms, appendDraws ${append_ms} ms," \
-     "ratio $(ratio "$append_ms" "$shell_append") (target <= 2)"
+     "ratio $(ratio "$append_ms" "$shell_append") (target <= 1.2)"

@@ -8,10 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-void fetchDraws(HttpFetcher &fetcher,
-                const QString &host,
-                const QString &databasePath,
-                const std::function<void(const QString &)> &setTitle)
+namespace feed {
+
+FetchResult fetchDraws(HttpFetcher &fetcher, const QString &host, const QString &databasePath)
 {
     std::optional<QByteArray> page;
     if (!host.isEmpty())
@@ -19,8 +18,9 @@ void fetchDraws(HttpFetcher &fetcher,
 
     // The store is opened even for an empty page, and a rejected row is not a reason to stop:
     // the refresh goes on to show whatever the database holds.
-    const bool allStored = appendDraws(databasePath, parseDraws(page.value_or(QByteArray())));
-    Q_UNUSED(allStored)
-
-    setTitle(UpdatingTitle);
+    const QList<DrawRecord> rows = parseDraws(page.value_or(QByteArray()));
+    const bool allStored = history::appendDraws(databasePath, rows);
+    return {page.has_value(), rows.size(), allStored};
 }
+
+} // namespace feed

@@ -87,6 +87,8 @@ QString decodeGbk(QStringDecoder &gbk, QByteArrayView bytes)
 
 } // namespace
 
+namespace feed {
+
 QList<DrawRecord> parseDraws(const QByteArray &page)
 {
     QList<DrawRecord> rows;
@@ -113,3 +115,5 @@ QList<DrawRecord> parseDraws(const QByteArray &page)
     }
     return rows;
 }
+
+} // namespace feed

@@ -5,6 +5,8 @@
 
 #include "history/drawrecord.h"
 
+namespace feed {
+
 // Finds the draw rows of a draw-chart page: three consecutive cells opened by exactly "<td >",
 // separated only by whitespace. The page is searched as bytes; it is never decoded as a whole.
 // Per row: 序号 and 期号 are the decimal values of the first two cells (empty gives 0); 开奖号码
@@ -13,3 +15,5 @@
 // is dropped. A row whose number does not fit a signed 32-bit integer is left out rather than
 // stored with a wrong number.
 QList<DrawRecord> parseDraws(const QByteArray &page);
+
+} // namespace feed

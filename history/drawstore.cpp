@@ -1,21 +1,19 @@
 #include "history/drawstore.h"
 
-#include <array>
 #include <atomic>
-#include <optional>
 #include <sqlite3.h>
-#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
+
+namespace history {
 
 namespace {
 
@@ -23,21 +21,26 @@ namespace {
 // for long when the file stays locked.
 constexpr int BusyTimeoutMs = 1000;
 
+const QString Table = u"表"_s;
+const QString SerialField = u"序号"_s;
+const QString IssueField = u"期号"_s;
+const QString DigitsField = u"开奖号码"_s;
+
 enum class Access
 {
     ReadOnly,
     ReadWrite
 };
 
-QString quotedName(const QString &name)
+QByteArray quotedName(const QString &name)
 {
     QString quoted = name;
     quoted.replace(u'"', u"\"\""_s);
-    return u'"' + quoted + u'"';
+    return (u'"' + quoted + u'"').toUtf8();
 }
 
-// One named QSQLITE connection, removed again when this object ends. Objects holding queries on it
-// must be declared after it, so the queries go first and the removal does not warn.
+// One named QSQLITE connection, removed again when this object ends. Statements on its handle
+// must be finalized before that.
 class Connection
 {
 public:
@@ -93,6 +96,20 @@ public:
         return QSqlDatabase::database(m_name, false);
     }
 
+    // SQLite's own handle of the open connection, or null.
+    sqlite3 *handle() const
+    {
+        const QSqlDatabase db = database();
+        if (!db.isOpen()) {
+            return nullptr;
+        }
+        const QVariant value = db.driver()->handle();
+        if (qstrcmp(value.typeName(), "sqlite3*") != 0) {
+            return nullptr;
+        }
+        return *static_cast<sqlite3 *const *>(value.constData());
+    }
+
 private:
     static quint64 nextNumber()
     {
@@ -104,415 +121,218 @@ private:
     bool m_added = false;
 };
 
-// Steps through the rows of one SELECT straight on the connection's SQLite handle. Loading the
-// whole table is the program's heaviest job; QSqlQuery would wrap every value in a QVariant and
-// have SQLite convert every text to UTF-16 first, which makes a large load half as fast again.
-class RowCursor
+// A prepared statement on SQLite's own handle. Loading the whole table is the program's heaviest
+// job; QSqlQuery would wrap every value in a QVariant and convert every text to UTF-16 first.
+class Statement
 {
 public:
-    RowCursor() = default;
-    RowCursor(const RowCursor &) = delete;
-    RowCursor &operator=(const RowCursor &) = delete;
-
-    ~RowCursor()
+    Statement(sqlite3 *connection, const QByteArray &sql)
     {
-        reset();
-    }
-
-    bool prepare(const QSqlDatabase &db, const QString &sql)
-    {
-        reset();
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return false;
-        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-        const QByteArray text = sql.toUtf8();
-        if (!connection || sqlite3_prepare_v2(connection, text.constData(), -1, &m_statement, nullptr) != SQLITE_OK) {
-            reset();
-            return false;
+        if (connection && sqlite3_prepare_v2(connection, sql.constData(), -1, &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
         }
-        return true;
     }
 
-    // False at the end of the rows and on any error.
-    bool next()
-    {
-        return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
-    }
-
-    int columnCount() const
-    {
-        return m_statement ? sqlite3_column_count(m_statement) : 0;
-    }
-
-    QString columnName(int column) const
-    {
-        return QString::fromUtf8(sqlite3_column_name(m_statement, column));
-    }
-
-    qint32 integer(int column) const
-    {
-        return sqlite3_column_int(m_statement, column);
-    }
-
-    QString text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
-    }
-
-    // Must run before the connection closes: an unfinished statement keeps it busy.
-    void reset()
+    ~Statement()
     {
         sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+    }
+
+    Q_DISABLE_COPY_MOVE(Statement)
+
+    bool isValid() const
+    {
+        return m_statement != nullptr;
+    }
+
+    sqlite3_stmt *get() const
+    {
+        return m_statement;
+    }
+
+    // Runs a statement that returns no row, ready to run again.
+    bool run()
+    {
+        const int result = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        return result == SQLITE_DONE;
     }
 
 private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-} // namespace
+bool execute(sqlite3 *connection, const char *sql)
+{
+    return connection && sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
-struct DrawStore::State
+// Reads the table inside one read transaction, so the count and the rows see the same table.
+bool readTable(const QString &path, DrawList &draws)
 {
     Connection connection;
-    QString path;
-    QString table;
-
-    // Reading.
-    RowCursor rows;
-    QStringList fieldNames;
-    int recordCount = 0;
-    bool hasRow = false;
-    bool inReadTransaction = false;
-
-    // Appending.
-    bool appendOpen = false;
-    bool inWriteTransaction = false;
-    std::optional<QSqlQuery> insert;
-    std::optional<QSqlQuery> update; // only for a table without a unique 期号
-    std::optional<DrawRecord> pending;
-    bool allRowsStored = false;
-
-    bool beginWrite()
-    {
-        QSqlQuery begin(connection.database());
-        inWriteTransaction = begin.exec(u"BEGIN IMMEDIATE"_s);
-        return inWriteTransaction;
+    if (!connection.open(path, Access::ReadOnly)) {
+        return false;
     }
-
-    void storePending()
+    sqlite3 *db = connection.handle();
+    if (!execute(db, "BEGIN")) {
+        return false;
+    }
+    bool read = false;
     {
-        if (!pending) {
-            return;
-        }
-        const DrawRecord row = *std::exchange(pending, std::nullopt);
-        if (!inWriteTransaction && !beginWrite()) {
-            allRowsStored = false;
-            return;
-        }
-        // A null text would be stored as NULL; the field holds text.
-        const QString digits = row.digits.isNull() ? u""_s : row.digits;
-        if (update) {
-            update->bindValue(0, row.serial);
-            update->bindValue(1, digits);
-            update->bindValue(2, row.issue);
-            if (update->exec() && update->numRowsAffected() > 0) {
-                return;
+        Statement count(db, "SELECT COUNT(*) FROM " + quotedName(Table));
+        Statement rows(db,
+                       "SELECT * FROM " + quotedName(Table) + " ORDER BY " + quotedName(SerialField) + " DESC, "
+                           + quotedName(IssueField) + " DESC");
+        if (count.isValid() && rows.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
+            const qsizetype records = sqlite3_column_int64(count.get(), 0);
+            sqlite3_stmt *row = rows.get();
+            QStringList names;
+            for (int column = 0; column < sqlite3_column_count(row); ++column) {
+                names.append(QString::fromUtf8(sqlite3_column_name(row, column)));
             }
-        }
-        insert->bindValue(0, row.serial);
-        insert->bindValue(1, row.issue);
-        insert->bindValue(2, digits);
-        // A rejected row fails alone: SQLite undoes only the failed statement, the transaction goes on.
-        if (!insert->exec()) {
-            allRowsStored = false;
-        }
-    }
-
-    bool readTable(const QString &tableName, const QString &orderBy)
-    {
-        if (!connection.open(path, Access::ReadOnly)) {
-            return false;
-        }
-        QSqlDatabase db = connection.database();
-        // One read transaction, so the count and the rows see the same table.
-        inReadTransaction = db.transaction();
-        QSqlQuery count(db);
-        if (!count.exec(u"SELECT COUNT(*) FROM "_s + quotedName(tableName)) || !count.next()) {
-            return false;
-        }
-        const int records = count.value(0).toInt();
-        if (!rows.prepare(
-                db, u"SELECT * FROM "_s + quotedName(tableName) + u" ORDER BY "_s + orderBy + u", \"期号\" DESC"_s)) {
-            return false;
-        }
-        for (int i = 0; i < rows.columnCount(); ++i) {
-            fieldNames.append(rows.columnName(i));
-        }
-        recordCount = records;
-        hasRow = rows.next();
-        return true;
-    }
-
-    bool recoverJournal()
-    {
-        if (inReadTransaction) {
-            connection.database().rollback();
-            inReadTransaction = false;
-        }
-        bool recovered = false;
-        if (connection.open(path, Access::ReadWrite)) {
-            QSqlQuery probe(connection.database());
-            recovered = probe.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) && probe.next();
-        }
-        connection.close();
-        return recovered;
-    }
-
-    // The loader passes the same name objects for every row; remembering them by address spares
-    // three name comparisons per row. The cache keeps a share of each name's text, so an address
-    // cannot be reused for another name while it is cached.
-    int fieldIndex(const QString &name) const
-    {
-        if (!hasRow) {
-            return -1;
-        }
-        for (const KnownField &known : knownFields) {
-            if (known.name.constData() == name.constData() && known.name.size() == name.size()) {
-                return known.index;
+            const int serial = static_cast<int>(names.indexOf(SerialField));
+            const int issue = static_cast<int>(names.indexOf(IssueField));
+            const int digits = static_cast<int>(names.indexOf(DigitsField));
+            // Five digits a draw is the usual case; the arena grows for longer texts.
+            draws.reserve(records, records * 5);
+            while (draws.size() < records && sqlite3_step(row) == SQLITE_ROW) {
+                const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
+                draws.append(
+                    serial < 0 ? 0 : sqlite3_column_int(row, serial),
+                    issue < 0 ? 0 : sqlite3_column_int(row, issue),
+                    QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
             }
+            draws.squeeze();
+            draws.setFieldNames(names);
+            read = true;
         }
-        const int index = static_cast<int>(fieldNames.indexOf(name));
-        knownFields[nextKnownField++ % knownFields.size()] = {name, index};
-        return index;
     }
+    execute(db, "ROLLBACK");
+    return read;
+}
 
-    struct KnownField
-    {
-        QString name;
-        int index = -1;
-    };
-    mutable std::array<KnownField, 4> knownFields{};
-    mutable std::size_t nextKnownField = 0;
-};
+// An append cut short by a crash leaves a hot journal that a read-only connection cannot roll
+// back; a writing connection restores the last saved state.
+bool recoverJournal(const QString &path)
+{
+    Connection connection;
+    if (!connection.open(path, Access::ReadWrite)) {
+        return false;
+    }
+    Statement probe(connection.handle(), "SELECT COUNT(*) FROM sqlite_master");
+    return probe.isValid() && sqlite3_step(probe.get()) == SQLITE_ROW;
+}
 
-QString drawDatabasePath(const QString &programDirectory)
+// Binds one draw; a null text would be stored as NULL, and the field holds text.
+void bindDraw(
+    sqlite3_stmt *statement, int serial, int issue, int digits, const DrawRecord &draw, const QByteArray &text)
+{
+    sqlite3_bind_int(statement, serial, draw.serial);
+    sqlite3_bind_int(statement, issue, draw.issue);
+    sqlite3_bind_text(statement, digits, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
+QString databasePath(const QString &programDirectory)
 {
     return QDir::toNativeSeparators(programDirectory) + QDir::separator() + u"kerudat.mdb"_s;
 }
 
-DrawStore::DrawStore()
-    : d(std::make_unique<State>())
-{}
-
-DrawStore::~DrawStore()
+DrawList readDraws(const QString &databasePath)
 {
-    closeConnection();
+    DrawList draws;
+    if (readTable(databasePath, draws)) {
+        return draws;
+    }
+    if (QFileInfo::exists(databasePath + u"-journal"_s) && recoverJournal(databasePath)) {
+        draws = {};
+        readTable(databasePath, draws);
+    }
+    return draws;
 }
 
-void DrawStore::openDatabase(const QString &path, const QString &password)
+bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
 {
-    // SQLite files carry no password; the empty one is the only one ever passed.
-    Q_UNUSED(password)
-    closeConnection();
-    d->path = path;
-}
-
-void DrawStore::closeConnection()
-{
-    closeRecordset();
-    d->connection.close();
-    d->path.clear();
-}
-
-void DrawStore::openTableSorted(const QString &table, const QString &sortExpression)
-{
-    closeRecordset();
-    const QStringList sortWords = sortExpression.split(u' ', Qt::SkipEmptyParts);
-    if (d->path.isEmpty() || sortWords.isEmpty()) {
-        return;
+    Connection connection;
+    if (!connection.open(databasePath, Access::ReadWrite)) {
+        return false;
     }
-    const bool ascending = sortWords.value(1).compare(u"asc"_s, Qt::CaseInsensitive) == 0;
-    const QString orderBy = quotedName(sortWords.at(0)) + (ascending ? u" ASC"_s : u" DESC"_s);
-    if (d->readTable(table, orderBy)) {
-        return;
-    }
-    // An append cut short by a crash leaves a journal that a read-only connection cannot roll
-    // back; a writing connection restores the last saved state, then the read is tried again.
-    if (QFileInfo::exists(d->path + u"-journal"_s) && d->recoverJournal()) {
-        d->readTable(table, orderBy);
-    }
-}
-
-void DrawStore::openTableForAppending(const QString &table, int openMode)
-{
-    closeRecordset();
-    if (openMode != OpenForAppending || d->path.isEmpty() || !d->connection.open(d->path, Access::ReadWrite)) {
-        return;
-    }
+    sqlite3 *db = connection.handle();
     // The write lock is taken up front: a file another program holds is given up after one wait,
     // not once for every row.
-    if (!d->beginWrite()) {
-        return;
+    if (!execute(db, "BEGIN IMMEDIATE")) {
+        return false;
     }
-    QSqlQuery &insert = d->insert.emplace(d->connection.database());
-    if (!insert.prepare(u"INSERT INTO "_s + quotedName(table)
-                        + u" (\"序号\", \"期号\", \"开奖号码\") VALUES (?, ?, ?)"_s)) {
-        closeRecordset();
-        return;
-    }
-    d->table = table;
-    d->appendOpen = true;
-    d->allRowsStored = true;
-}
-
-void DrawStore::setAppendOption(int option)
-{
-    if (!d->appendOpen || option != ReplaceSameIssue) {
-        return;
-    }
-    QSqlDatabase db = d->connection.database();
-    QSqlQuery upsert(db);
-    const QString into = u"INSERT INTO "_s + quotedName(d->table);
-    if (upsert.prepare(into
-                       + u" (\"序号\", \"期号\", \"开奖号码\") VALUES (?, ?, ?) ON CONFLICT (\"期号\") DO UPDATE SET "
-                         u"\"序号\" = excluded.\"序号\", \"开奖号码\" = excluded.\"开奖号码\""_s)) {
-        *d->insert = std::move(upsert);
-        return;
-    }
-    // The file declares no unique 期号: the same replacement, done as an update before the insert.
-    QSqlQuery &update = d->update.emplace(db);
-    if (!update.prepare(u"UPDATE "_s + quotedName(d->table)
-                        + u" SET \"序号\" = ?, \"开奖号码\" = ? WHERE \"期号\" = ?"_s)) {
-        d->update.reset();
-    }
-}
-
-void DrawStore::closeRecordset()
-{
-    d->pending.reset();
-    d->rows.reset();
-    d->insert.reset();
-    d->update.reset();
-    if (d->inReadTransaction || d->inWriteTransaction) {
-        // A row added but not saved is dropped with the rest of the unsaved append.
-        d->connection.database().rollback();
-    }
-    d->inReadTransaction = false;
-    d->inWriteTransaction = false;
-    d->appendOpen = false;
-    d->fieldNames.clear();
-    d->knownFields = {};
-    d->recordCount = 0;
-    d->hasRow = false;
-    d->table.clear();
-}
-
-int DrawStore::fieldCount() const
-{
-    return static_cast<int>(d->fieldNames.size());
-}
-
-int DrawStore::recordCount() const
-{
-    return d->recordCount;
-}
-
-QString DrawStore::fieldName(int position) const
-{
-    return d->fieldNames.value(position);
-}
-
-void DrawStore::readIntegerField(const QString &name, qint32 &value) const
-{
-    const int index = d->fieldIndex(name);
-    value = index < 0 ? 0 : d->rows.integer(index);
-}
-
-void DrawStore::readTextField(const QString &name, QString &value) const
-{
-    const int index = d->fieldIndex(name);
-    value = index < 0 ? QString() : d->rows.text(index);
-}
-
-void DrawStore::moveNext()
-{
-    if (d->hasRow) {
-        d->hasRow = d->rows.next();
-    }
-}
-
-void DrawStore::addRecord()
-{
-    if (!d->appendOpen) {
-        return;
-    }
-    d->storePending();
-    d->pending.emplace();
-}
-
-void DrawStore::writeIntegerField(const QString &name, qint32 value)
-{
-    if (!d->pending) {
-        return;
-    }
-    if (name == u"序号"_s) {
-        d->pending->serial = value;
-    } else if (name == u"期号"_s) {
-        d->pending->issue = value;
-    }
-}
-
-void DrawStore::writeTextField(const QString &name, const QString &value)
-{
-    if (d->pending && name == u"开奖号码"_s) {
-        d->pending->digits = value;
-    }
-}
-
-void DrawStore::save()
-{
-    if (!d->appendOpen) {
-        return;
-    }
-    d->storePending();
-    if (d->inWriteTransaction) {
-        QSqlDatabase db = d->connection.database();
-        if (!db.commit()) {
-            db.rollback();
-            d->allRowsStored = false;
+    bool allStored = true;
+    bool transactionLost = false;
+    {
+        const QByteArray table = quotedName(Table);
+        const QByteArray serial = quotedName(SerialField);
+        const QByteArray issue = quotedName(IssueField);
+        const QByteArray digits = quotedName(DigitsField);
+        const QByteArray columns = " (" + serial + ", " + issue + ", " + digits + ") VALUES (?1, ?2, ?3)";
+        Statement insert(db,
+                         "INSERT INTO " + table + columns + " ON CONFLICT (" + issue + ") DO UPDATE SET " + serial
+                             + " = excluded." + serial + ", " + digits + " = excluded." + digits);
+        // Without a unique 期号 in the file, the same replacement is an update before the insert.
+        const bool plain = !insert.isValid();
+        Statement update(plain ? db : nullptr,
+                         "UPDATE " + table + " SET " + serial + " = ?1, " + digits + " = ?3 WHERE " + issue + " = ?2");
+        Statement plainInsert(plain ? db : nullptr, "INSERT INTO " + table + columns);
+        sqlite3_stmt *const adding = plain ? plainInsert.get() : insert.get();
+        if (!adding) {
+            // Not a draw table: the file is left exactly as it was.
+            execute(db, "ROLLBACK");
+            return false;
         }
-        d->inWriteTransaction = false;
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            const DrawRecord &draw = page.at(i);
+            const QByteArray text = draw.digits.toUtf8();
+            if (update.isValid()) {
+                bindDraw(update.get(), 1, 2, 3, draw, text);
+                if (update.run()) {
+                    if (sqlite3_changes(db) > 0) {
+                        continue;
+                    }
+                } else if (sqlite3_get_autocommit(db)) {
+                    allStored = false;
+                    transactionLost = true;
+                    break;
+                }
+            }
+            bindDraw(adding, 1, 2, 3, draw, text);
+            const int result = sqlite3_step(adding);
+            sqlite3_reset(adding);
+            if (result == SQLITE_DONE) {
+                continue;
+            }
+            allStored = false;
+            // A rejected row fails alone: SQLite undoes that statement and the transaction goes on.
+            // After an I/O error, a full disk, a lock it could not get or a lack of memory, SQLite
+            // may have rolled back the whole transaction instead; each later row would then be
+            // stored on its own, part of a page.
+            if (sqlite3_get_autocommit(db)) {
+                transactionLost = true;
+                break;
+            }
+        }
     }
-}
-
-bool DrawStore::allRowsStored() const
-{
-    return d->allRowsStored;
-}
-
-bool appendDraws(const QString &databasePath, const QList<DrawRecord> &rows)
-{
-    DrawStore store;
-    store.openDatabase(databasePath, QString());
-    store.openTableForAppending(u"表"_s, DrawStore::OpenForAppending);
-    store.setAppendOption(DrawStore::ReplaceSameIssue);
-    for (const DrawRecord &row : rows) {
-        store.addRecord();
-        store.writeIntegerField(u"序号"_s, row.serial);
-        store.writeIntegerField(u"期号"_s, row.issue);
-        store.writeTextField(u"开奖号码"_s, row.digits);
+    if (transactionLost) {
+        return false;
     }
-    store.save();
-    const bool stored = store.allRowsStored();
-    store.closeRecordset();
-    store.closeConnection();
-    return stored;
+    if (!execute(db, "COMMIT")) {
+        if (!sqlite3_get_autocommit(db)) {
+            execute(db, "ROLLBACK");
+        }
+        return false;
+    }
+    return allStored;
 }
 
-bool compactDrawDatabase(const QString &databasePath)
+bool compactStore(const QString &databasePath)
 {
     Connection connection;
     if (!connection.open(databasePath, Access::ReadWrite)) {
@@ -521,7 +341,7 @@ bool compactDrawDatabase(const QString &databasePath)
     QSqlQuery query(connection.database());
     // Only a sound draw database is rewritten: a foreign or damaged file is left exactly as it is.
     query.prepare(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
-    query.addBindValue(u"表"_s);
+    query.addBindValue(Table);
     if (!query.exec() || !query.next() || query.value(0).toInt() != 1) {
         return false;
     }
@@ -531,3 +351,5 @@ bool compactDrawDatabase(const QString &databasePath)
     query.finish();
     return query.exec(u"VACUUM"_s);
 }
+
+} // namespace history

@@ -15,36 +15,13 @@
 
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
-#include "history/historyloader.h"
+#include "history/drawstore.h"
 #include "history/historymodel.h"
+#include "tests/support/drawchartpage.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class PageFetcher final : public HttpFetcher
-{
-public:
-    std::optional<QByteArray> get(const QUrl &) override
-    {
-        return page;
-    }
-
-    QByteArray page;
-};
-
-QByteArray pageOf(qint32 firstIssue, int rows)
-{
-    QByteArray page = "<table>\n"_ba;
-    for (qint32 issue = firstIssue; issue < firstIssue + rows; ++issue) {
-        page += "<tr><td >"_ba + QByteArray::number(issue % 1000000) + "</td><td >"_ba + QByteArray::number(issue)
-                + "</td><td >"_ba + QString(u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))).toLatin1()
-                + "</td></tr>\n"_ba;
-    }
-    return page + "</table>"_ba;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -57,15 +34,16 @@ int main(int argc, char *argv[])
     const int rounds = arguments.at(3).toInt();
     const int pageRows = arguments.at(4).toInt();
 
-    PageFetcher fetcher;
+    FakeHttpFetcher fetcher;
+    const QUrl pageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
     HistoryModel grid;
     QSet<int> seen;
     int stored = 0;
     int blank = 0;
     for (int round = 0; round < rounds; ++round) {
-        fetcher.page = pageOf(firstIssue + round, pageRows);
-        fetchDraws(fetcher, u"draws.test"_s, path, [](const QString &) {});
-        loadHistoryGrid(path, grid);
+        fetcher.pages[pageUrl] = drawChartPage(drawSeries(firstIssue + round, pageRows));
+        (void)feed::fetchDraws(fetcher, u"draws.test"_s, path);
+        grid.setDraws(history::readDraws(path));
         if (grid.columnCount() != 3) {
             ++blank;
             continue;

@@ -5,8 +5,8 @@ sht_add_test(tst_feedfaults LIBS sht_feed TIMEOUT 300)
 # Two of these refresh one file at once; history_append_child (history.cmake) is the append that
 # runs out of disk.
 add_executable(robust_refresher robust_refresher.cpp)
-target_link_libraries(robust_refresher PRIVATE sht_options sht_feed)
-sht_add_test(tst_storefaults LIBS sht_history TIMEOUT 300)
+target_link_libraries(robust_refresher PRIVATE sht_options sht_feed sht_historygrid sht_testsupport)
+sht_add_test(tst_storefaults LIBS sht_historygrid TIMEOUT 300)
 add_dependencies(tst_storefaults history_append_child robust_refresher)
 target_compile_definitions(tst_storefaults PRIVATE
     SHT_APPEND_CHILD="$<TARGET_FILE:history_append_child>"

@@ -21,6 +21,7 @@
 
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
+#include "tests/support/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tools/loopback/loopbackhttpserver.h"
@@ -83,13 +84,10 @@ DrawRecord drawNumber(int n)
 // The newest PageDraws draws up to and including number newest, newest first, as the site shows them.
 QByteArray pageUpTo(int newest)
 {
-    QByteArray page = "<html><body><table>\r\n"_ba;
-    for (int n = newest; n > newest - PageDraws && n > 0; --n) {
-        const DrawRecord row = drawNumber(n);
-        page += "<tr><td >"_ba + QByteArray::number(row.serial) + "</td>\r\n<td >"_ba + QByteArray::number(row.issue)
-                + "</td>\r\n<td >"_ba + row.digits.toLatin1() + "</td></tr>\r\n"_ba;
-    }
-    return page + "</table></body></html>"_ba;
+    QList<DrawRecord> rows;
+    for (int n = newest; n > newest - PageDraws && n > 0; --n)
+        rows.append(drawNumber(n));
+    return drawChartPage(rows);
 }
 
 double residentMiB()

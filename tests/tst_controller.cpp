@@ -16,6 +16,7 @@
 #include "plans/plancalculator.h"
 #include "plans/plantext.h"
 #include "plans/textrules.h"
+#include "tests/support/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tools/loopback/loopbackhttpserver.h"
@@ -32,16 +33,6 @@ const QString IdleTitle = u"云鹊重庆时时彩二星 V2.0  算号通"_s;
 const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
 const QString Host = u"draws.test"_s;
 const QUrl PageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
-
-QByteArray pageOf(const QList<DrawRecord> &rows)
-{
-    QByteArray page = "<html><body><table>\n"_ba;
-    for (const DrawRecord &row : rows) {
-        page += "<tr><td >" + QByteArray::number(row.serial) + "</td>\n  <td >" + QByteArray::number(row.issue)
-                + "</td><td >" + row.digits.toLatin1() + "</td></tr>\n";
-    }
-    return page + "</table></body></html>";
-}
 
 // Serves one page for the draw chart's URL and lets a test look at the window while the
 // download would be running.
@@ -213,7 +204,7 @@ void TestController::setInputs(const QString &latest, const QString &previous, c
 void TestController::refreshCopiesTheTwoNewestDraws()
 {
     QVERIFY(createDrawStoreFile(dbPath(), {{5, 261213021, u"11111"_s}}));
-    m_fetcher.page = pageOf({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
+    m_fetcher.page = drawChartPage({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
     makeController();
     m_controller->refreshDrawData();
 
@@ -337,7 +328,7 @@ void TestController::countdownOnTheRealTimer()
 void TestController::createdHandlerRunsItsStepsInOrder()
 {
     QVERIFY(createDrawStoreFile(dbPath(), {{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
-    m_fetcher.page = pageOf({{3, 101, u"57924"_s}});
+    m_fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
     makeController();
     QString gridAtDownload;
     m_fetcher.onGet = [&] {
@@ -384,7 +375,7 @@ void TestController::plansFollowTheNewestStoredDraws()
     QCOMPARE(field(u"编辑框24"_s), plan(u"122"_s, u"前二"_s, 2, u"7"_s));
 
     // A refresh alone leaves the plans as they are; the compute button brings them up to date.
-    m_fetcher.page = pageOf({{10, 122, u"00000"_s}});
+    m_fetcher.page = drawChartPage({{10, 122, u"00000"_s}});
     for (int tick = 0; tick < 10; ++tick)
         m_controller->onCountdownTick();
     QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
@@ -678,7 +669,7 @@ void TestController::startUpAgainstALoopbackServer()
     LoopbackHttpServer server;
     QVERIFY(server.isListening());
     server.setBehaviour(LoopbackHttpServer::status(
-        200, pageOf({{2, 261213022, u"30861"_s}, {3, 261213023, u"57924"_s}, {1, 261213021, u"11111"_s}})));
+        200, drawChartPage({{2, 261213022, u"30861"_s}, {3, 261213023, u"57924"_s}, {1, 261213021, u"11111"_s}})));
     QtHttpFetcher fetcher(FetchLimits{5000, 1024 * 1024, 5});
     m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
     m_controller = std::make_unique<Controller>(*m_window,

@@ -1,22 +1,16 @@
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTest>
 
 #include "feed/drawparser.h"
+#include "tests/support/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
 QByteArray row(const QByteArray &serial, const QByteArray &issue, const QByteArray &digits)
 {
-    return "<td >"_ba + serial + "</td><td >"_ba + issue + "</td><td >"_ba + digits + "</td>"_ba;
+    return drawRowCells(serial, issue, digits);
 }
 
 // Twenty filler bytes, so that what follows starts at byte 21 of the cell.
@@ -37,7 +31,7 @@ private slots:
 void TestDrawParser::gbkCodecIsAvailable()
 {
     QVERIFY(QStringDecoder("GBK").isValid());
-    QCOMPARE(gbk(u"更新成功"_s).size(), 8);
+    QCOMPARE(gbkBytes(u"更新成功"_s).size(), 8);
 }
 
 void TestDrawParser::parseDraws_data()
@@ -84,8 +78,8 @@ void TestDrawParser::parseDraws_data()
     QTest::newRow("fourth cell starts no row")
         << row("1", "2", "12345") + "<td >9</td>"_ba << QList<DrawRecord>{{1, 2, u"12345"_s}};
     QTest::newRow("GBK page around the rows")
-        << gbk(u"<html><title>重庆时时彩开奖号码</title><p>第一期</p>"_s) + row("1", "140101001", "01234")
-               + gbk(u"<p>二星走势：后二、前二</p>"_s) + row("2", "140101002", "56789") + gbk(u"</html>完"_s)
+        << gbkBytes(u"<html><title>重庆时时彩开奖号码</title><p>第一期</p>"_s) + row("1", "140101001", "01234")
+               + gbkBytes(u"<p>二星走势：后二、前二</p>"_s) + row("2", "140101002", "56789") + gbkBytes(u"</html>完"_s)
         << QList<DrawRecord>{{1, 140101001, u"01234"_s}, {2, 140101002, u"56789"_s}};
     QTest::newRow("largest 32-bit numbers kept")
         << row("2147483647", "0002147483647", "1") << QList<DrawRecord>{{2147483647, 2147483647, u"1"_s}};
@@ -94,15 +88,16 @@ void TestDrawParser::parseDraws_data()
                + row("99999999999999999999999", "5", "4") + row("6", "4294967297", "5")
         << QList<DrawRecord>{{3, 4, u"3"_s}};
     QTest::newRow("half a character does not join the next row")
-        << row("1", "2", "1234\xD6"_ba) + row("3", "4", gbk(u"文"_s))
+        << row("1", "2", "1234\xD6"_ba) + row("3", "4", gbkBytes(u"文"_s))
         << QList<DrawRecord>{{1, 2, u"1234"_s}, {3, 4, u"文"_s}};
-    QTest::newRow("short third cell in GBK") << row("1", "2", gbk(u"中文"_s)) << QList<DrawRecord>{{1, 2, u"中文"_s}};
+    QTest::newRow("short third cell in GBK")
+        << row("1", "2", gbkBytes(u"中文"_s)) << QList<DrawRecord>{{1, 2, u"中文"_s}};
     // Bytes 24 and 25 hold the two halves of 中 backwards, so reversing them gives the character.
     QTest::newRow("long third cell with GBK bytes")
         << row("1",
                "2",
-               gbk(u"开奖号码：第一四零一零一期"_s).left(20) + "123"_ba + gbk(u"中"_s).sliced(1, 1)
-                   + gbk(u"中"_s).first(1) + gbk(u"号码"_s))
+               gbkBytes(u"开奖号码：第一四零一零一期"_s).left(20) + "123"_ba + gbkBytes(u"中"_s).sliced(1, 1)
+                   + gbkBytes(u"中"_s).first(1) + gbkBytes(u"号码"_s))
         << QList<DrawRecord>{{1, 2, u"中321"_s}};
 }
 
@@ -111,7 +106,7 @@ void TestDrawParser::parseDraws()
     QFETCH(QByteArray, page);
     QFETCH(QList<DrawRecord>, expected);
 
-    const QList<DrawRecord> rows = ::parseDraws(page);
+    const QList<DrawRecord> rows = feed::parseDraws(page);
     QCOMPARE(rows.size(), expected.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows.at(i).serial, expected.at(i).serial);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,84 +14,16 @@
 
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
-#include "history/historyloader.h"
 #include "history/historymodel.h"
+#include "tests/support/drawstorefile.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString DrawTable = u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s;
-const QString IssueIndex = u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s;
-const QString FixtureConnection = u"fixture"_s;
-
-// Runs statements on a file with a connection of the test's own, creating the file if needed.
-void runSql(const QString &path, const QStringList &statements, const QList<DrawRecord> &rows = {})
+void loadGrid(HistoryModel &grid, const QString &path)
 {
-    // Removes the connection however the block is left.
-    const auto removeConnection = qScopeGuard([] {
-        QSqlDatabase::removeDatabase(FixtureConnection);
-    });
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        for (const QString &statement : statements) {
-            QVERIFY2(query.exec(statement), qPrintable(statement));
-        }
-        if (rows.isEmpty()) {
-            return;
-        }
-        QVERIFY(db.transaction());
-        QVERIFY(query.prepare(u"INSERT INTO \"表\" VALUES (?, ?, ?)"_s));
-        for (const DrawRecord &row : rows) {
-            query.addBindValue(row.serial);
-            query.addBindValue(row.issue);
-            query.addBindValue(row.digits);
-            QVERIFY(query.exec());
-        }
-        QVERIFY(db.commit());
-    }
-}
-
-void makeStore(const QString &path, const QList<DrawRecord> &rows)
-{
-    runSql(path, {DrawTable, IssueIndex}, rows);
-}
-
-// Stored rows as "序号/期号/开奖号码", in 期号 order, so a comparison shows what differs.
-QStringList storedRows(const QString &path)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(u"SELECT \"序号\", \"期号\", \"开奖号码\" FROM \"表\" ORDER BY \"期号\""_s)) {
-                while (query.next()) {
-                    rows.append(query.value(0).toString() + u'/' + query.value(1).toString() + u'/'
-                                + query.value(2).toString());
-                }
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(FixtureConnection);
-    return rows;
-}
-
-QStringList recordTexts(QList<DrawRecord> rows)
-{
-    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
-        return a.issue < b.issue;
-    });
-    QStringList texts;
-    for (const DrawRecord &row : rows) {
-        texts.append(QString::number(row.serial) + u'/' + QString::number(row.issue) + u'/' + row.digits);
-    }
-    return texts;
+    grid.setDraws(history::readDraws(path));
 }
 
 QByteArray fileBytes(const QString &path)
@@ -161,16 +92,14 @@ void verifyGridLook(const HistoryModel &grid)
     }
 }
 
-void fillWithJunk(HistoryModel &grid)
+// A grid that holds eleven draws of a four-field table, as an earlier load may have left it.
+void fillWithOtherDraws(HistoryModel &grid, const QString &directory)
 {
-    grid.setColumnCount(5);
-    grid.setRowCount(12);
-    for (int row = 0; row < 12; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            grid.writeCell(row, column, u"old %1"_s.arg(row));
-        }
-    }
-    grid.setRowHeight(11, 50);
+    const QString other = QDir(directory).filePath(u"other.mdb"_s);
+    QVERIFY(createDrawStoreFile(other, drawSeries(20230001, 11), DrawSchema::UntypedWithAFourthColumn));
+    loadGrid(grid, other);
+    QCOMPARE(grid.rowCount(), 12);
+    QCOMPARE(grid.columnCount(), 4);
 }
 
 // Holds a lock on the file as another program writing to it would.
@@ -268,7 +197,7 @@ void TestDrawStore::cleanup()
 
 void TestDrawStore::databasePath()
 {
-    const QString path = drawDatabasePath(u"/opt/算号通"_s);
+    const QString path = history::databasePath(u"/opt/算号通"_s);
     QCOMPARE(path, QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"kerudat.mdb"_s);
 }
 
@@ -304,11 +233,19 @@ void TestDrawStore::load()
 {
     QFETCH(QList<DrawRecord>, stored);
     QFETCH(QList<QStringList>, expected);
-    makeStore(m_path, stored);
+    QVERIFY(createDrawStoreFile(m_path, stored));
+
+    // The list itself, newest first, each draw whole at its index.
+    const history::DrawList draws = history::readDraws(m_path);
+    QCOMPARE(draws.fieldNames(), (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
+    QCOMPARE(draws.size(), expected.size());
+    for (qsizetype i = 0; i < draws.size(); ++i) {
+        const DrawRecord draw = draws.at(i);
+        QCOMPARE((QStringList{QString::number(draw.serial), QString::number(draw.issue), draw.digits}), expected.at(i));
+    }
 
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
-
+    grid.setDraws(draws);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridTexts(grid).mid(1), expected);
     verifyGridLook(grid);
@@ -316,29 +253,30 @@ void TestDrawStore::load()
 
 void TestDrawStore::loadsRepeatAndReplaceTheGrid()
 {
-    makeStore(m_path, ThreeDraws);
+    QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
     HistoryModel fresh;
-    loadHistoryGrid(m_path, fresh);
+    loadGrid(fresh, m_path);
 
     HistoryModel reused;
-    fillWithJunk(reused);
-    loadHistoryGrid(m_path, reused);
+    fillWithOtherDraws(reused, m_dir->path());
+    loadGrid(reused, m_path);
     QCOMPARE(reused.rowCount(), 4);
     QCOMPARE(reused.rowHeight(11), 0);
     QCOMPARE(gridSnapshot(reused), gridSnapshot(fresh));
 
-    loadHistoryGrid(m_path, reused);
+    loadGrid(reused, m_path);
     QCOMPARE(gridSnapshot(reused), gridSnapshot(fresh));
     verifyGridLook(reused);
 }
 
 void TestDrawStore::appendThenLoad()
 {
-    makeStore(m_path, ThreeDraws);
-    QVERIFY(appendDraws(m_path, {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}));
+    QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
+    QVERIFY(history::appendDraws(m_path,
+                                 {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}));
 
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
+    loadGrid(grid, m_path);
     QStringList issues;
     for (int row = 1; row < grid.rowCount(); ++row) {
         issues.append(grid.cellText(row, 1));
@@ -359,33 +297,27 @@ void TestDrawStore::append_data()
     QTest::addColumn<bool>("allStored");
 
     const QList<DrawRecord> page = {{2, 102, u"22222"_s}, {1, 101, u"11111"_s}};
-    QTest::newRow("page into empty table")
-        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 1 << page << true;
-    QTest::newRow("same page twice") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << page << 2 << page
-                                     << true;
+    QTest::newRow("page into empty table") << DrawSchema::Shipped << QList<DrawRecord>{} << page << 1 << page << true;
+    QTest::newRow("same page twice") << DrawSchema::Shipped << QList<DrawRecord>{} << page << 2 << page << true;
     // The page numbers its rows afresh: the stored draw takes the page's serial and digits.
     QTest::newRow("page overlapping stored rows")
-        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{{1, 100, u"00000"_s}, {2, 101, u"old"_s}}
+        << DrawSchema::Shipped << QList<DrawRecord>{{1, 100, u"00000"_s}, {2, 101, u"old"_s}}
         << QList<DrawRecord>{{1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << 1
         << QList<DrawRecord>{{1, 100, u"00000"_s}, {1, 101, u"11111"_s}, {2, 102, u"22222"_s}} << true;
-    QTest::newRow("same issue twice in one page") << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{}
-                                                  << QList<DrawRecord>{{1, 100, u"first"_s}, {2, 100, u"last"_s}} << 1
-                                                  << QList<DrawRecord>{{2, 100, u"last"_s}} << true;
-    QTest::newRow("empty page") << QStringList{DrawTable, IssueIndex} << ThreeDraws << QList<DrawRecord>{} << 1
-                                << ThreeDraws << true;
+    QTest::newRow("same issue twice in one page")
+        << DrawSchema::Shipped << QList<DrawRecord>{} << QList<DrawRecord>{{1, 100, u"first"_s}, {2, 100, u"last"_s}}
+        << 1 << QList<DrawRecord>{{2, 100, u"last"_s}} << true;
+    QTest::newRow("empty page") << DrawSchema::Shipped << ThreeDraws << QList<DrawRecord>{} << 1 << ThreeDraws << true;
     QTest::newRow("rejected row dropped alone")
-        << QStringList{u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT "
-                       u"CHECK (length(\"开奖号码\") <= 5))"_s,
-                       IssueIndex}
-        << QList<DrawRecord>{{1, 100, u"00000"_s}}
+        << DrawSchema::DigitsChecked << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{3, 102, u"22222"_s}, {2, 101, u"too long"_s}, {4, 103, u"33333"_s}} << 1
         << QList<DrawRecord>{{1, 100, u"00000"_s}, {3, 102, u"22222"_s}, {4, 103, u"33333"_s}} << false;
     QTest::newRow("table without unique issue")
-        << QStringList{DrawTable} << QList<DrawRecord>{{1, 100, u"00000"_s}}
+        << DrawSchema::WithoutUniqueIssue << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << 2
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << true;
     QTest::newRow("empty digits stored as text")
-        << QStringList{DrawTable, IssueIndex} << QList<DrawRecord>{} << QList<DrawRecord>{{1, 100, QString()}} << 1
+        << DrawSchema::Shipped << QList<DrawRecord>{} << QList<DrawRecord>{{1, 100, QString()}} << 1
         << QList<DrawRecord>{{1, 100, u""_s}} << true;
 }
 
@@ -397,24 +329,27 @@ void TestDrawStore::append()
     QFETCH(int, times);
     QFETCH(QList<DrawRecord>, expected);
     QFETCH(bool, allStored);
-    runSql(m_path, schema, stored);
+    QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     for (int i = 0; i < times; ++i) {
-        QCOMPARE(appendDraws(m_path, page), allStored);
+        QCOMPARE(history::appendDraws(m_path, page), allStored);
     }
-    QCOMPARE(storedRows(m_path), recordTexts(expected));
-
+    const QList<DrawRecord> rows = readDrawStoreFile(m_path);
+    QCOMPARE(rows, newestFirst(expected));
     // 开奖号码 is never NULL, so the grid's cells and the refresh cycle always get text.
+    for (const DrawRecord &row : rows) {
+        QVERIFY(!row.digits.isNull());
+    }
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
+    loadGrid(grid, m_path);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
 }
 
 void TestDrawStore::emptyAppendLeavesTheFileAlone()
 {
-    makeStore(m_path, ThreeDraws);
+    QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
     const QByteArray before = fileBytes(m_path);
-    QVERIFY(appendDraws(m_path, {}));
+    QVERIFY(history::appendDraws(m_path, {}));
     QCOMPARE(fileBytes(m_path), before);
 }
 
@@ -451,9 +386,10 @@ void TestDrawStore::badFile()
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (kind == u"no table"_s) {
-        runSql(m_path, {u"CREATE TABLE other (a INTEGER)"_s, u"INSERT INTO other VALUES (1)"_s});
+        QVERIFY(
+            createDrawStoreFile(m_path, {}, {u"CREATE TABLE other (a INTEGER)"_s, u"INSERT INTO other VALUES (1)"_s}));
     } else if (kind != u"missing"_s) {
-        makeStore(m_path, ThreeDraws);
+        QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
     }
     if (kind == u"read-only"_s) {
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -473,8 +409,8 @@ void TestDrawStore::badFile()
     const QByteArray before = fileBytes(m_path);
 
     HistoryModel grid;
-    fillWithJunk(grid);
-    loadHistoryGrid(m_path, grid);
+    fillWithOtherDraws(grid, m_dir->path());
+    loadGrid(grid, m_path);
     if (readableRows < 0) {
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.columnCount(), 0);
@@ -484,15 +420,15 @@ void TestDrawStore::badFile()
         QCOMPARE(grid.cellText(1, 1), u"20240103"_s);
     }
 
-    QVERIFY(!appendDraws(m_path, {{9, 20240109, u"99999"_s}}));
-    QVERIFY(!compactDrawDatabase(m_path));
+    QVERIFY(!history::appendDraws(m_path, {{9, 20240109, u"99999"_s}}));
+    QVERIFY(!history::compactStore(m_path));
 
     QCOMPARE(QFile::exists(m_path), kind != u"missing"_s);
     QCOMPARE(fileBytes(m_path), before);
     locker.reset();
     QCOMPARE(fileBytes(m_path), before);
     if (kind == u"read-only"_s || kind == u"exclusive"_s || kind == u"reserved"_s) {
-        QCOMPARE(storedRows(m_path), recordTexts(ThreeDraws));
+        QCOMPARE(readDrawStoreFile(m_path), newestFirst(ThreeDraws));
     }
 }
 
@@ -502,30 +438,30 @@ void TestDrawStore::compactKeepsEveryRow()
     for (int i = 0; i < 3000; ++i) {
         rows.append({i, 20240000 + i, u"%1"_s.arg(i % 100000, 5, 10, QChar(u'0'))});
     }
-    makeStore(m_path, rows);
-    runSql(m_path, {u"DELETE FROM \"表\" WHERE \"序号\" % 4 <> 0"_s});
-    const QStringList kept = storedRows(m_path);
+    QVERIFY(createDrawStoreFile(m_path, rows));
+    QVERIFY(runSql(m_path, {u"DELETE FROM \"表\" WHERE \"序号\" % 4 <> 0"_s}));
+    const QList<DrawRecord> kept = readDrawStoreFile(m_path);
     QCOMPARE(kept.size(), 750);
     const qint64 sizeBefore = QFileInfo(m_path).size();
 
-    QVERIFY(compactDrawDatabase(m_path));
-    QCOMPARE(storedRows(m_path), kept);
+    QVERIFY(history::compactStore(m_path));
+    QCOMPARE(readDrawStoreFile(m_path), kept);
     QVERIFY(QFileInfo(m_path).size() < sizeBefore);
-    QVERIFY(appendDraws(m_path, {{1, 20240001, u"again"_s}}));
-    QCOMPARE(storedRows(m_path).size(), 751);
+    QVERIFY(history::appendDraws(m_path, {{1, 20240001, u"again"_s}}));
+    QCOMPARE(readDrawStoreFile(m_path).size(), 751);
 }
 
 void TestDrawStore::storeTool()
 {
     QCOMPARE(QProcess::execute(QStringLiteral(SHT_MAKE_DRAW_STORE), {m_path}), 0);
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
+    loadGrid(grid, m_path);
     QCOMPARE(grid.rowCount(), 1);
     verifyGridLook(grid);
 
     // The shipped table replaces a draw by its issue rather than storing it twice.
-    QVERIFY(appendDraws(m_path, {{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}));
-    QCOMPARE(storedRows(m_path), QStringList{u"2/100/22222"_s});
+    QVERIFY(history::appendDraws(m_path, {{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}));
+    QCOMPARE(readDrawStoreFile(m_path), (QList<DrawRecord>{{2, 100, u"22222"_s}}));
 
     const QByteArray before = fileBytes(m_path);
     QCOMPARE(QProcess::execute(QStringLiteral(SHT_MAKE_DRAW_STORE), {m_path}), 0);
@@ -543,7 +479,7 @@ void TestDrawStore::killedAppendIsAllOrNothing()
     for (int i = 1; i <= 100; ++i) {
         base.append({i, i, u"00000"_s});
     }
-    makeStore(m_path, base);
+    QVERIFY(createDrawStoreFile(m_path, base));
 
     auto startChild = [this](QProcess &child, int firstIssue) {
         child.start(QStringLiteral(SHT_APPEND_CHILD), {m_path, QString::number(firstIssue), QString::number(PageSize)});
@@ -559,7 +495,7 @@ void TestDrawStore::killedAppendIsAllOrNothing()
     }
     const qint64 fullRun = timer.elapsed();
     int stored = base.size() + PageSize;
-    QCOMPARE(storedRows(m_path).size(), stored);
+    QCOMPARE(readDrawStoreFile(m_path).size(), stored);
 
     int killed = 0;
     int killedWhileWriting = 0;
@@ -578,31 +514,17 @@ void TestDrawStore::killedAppendIsAllOrNothing()
         killedWhileWriting += QFile::exists(m_path + u"-journal"_s) ? 1 : 0;
 
         HistoryModel grid;
-        loadHistoryGrid(m_path, grid);
+        loadGrid(grid, m_path);
         const int loaded = grid.rowCount() - 1;
         QVERIFY2(loaded == stored || loaded == stored + PageSize, qPrintable(QString::number(loaded)));
 
-        QStringList check;
-        int pageRows = -1;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
-            db.setDatabaseName(m_path);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(u"PRAGMA integrity_check"_s));
-            while (query.next()) {
-                check.append(query.value(0).toString());
-            }
-            QVERIFY(query.prepare(u"SELECT COUNT(*) FROM \"表\" WHERE \"期号\" >= ? AND \"期号\" < ?"_s));
-            query.addBindValue(firstIssue);
-            query.addBindValue(firstIssue + PageSize);
-            QVERIFY(query.exec() && query.next());
-            pageRows = query.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(FixtureConnection);
-        QCOMPARE(check, QStringList{u"ok"_s});
+        QCOMPARE(integrityCheck(m_path), u"ok"_s);
+        const QList<DrawRecord> rows = readDrawStoreFile(m_path);
+        const auto pageRows = std::count_if(rows.cbegin(), rows.cend(), [firstIssue](const DrawRecord &row) {
+            return row.issue >= firstIssue && row.issue < firstIssue + PageSize;
+        });
         QVERIFY2(pageRows == 0 || pageRows == PageSize, qPrintable(QString::number(pageRows)));
-        stored += pageRows;
+        stored += static_cast<int>(pageRows);
         QCOMPARE(loaded, stored);
     }
     QVERIFY(killed > 0);

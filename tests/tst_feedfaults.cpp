@@ -6,7 +6,6 @@
 #include <memory>
 
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -14,6 +13,7 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
+#include "tests/support/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tools/loopback/loopbackhttpserver.h"
 
@@ -23,29 +23,7 @@ using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 
 namespace {
 
-const QString UpdatingTitleText = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
 const QByteArray PagePath = "/ssc/3jbzs.php"_ba;
-
-QList<DrawRecord> draws(qint32 firstIssue, int count)
-{
-    QList<DrawRecord> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const qint32 issue = firstIssue + i;
-        rows.append({issue % 1000000, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
-    }
-    return rows;
-}
-
-QByteArray pageOf(const QList<DrawRecord> &rows)
-{
-    QByteArray page = "<html><body><table>\r\n"_ba;
-    for (const DrawRecord &row : rows) {
-        page += "<tr><td >"_ba + QByteArray::number(row.serial) + "</td>\r\n<td >"_ba + QByteArray::number(row.issue)
-                + "</td>\r\n<td >"_ba + row.digits.toLatin1() + "</td></tr>\r\n"_ba;
-    }
-    return page + "</table></body></html>"_ba;
-}
 
 QByteArray okHead(qint64 contentLength)
 {
@@ -59,16 +37,7 @@ QByteArray okHead(qint64 contentLength)
 // a bait, so a fetcher that let a broken download through would be caught by the stored rows.
 const QList<DrawRecord> &baitRows()
 {
-    static const QList<DrawRecord> rows = draws(900000000, 40);
-    return rows;
-}
-
-// Sorted as readDrawStoreFile() gives them.
-QList<DrawRecord> sortedRows(QList<DrawRecord> rows)
-{
-    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
-        return a.serial != b.serial ? a.serial > b.serial : a.issue > b.issue;
-    });
+    static const QList<DrawRecord> rows = drawSeries(900000000, 40);
     return rows;
 }
 
@@ -116,7 +85,7 @@ void TestFeedFaults::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(u"kerudat.mdb"_s);
-    m_stored = draws(20240001, 50);
+    m_stored = drawSeries(20240001, 50);
     QVERIFY(createDrawStoreFile(m_path, m_stored));
 }
 
@@ -134,7 +103,7 @@ void TestFeedFaults::hostileServer_data()
     using Server = LoopbackHttpServer;
     const FetchLimits shipped;
     const FetchLimits shortWait{2500, shipped.maxBodyBytes, shipped.maxRedirects};
-    const QByteArray bait = pageOf(baitRows());
+    const QByteArray bait = drawChartPage(baitRows());
     const QByteArray baitResponse = okHead(bait.size()) + bait;
 
     QTest::newRow("one byte a second from the first byte")
@@ -159,8 +128,9 @@ void TestFeedFaults::hostileServer_data()
         << Behaviours{redirectToHttps(), Server::silent()} << shortWait << QList<DrawRecord>{};
 
     // 20 MiB of rows, over the 16 MiB limit, announced and unannounced.
-    const QByteArray oneRow = pageOf(draws(800100000, 1));
-    const QByteArray huge = pageOf(draws(800100000, 20 * 1024 * 1024 / (oneRow.size() - pageOf({}).size()) + 1));
+    const QByteArray oneRow = drawChartPage(drawSeries(800100000, 1));
+    const QByteArray huge =
+        drawChartPage(drawSeries(800100000, 20 * 1024 * 1024 / (oneRow.size() - drawChartPage({}).size()) + 1));
     QVERIFY(huge.size() > 20 * 1024 * 1024 && huge.size() < 21 * 1024 * 1024);
     QTest::newRow("20 MiB body with its length")
         << Behaviours{Server::respond(okHead(huge.size()) + huge)} << shipped << QList<DrawRecord>{};
@@ -172,22 +142,20 @@ void TestFeedFaults::hostileServer_data()
     QRandomGenerator generator(20240601);
     generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
     QTest::newRow("random bytes") << Behaviours{Server::status(200, noise)} << shipped << QList<DrawRecord>{};
-    QStringEncoder toGbk("GBK");
     const QByteArray gbkPage =
-        toGbk.encode(u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
-                     u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
-                     u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
-    QVERIFY(!toGbk.hasError());
+        gbkBytes(u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
+                 u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
+                 u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
     QTest::newRow("GBK page without rows")
         << Behaviours{Server::status(200, gbkPage)} << shipped << QList<DrawRecord>{};
     // Allowed: under 16 MiB, every row is taken.
-    const QList<DrawRecord> many = draws(700000000, 100000);
-    const QByteArray manyPage = pageOf(many);
+    const QList<DrawRecord> many = drawSeries(700000000, 100000);
+    const QByteArray manyPage = drawChartPage(many);
     QVERIFY(manyPage.size() < shipped.maxBodyBytes);
     QTest::newRow("100,000 rows") << Behaviours{Server::status(200, manyPage)} << shipped << many;
 }
 
-// The stored draws survive, only an accepted page adds rows, the title is set, and the next
+// The stored draws survive, only an accepted page adds rows, and the next
 // refresh against a sound server works as usual.
 void TestFeedFaults::hostileServer()
 {
@@ -196,48 +164,44 @@ void TestFeedFaults::hostileServer()
     QFETCH(QList<DrawRecord>, appended);
 
     QtHttpFetcher fetcher(limits);
-    QStringList titles;
-    const auto setTitle = [&titles](const QString &title) {
-        titles << title;
-    };
     {
         LoopbackHttpServer server;
         QVERIFY(server.isListening());
         for (const auto &behaviour : behaviours)
             server.queueBehaviour(behaviour);
         server.setBehaviour(behaviours.constLast());
-        fetchDraws(fetcher, server.hostAndPort(), m_path, setTitle);
+        const feed::FetchResult result = feed::fetchDraws(fetcher, server.hostAndPort(), m_path);
         QVERIFY(!server.requestLines().isEmpty());
+        QCOMPARE(result.rowsFound, appended.size());
+        QVERIFY(result.allStored);
     }
-    QCOMPARE(titles, QStringList{UpdatingTitleText});
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + appended));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + appended));
 
-    const QList<DrawRecord> next = draws(20240051, 3);
+    const QList<DrawRecord> next = drawSeries(20240051, 3);
     LoopbackHttpServer sound;
-    sound.setBehaviour(LoopbackHttpServer::status(200, pageOf(next)));
-    fetchDraws(fetcher, sound.hostAndPort(), m_path, setTitle);
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + appended + next));
+    sound.setBehaviour(LoopbackHttpServer::status(200, drawChartPage(next)));
+    QCOMPARE(feed::fetchDraws(fetcher, sound.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + appended + next));
 }
 
 // A server that goes away and comes back on the same port: nothing in between, then its page.
 void TestFeedFaults::refusedThenBack()
 {
     LoopbackHttpServer server;
-    const QList<DrawRecord> next = draws(20240051, 3);
-    server.setBehaviour(LoopbackHttpServer::status(200, pageOf(next)));
+    const QList<DrawRecord> next = drawSeries(20240051, 3);
+    server.setBehaviour(LoopbackHttpServer::status(200, drawChartPage(next)));
     QtHttpFetcher fetcher;
-    const auto ignoreTitle = [](const QString &) {};
 
     server.stopListening();
-    fetchDraws(fetcher, server.hostAndPort(), m_path, ignoreTitle);
+    QCOMPARE(feed::fetchDraws(fetcher, server.hostAndPort(), m_path), (feed::FetchResult{false, 0, true}));
     QVERIFY(server.requestLines().isEmpty());
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored));
 
     QVERIFY(server.resumeListening());
-    fetchDraws(fetcher, server.hostAndPort(), m_path, ignoreTitle);
+    QCOMPARE(feed::fetchDraws(fetcher, server.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
     QCOMPARE(server.requestLines().size(), 1);
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(m_stored + next));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + next));
 }
 
 QTEST_GUILESS_MAIN(TestFeedFaults)

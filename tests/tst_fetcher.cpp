@@ -2,8 +2,6 @@
 #include <memory>
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +10,7 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
+#include "tests/support/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tools/loopback/loopbackhttpserver.h"
@@ -22,18 +21,16 @@ using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 
 namespace {
 
-const QString ExpectedTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
 const QByteArray PagePath = "/ssc/3jbzs.php"_ba;
 const QByteArray RequestLine = "GET /ssc/3jbzs.php HTTP/1.1"_ba;
 
-// Three rows as the draw-chart site writes them: the drawn digits backwards at bytes 21 to 25.
-const QByteArray ChartPage =
-    "<html><table>\r\n"
-    "<tr><td >1</td>\r\n<td >140101001</td>\r\n<td ><span class=\"d\">abcd54321</span></td></tr>\r\n"
-    "<tr><td >2</td>\r\n<td >140101002</td>\r\n<td ><span class=\"d\">abcd09876</span></td></tr>\r\n"
-    "<tr><td >3</td>\r\n<td >140101003</td>\r\n<td >11111</td></tr>\r\n"
-    "</table></html>"_ba;
 const QList<DrawRecord> ChartRows{{1, 140101001, u"12345"_s}, {2, 140101002, u"67890"_s}, {3, 140101003, u"11111"_s}};
+
+// Three rows as the draw-chart site writes them: the drawn digits backwards at bytes 21 to 25.
+QByteArray chartPage()
+{
+    return drawChartPage(ChartRows, {.siteDigits = true});
+}
 
 // The network stack may send a request again on a fresh connection when a server closes one
 // right after answering; what matters is which paths were asked, in which order.
@@ -60,7 +57,7 @@ private slots:
     void init();
     void cleanup();
 
-    void appendsRowsAndSetsTitle();
+    void appendsTheRowsOfThePage();
     void emptyHostMakesNoRequest();
     void bodyIsReturned_data();
     void bodyIsReturned();
@@ -68,8 +65,6 @@ private slots:
     void failedDownloadAppendsNothing();
 
 private:
-    QList<DrawRecord> storedRows() const;
-
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_databasePath;
 };
@@ -87,55 +82,32 @@ void TestFetcher::cleanup()
     m_dir.reset();
 }
 
-QList<DrawRecord> TestFetcher::storedRows() const
-{
-    const QString connectionName = u"tst_fetcher_read"_s;
-    QList<DrawRecord> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
-        db.setDatabaseName(m_databasePath);
-        if (db.open()) {
-            QSqlQuery query(u"SELECT \"序号\", \"期号\", \"开奖号码\" FROM \"表\" ORDER BY rowid"_s, db);
-            while (query.next())
-                rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(connectionName);
-    return rows;
-}
-
-void TestFetcher::appendsRowsAndSetsTitle()
+void TestFetcher::appendsTheRowsOfThePage()
 {
     LoopbackHttpServer server;
     QVERIFY(server.isListening());
-    server.setBehaviour(LoopbackHttpServer::status(200, ChartPage));
+    server.setBehaviour(LoopbackHttpServer::status(200, chartPage()));
     QtHttpFetcher fetcher;
-    QStringList titles;
 
-    fetchDraws(fetcher, server.hostAndPort(), m_databasePath, [&titles](const QString &title) {
-        titles << title;
-    });
+    const feed::FetchResult result = feed::fetchDraws(fetcher, server.hostAndPort(), m_databasePath);
 
     QCOMPARE(server.requestLines(), QList<QByteArray>{RequestLine});
     QVERIFY(server.requests().constFirst().contains(
         QByteArray("\r\nHost: "_ba + server.hostAndPort().toLatin1() + "\r\n"_ba)));
-    QCOMPARE(storedRows(), ChartRows);
-    QCOMPARE(titles, QStringList{ExpectedTitle});
+    QCOMPARE(readDrawStoreFile(m_databasePath), newestFirst(ChartRows));
+    QCOMPARE(result, (feed::FetchResult{true, 3, true}));
 }
 
 void TestFetcher::emptyHostMakesNoRequest()
 {
     FakeHttpFetcher fetcher;
-    fetcher.pages.insert(QUrl(u"http:///ssc/3jbzs.php"_s), ChartPage);
-    QStringList titles;
+    fetcher.pages.insert(QUrl(u"http:///ssc/3jbzs.php"_s), chartPage());
 
-    fetchDraws(fetcher, QString(), m_databasePath, [&titles](const QString &title) {
-        titles << title;
-    });
+    const feed::FetchResult result = feed::fetchDraws(fetcher, QString(), m_databasePath);
 
     QVERIFY(fetcher.requests.isEmpty());
-    QVERIFY(storedRows().isEmpty());
-    QCOMPARE(titles, QStringList{ExpectedTitle});
+    QVERIFY(readDrawStoreFile(m_databasePath).isEmpty());
+    QCOMPARE(result, (feed::FetchResult{false, 0, true}));
 }
 
 void TestFetcher::bodyIsReturned_data()
@@ -145,22 +117,23 @@ void TestFetcher::bodyIsReturned_data()
     QTest::addColumn<QByteArray>("expectedBody");
     QTest::addColumn<QList<QByteArray>>("expectedRequestLines");
 
-    const FetchLimits atPageSize{5000, ChartPage.size(), 5};
-    QTest::newRow("body at the size limit") << Behaviours{LoopbackHttpServer::status(200, ChartPage)} << atPageSize
-                                            << ChartPage << QList<QByteArray>{RequestLine};
+    const FetchLimits atPageSize{5000, chartPage().size(), 5};
+    QTest::newRow("body at the size limit") << Behaviours{LoopbackHttpServer::status(200, chartPage())} << atPageSize
+                                            << chartPage() << QList<QByteArray>{RequestLine};
     QTest::newRow("body without length at the size limit")
-        << Behaviours{LoopbackHttpServer::respond("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"_ba + ChartPage)}
-        << atPageSize << ChartPage << QList<QByteArray>{RequestLine};
+        << Behaviours{LoopbackHttpServer::respond("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"_ba + chartPage())}
+        << atPageSize << chartPage() << QList<QByteArray>{RequestLine};
     QTest::newRow("empty body") << Behaviours{LoopbackHttpServer::status(204, {})} << FetchLimits{} << QByteArray()
                                 << QList<QByteArray>{RequestLine};
     QTest::newRow("relative redirect followed")
-        << Behaviours{LoopbackHttpServer::redirect(302, "/moved?page=1"_ba), LoopbackHttpServer::status(200, ChartPage)}
-        << FetchLimits{} << ChartPage << QList<QByteArray>{RequestLine, "GET /moved?page=1 HTTP/1.1"_ba};
+        << Behaviours{LoopbackHttpServer::redirect(302, "/moved?page=1"_ba),
+                      LoopbackHttpServer::status(200, chartPage())}
+        << FetchLimits{} << chartPage() << QList<QByteArray>{RequestLine, "GET /moved?page=1 HTTP/1.1"_ba};
     QTest::newRow("as many redirects as allowed")
         << Behaviours{LoopbackHttpServer::redirect(301, "/a"_ba),
                       LoopbackHttpServer::redirect(307, "/b"_ba),
-                      LoopbackHttpServer::status(200, ChartPage)}
-        << FetchLimits{5000, 1024 * 1024, 2} << ChartPage
+                      LoopbackHttpServer::status(200, chartPage())}
+        << FetchLimits{5000, 1024 * 1024, 2} << chartPage()
         << QList<QByteArray>{RequestLine, "GET /a HTTP/1.1"_ba, "GET /b HTTP/1.1"_ba};
 }
 
@@ -200,8 +173,8 @@ void TestFetcher::failedDownloadAppendsNothing_data()
     QTest::newRow("server never answers") << true << Behaviours{Server::silent()} << shortWait << 1;
     QTest::newRow("body trickles past the time limit")
         << true << Behaviours{Server::drip(100000, 20)} << shortWait << 1;
-    QTest::newRow("status 500 with rows") << true << Behaviours{Server::status(500, ChartPage)} << FetchLimits{} << 1;
-    QTest::newRow("status 404 with rows") << true << Behaviours{Server::status(404, ChartPage)} << FetchLimits{} << 1;
+    QTest::newRow("status 500 with rows") << true << Behaviours{Server::status(500, chartPage())} << FetchLimits{} << 1;
+    QTest::newRow("status 404 with rows") << true << Behaviours{Server::status(404, chartPage())} << FetchLimits{} << 1;
     QTest::newRow("redirect without location")
         << true << Behaviours{Server::respond("HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n"_ba)} << FetchLimits{}
         << 1;
@@ -210,11 +183,11 @@ void TestFetcher::failedDownloadAppendsNothing_data()
     QTest::newRow("undeclared body over the limit")
         << true << Behaviours{Server::oversized(64 * 1024, false)} << smallBody << -1;
     QTest::newRow("page one byte over the limit")
-        << true << Behaviours{Server::status(200, ChartPage)} << FetchLimits{5000, ChartPage.size() - 1, 5} << 1;
+        << true << Behaviours{Server::status(200, chartPage())} << FetchLimits{5000, chartPage().size() - 1, 5} << 1;
     QTest::newRow("connection closed mid-body")
-        << true << Behaviours{Server::closeMidBody(ChartPage.size() + 100, ChartPage)} << FetchLimits{} << -1;
+        << true << Behaviours{Server::closeMidBody(chartPage().size() + 100, chartPage())} << FetchLimits{} << -1;
     QTest::newRow("not an HTTP response")
-        << true << Behaviours{Server::respond("hello\r\n\r\n"_ba + ChartPage)} << FetchLimits{} << -1;
+        << true << Behaviours{Server::respond("hello\r\n\r\n"_ba + chartPage())} << FetchLimits{} << -1;
     QTest::newRow("redirect to ftp") << true << Behaviours{Server::redirect(302, "ftp://127.0.0.1/ssc/3jbzs.php"_ba)}
                                      << FetchLimits{} << 1;
     QTest::newRow("redirect to a local file")
@@ -222,12 +195,12 @@ void TestFetcher::failedDownloadAppendsNothing_data()
     QTest::newRow("redirect loop") << true << Behaviours{Server::redirect(302, PagePath)} << FetchLimits{} << 6;
     QTest::newRow("one redirect more than allowed")
         << true
-        << Behaviours{Server::redirect(302, "/a"_ba), Server::redirect(302, "/b"_ba), Server::status(200, ChartPage)}
+        << Behaviours{Server::redirect(302, "/a"_ba), Server::redirect(302, "/b"_ba), Server::status(200, chartPage())}
         << FetchLimits{5000, 1024 * 1024, 1} << 2;
 }
 
-// Every failure must come back as "nothing fetched", so the feed appends nothing and still
-// sets the title. Each half gets a server of its own, so that nothing of the first download
+// Every failure must come back as "nothing fetched", so the feed appends nothing and reports
+// that no page came. Each half gets a server of its own, so that nothing of the first download
 // (a late retry, a half-used script) reaches the second.
 void TestFetcher::failedDownloadAppendsNothing()
 {
@@ -261,13 +234,10 @@ void TestFetcher::failedDownloadAppendsNothing()
         QCOMPARE(directServer->requestLines().size(), expectedRequests);
 
     const auto feedServer = startServer();
-    QStringList titles;
-    fetchDraws(fetcher, hostOf(*feedServer), m_databasePath, [&titles](const QString &title) {
-        titles << title;
-    });
+    const feed::FetchResult result = feed::fetchDraws(fetcher, hostOf(*feedServer), m_databasePath);
     QCOMPARE(feedServer->requestLines().isEmpty(), !listens);
-    QVERIFY(storedRows().isEmpty());
-    QCOMPARE(titles, QStringList{ExpectedTitle});
+    QVERIFY(readDrawStoreFile(m_databasePath).isEmpty());
+    QCOMPARE(result, (feed::FetchResult{false, 0, true}));
 }
 
 QTEST_GUILESS_MAIN(TestFetcher)

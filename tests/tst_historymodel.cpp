@@ -3,23 +3,24 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "history/drawlist.h"
 #include "history/historymodel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fills rows x columns with "r,c" texts, so a moved or lost cell shows by its text.
-void fillGrid(HistoryModel &grid, int rows, int columns)
+history::DrawList drawList(const QStringList &fieldNames, const QList<DrawRecord> &draws)
 {
-    grid.setColumnCount(columns);
-    grid.setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            grid.writeCell(row, column, u"%1,%2"_s.arg(row).arg(column));
-        }
+    history::DrawList list;
+    list.setFieldNames(fieldNames);
+    for (const DrawRecord &draw : draws) {
+        list.append(draw);
     }
+    return list;
 }
+
+const QStringList DrawFields{u"序号"_s, u"期号"_s, u"开奖号码"_s};
 
 QColor brushColour(const QVariant &value)
 {
@@ -36,16 +37,16 @@ private slots:
     void init();
     void cleanup();
 
-    void resizeKeepsCellsInside_data();
-    void resizeKeepsCellsInside();
-    void cellsOutsideTheTable();
-    void integerAndTextCells();
-    void rewrittenTextsStayIntact();
-    void colourRanges();
-    void rangesStopAtTheTableEdge();
-    void formatCodes();
-    void rowHeights();
-    void batchSendsOneReset();
+    void emptyUntilTheFirstLoad();
+    void cellTexts_data();
+    void cellTexts();
+    void cellsOutsideTheGrid();
+    void unreadableTableLeavesTheHeaderRowAlone();
+    void coloursAndAlignment();
+    void headerRowHeight();
+    void loadSendsOneReset();
+    void textsSurviveManyLoads();
+    void drawListIsCompact();
 
 private:
     HistoryModel *m_grid = nullptr;
@@ -64,233 +65,172 @@ void TestHistoryModel::cleanup()
     delete m_grid;
 }
 
-void TestHistoryModel::resizeKeepsCellsInside_data()
+void TestHistoryModel::emptyUntilTheFirstLoad()
 {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("columns");
-
-    QTest::newRow("same size") << 3 << 4;
-    QTest::newRow("fewer rows") << 1 << 4;
-    QTest::newRow("fewer columns") << 3 << 2;
-    QTest::newRow("more rows and columns") << 5 << 6;
-    QTest::newRow("fewer rows, more columns") << 2 << 5;
-    QTest::newRow("no rows") << 0 << 4;
-    QTest::newRow("no columns") << 3 << 0;
-    QTest::newRow("negative counts") << -1 << -2;
+    QCOMPARE(m_grid->rowCount(), 0);
+    QCOMPARE(m_grid->columnCount(), 0);
+    QCOMPARE(m_grid->rowHeight(0), 0);
+    QVERIFY(m_grid->cellText(0, 0).isEmpty());
+    QVERIFY(!m_grid->data(m_grid->index(0, 0)).isValid());
 }
 
-// Old cells inside the new size keep their text at their place; all others are empty, and a
-// shrink followed by a grow does not bring dropped texts back.
-void TestHistoryModel::resizeKeepsCellsInside()
+void TestHistoryModel::cellTexts_data()
 {
-    QFETCH(int, rows);
-    QFETCH(int, columns);
-    fillGrid(*m_grid, 3, 4);
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<DrawRecord>>("draws");
+    QTest::addColumn<QList<QStringList>>("expected");
 
-    m_grid->setColumnCount(columns);
-    m_grid->setRowCount(rows);
-    QCOMPARE(m_grid->rowCount(), std::max(rows, 0));
-    QCOMPARE(m_grid->columnCount(), std::max(columns, 0));
+    QTest::newRow("no draws") << DrawFields << QList<DrawRecord>{}
+                              << QList<QStringList>{{u"序号"_s, u"期号"_s, u"开奖号码"_s}};
+    QTest::newRow("draws in the order given")
+        << DrawFields << QList<DrawRecord>{{3, 20240103, u"33333"_s}, {1, 20240101, u"11111"_s}}
+        << QList<QStringList>{{u"序号"_s, u"期号"_s, u"开奖号码"_s},
+                              {u"3"_s, u"20240103"_s, u"33333"_s},
+                              {u"1"_s, u"20240101"_s, u"11111"_s}};
+    QTest::newRow("decimal texts of the numbers")
+        << DrawFields << QList<DrawRecord>{{0, 123456789, u""_s}, {-2147483647 - 1, 2147483647, u"1234567890 开奖"_s}}
+        << QList<QStringList>{{u"序号"_s, u"期号"_s, u"开奖号码"_s},
+                              {u"0"_s, u"123456789"_s, u""_s},
+                              {u"-2147483648"_s, u"2147483647"_s, u"1234567890 开奖"_s}};
+    // The header follows the table; the draws keep their columns, a fourth stays empty.
+    QTest::newRow("fields in another order and a fourth one")
+        << QStringList{u"开奖号码"_s, u"期号"_s, u"序号"_s, u"备注"_s} << QList<DrawRecord>{{7, 8, u"90123"_s}}
+        << QList<QStringList>{{u"开奖号码"_s, u"期号"_s, u"序号"_s, u"备注"_s}, {u"7"_s, u"8"_s, u"90123"_s, u""_s}};
+}
 
-    m_grid->setRowCount(6);
-    m_grid->setColumnCount(6);
-    for (int row = 0; row < 6; ++row) {
-        for (int column = 0; column < 6; ++column) {
-            const bool kept = row < std::min(rows, 3) && column < std::min(columns, 4);
-            QCOMPARE(m_grid->cellText(row, column), kept ? u"%1,%2"_s.arg(row).arg(column) : QString());
-            QCOMPARE(m_grid->data(m_grid->index(row, column)).toString(), m_grid->cellText(row, column));
+void TestHistoryModel::cellTexts()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QList<DrawRecord>, draws);
+    QFETCH(QList<QStringList>, expected);
+
+    m_grid->setDraws(drawList(fields, draws));
+    QCOMPARE(m_grid->rowCount(), expected.size());
+    QCOMPARE(m_grid->columnCount(), fields.size());
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        for (int column = 0; column < m_grid->columnCount(); ++column) {
+            QCOMPARE(m_grid->cellText(row, column), expected.at(row).at(column));
+            // What a view shows and a screen reader reads.
+            QCOMPARE(m_grid->data(m_grid->index(row, column)).toString(), expected.at(row).at(column));
         }
     }
 }
 
-void TestHistoryModel::cellsOutsideTheTable()
+void TestHistoryModel::cellsOutsideTheGrid()
 {
-    fillGrid(*m_grid, 2, 3);
-    QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
-
-    for (const auto &[row, column] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 3}, {2, 3}}) {
-        m_grid->writeCell(row, column, u"x"_s);
-        m_grid->writeCell(row, column, 7);
+    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}}));
+    for (const auto &[row, column] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 3}, {2, 3}, {1, 3}}) {
         QVERIFY(m_grid->cellText(row, column).isEmpty());
     }
-    QCOMPARE(changes.count(), 0);
-    QCOMPARE(m_grid->cellText(1, 2), u"1,2"_s);
-
-    HistoryModel empty;
-    QVERIFY(empty.cellText(0, 0).isEmpty());
-    QVERIFY(!empty.data(empty.index(0, 0)).isValid());
+    QCOMPARE(m_grid->cellText(1, 2), u"12345"_s);
 }
 
-void TestHistoryModel::integerAndTextCells()
+// The refresh cycle reads rows 1 and 2 after every load and gets empty texts.
+void TestHistoryModel::unreadableTableLeavesTheHeaderRowAlone()
 {
-    m_grid->setColumnCount(3);
-    m_grid->setRowCount(1);
-    QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
-
-    m_grid->writeCell(0, 0, qint32(0));
-    m_grid->writeCell(0, 1, qint32(-2147483647 - 1));
-    m_grid->writeCell(0, 2, qint32(123456789));
-    QCOMPARE(m_grid->cellText(0, 0), u"0"_s);
-    QCOMPARE(m_grid->cellText(0, 1), u"-2147483648"_s);
-    QCOMPARE(m_grid->cellText(0, 2), u"123456789"_s);
-
-    m_grid->writeCell(0, 1, u"开奖号码"_s);
-    m_grid->writeCell(0, 2, QString());
-    QCOMPARE(m_grid->cellText(0, 1), u"开奖号码"_s);
-    QCOMPARE(m_grid->cellText(0, 2), QString());
-    QCOMPARE(m_grid->cellText(0, 0), u"0"_s);
-
-    QCOMPARE(changes.count(), 5);
-    QCOMPARE(changes.last().at(0).toModelIndex(), m_grid->index(0, 2));
+    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
+    m_grid->setDraws(history::DrawList());
+    QCOMPARE(m_grid->rowCount(), 1);
+    QCOMPARE(m_grid->columnCount(), 0);
+    QCOMPARE(m_grid->rowHeight(0), 30);
+    QVERIFY(m_grid->cellText(1, 2).isEmpty());
+    QVERIFY(m_grid->cellText(2, 2).isEmpty());
+    QVERIFY(m_grid->cellText(1, 1).isEmpty());
 }
 
-// Texts share one buffer; rewriting cells many times must not corrupt the texts still in use.
-void TestHistoryModel::rewrittenTextsStayIntact()
+// 期号 and 开奖号码 are coloured in the draw rows only; every cell, the header's too, is centred.
+void TestHistoryModel::coloursAndAlignment()
 {
-    fillGrid(*m_grid, 50, 3);
-    for (int round = 0; round < 40; ++round) {
-        for (int row = 0; row < 50; ++row) {
-            m_grid->writeCell(row, round % 3, u"round %1 row %2"_s.arg(round).arg(row));
+    m_grid->setDraws(drawList(DrawFields + QStringList{u"备注"_s}, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
+    const QColor none;
+    const QList<QList<QColor>> backgrounds{{none, none, none, none},
+                                           {none, QColor(128, 160, 128), QColor(128, 128, 255), none},
+                                           {none, QColor(128, 160, 128), QColor(128, 128, 255), none}};
+    const QList<QList<QColor>> foregrounds{{none, none, none, none},
+                                           {none, QColor(255, 255, 0), QColor(0, 255, 0), none},
+                                           {none, QColor(255, 255, 0), QColor(0, 255, 0), none}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QModelIndex index = m_grid->index(row, column);
+            QCOMPARE(brushColour(m_grid->data(index, Qt::BackgroundRole)), backgrounds.at(row).at(column));
+            QCOMPARE(brushColour(m_grid->data(index, Qt::ForegroundRole)), foregrounds.at(row).at(column));
+            QCOMPARE(m_grid->data(index, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            QVERIFY(!m_grid->data(index, Qt::DecorationRole).isValid());
+            QVERIFY(!m_grid->data(index, Qt::ToolTipRole).isValid());
         }
     }
-    m_grid->setRowCount(20);
-    for (int row = 0; row < 20; ++row) {
-        QCOMPARE(m_grid->cellText(row, 0), u"round 39 row %1"_s.arg(row));
-        QCOMPARE(m_grid->cellText(row, 1), u"round 37 row %1"_s.arg(row));
-        QCOMPARE(m_grid->cellText(row, 2), u"round 38 row %1"_s.arg(row));
-    }
+    QCOMPARE(HistoryModel::IssueBackground, QColor(128, 160, 128));
+    QCOMPARE(HistoryModel::DigitsText, QColor(0, 255, 0));
 }
 
-void TestHistoryModel::colourRanges()
+void TestHistoryModel::headerRowHeight()
 {
-    fillGrid(*m_grid, 4, 3);
-    QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
-
-    // 0x00BBGGRR: red in the low byte.
-    m_grid->setRangeColourA(1, 1, 3, 1, 0x80A080);
-    m_grid->setRangeColourB(1, 1, 3, 1, 0x00FFFF);
-    m_grid->setRangeColourA(0, 0, 3, 2, 0xFF8080);
-    m_grid->setRangeColourA(2, 2, 2, 2, 0x0000FF);
-
-    auto background = [this](int row, int column) {
-        return brushColour(m_grid->data(m_grid->index(row, column), Qt::BackgroundRole));
-    };
-    auto foreground = [this](int row, int column) {
-        return brushColour(m_grid->data(m_grid->index(row, column), Qt::ForegroundRole));
-    };
-    // The later, larger rectangle covers the first one entirely.
-    QCOMPARE(background(1, 1), QColor(128, 128, 255));
-    QCOMPARE(background(0, 0), QColor(128, 128, 255));
-    QCOMPARE(background(2, 2), QColor(255, 0, 0));
-    QCOMPARE(background(3, 2), QColor(128, 128, 255));
-    QCOMPARE(foreground(1, 1), QColor(255, 255, 0));
-    QCOMPARE(foreground(3, 1), QColor(255, 255, 0));
-    QVERIFY(!m_grid->data(m_grid->index(0, 1), Qt::ForegroundRole).isValid());
-    QVERIFY(!m_grid->data(m_grid->index(1, 0), Qt::ForegroundRole).isValid());
-
-    QCOMPARE(changes.count(), 4);
-    const QList<QVariant> first = changes.first();
-    QCOMPARE(first.at(0).toModelIndex(), m_grid->index(1, 1));
-    QCOMPARE(first.at(1).toModelIndex(), m_grid->index(3, 1));
-    QCOMPARE(first.at(2).value<QList<int>>(), QList<int>{Qt::BackgroundRole});
-    QCOMPARE(changes.at(1).at(2).value<QList<int>>(), QList<int>{Qt::ForegroundRole});
-}
-
-void TestHistoryModel::rangesStopAtTheTableEdge()
-{
-    fillGrid(*m_grid, 3, 3);
-    QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
-
-    // An empty rectangle, as for a table without data rows, colours nothing.
-    m_grid->setRangeColourA(1, 1, 0, 1, 0x0000FF);
-    QCOMPARE(changes.count(), 0);
-
-    m_grid->setRangeColourA(1, 1, 10, 10, 0x00FF00);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.last().at(1).toModelIndex(), m_grid->index(2, 2));
-
-    // Cells dropped by a shrink lose their colour; cells that come back later are plain.
-    m_grid->setRowCount(2);
-    m_grid->setColumnCount(2);
-    m_grid->setRowCount(5);
-    m_grid->setColumnCount(5);
-    QVERIFY(m_grid->data(m_grid->index(1, 1), Qt::BackgroundRole).isValid());
-    QVERIFY(!m_grid->data(m_grid->index(2, 1), Qt::BackgroundRole).isValid());
-    QVERIFY(!m_grid->data(m_grid->index(1, 2), Qt::BackgroundRole).isValid());
-    QVERIFY(!m_grid->data(m_grid->index(4, 4), Qt::BackgroundRole).isValid());
-}
-
-void TestHistoryModel::formatCodes()
-{
-    fillGrid(*m_grid, 3, 3);
-    m_grid->setRangeFormat(0, 0, 2, 2, 2);
-    m_grid->setRangeFormat(2, 0, 2, 2, 0);
-
-    auto alignment = [this](int row, int column) {
-        return m_grid->data(m_grid->index(row, column), Qt::TextAlignmentRole);
-    };
-    QCOMPARE(alignment(0, 0).toInt(), int(Qt::AlignCenter));
-    QCOMPARE(alignment(1, 2).toInt(), int(Qt::AlignCenter));
-    QVERIFY(!alignment(2, 1).isValid());
-}
-
-void TestHistoryModel::rowHeights()
-{
-    fillGrid(*m_grid, 3, 1);
-    QSignalSpy heights(m_grid, &HistoryModel::rowHeightChanged);
-
-    m_grid->setRowHeight(0, 30);
-    m_grid->setRowHeight(3, 30);
-    m_grid->setRowHeight(-1, 30);
-    QCOMPARE(heights.count(), 1);
-    QCOMPARE(heights.first(), (QList<QVariant>{0, 30}));
+    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
     QCOMPARE(m_grid->rowHeight(0), 30);
     QCOMPARE(m_grid->rowHeight(1), 0);
-    QCOMPARE(m_grid->rowHeight(3), 0);
-
-    m_grid->setRowHeight(2, 44);
-    m_grid->setRowCount(2);
-    m_grid->setRowCount(3);
     QCOMPARE(m_grid->rowHeight(2), 0);
-    QCOMPARE(m_grid->rowHeight(0), 30);
+    QCOMPARE(m_grid->rowHeight(3), 0);
+    QCOMPARE(m_grid->rowHeight(-1), 0);
 }
 
-// A load changes every cell; views get one reset, then the heights they lost with it.
-void TestHistoryModel::batchSendsOneReset()
+// A load changes every cell; views get one reset, then the header height they lost with it.
+void TestHistoryModel::loadSendsOneReset()
 {
-    fillGrid(*m_grid, 2, 2);
-    m_grid->setRowHeight(1, 12);
+    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}}));
     QSignalSpy resets(m_grid, &HistoryModel::modelReset);
     QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
     QSignalSpy inserts(m_grid, &HistoryModel::rowsInserted);
     QSignalSpy heights(m_grid, &HistoryModel::rowHeightChanged);
+    int rowsAtReset = -1;
+    connect(m_grid, &HistoryModel::modelReset, this, [&] {
+        rowsAtReset = m_grid->rowCount();
+        QCOMPARE(heights.count(), 0);
+    });
 
-    m_grid->beginBatch();
-    m_grid->beginBatch();
-    m_grid->setColumnCount(3);
-    m_grid->setRowCount(1000);
-    m_grid->setRowHeight(0, 30);
-    m_grid->setRangeColourA(1, 1, 999, 1, 0x80A080);
-    for (int row = 0; row < 1000; ++row) {
-        m_grid->writeCell(row, 0, row);
+    QList<DrawRecord> draws;
+    for (int i = 999; i >= 1; --i) {
+        draws.append({i, 20240000 + i, u"%1"_s.arg(i, 5, 10, QChar(u'0'))});
     }
-    m_grid->endBatch();
-    QCOMPARE(resets.count(), 0);
-    QCOMPARE(heights.count(), 0);
-    m_grid->endBatch();
+    m_grid->setDraws(drawList(DrawFields, draws));
 
     QCOMPARE(resets.count(), 1);
+    QCOMPARE(rowsAtReset, 1000);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(inserts.count(), 0);
-    QCOMPARE(heights.count(), 2);
-    QCOMPARE(heights.at(0), (QList<QVariant>{0, 30}));
-    QCOMPARE(heights.at(1), (QList<QVariant>{1, 12}));
-    QCOMPARE(m_grid->rowCount(), 1000);
-    QCOMPARE(m_grid->cellText(999, 0), u"999"_s);
-    QCOMPARE(m_grid->cellText(1, 1), u"1,1"_s);
+    QCOMPARE(heights.count(), 1);
+    QCOMPARE(heights.first(), (QList<QVariant>{0, 30}));
+    QCOMPARE(m_grid->cellText(999, 1), u"20240001"_s);
+    QCOMPARE(m_grid->cellText(1, 2), u"00999"_s);
+}
 
-    m_grid->endBatch();
-    QCOMPARE(resets.count(), 1);
+// Texts of one load share one arena; a load after many others shows its own texts only.
+void TestHistoryModel::textsSurviveManyLoads()
+{
+    for (int round = 0; round < 40; ++round) {
+        QList<DrawRecord> draws;
+        for (int i = 0; i < 50 - round; ++i) {
+            draws.append({i, round, u"round %1 draw %2"_s.arg(round).arg(i)});
+        }
+        m_grid->setDraws(drawList(DrawFields, draws));
+    }
+    QCOMPARE(m_grid->rowCount(), 12);
+    for (int row = 1; row < 12; ++row) {
+        QCOMPARE(m_grid->cellText(row, 2), u"round 39 draw %1"_s.arg(row - 1));
+    }
+}
+
+// 序号 and 期号 take four bytes each, a text its UTF-8 bytes and a four-byte end.
+void TestHistoryModel::drawListIsCompact()
+{
+    history::DrawList list;
+    list.reserve(1000, 5000);
+    for (int i = 0; i < 1000; ++i) {
+        list.append(i, 20240000 + i, QByteArrayView("12345"));
+    }
+    list.squeeze();
+    QCOMPARE(list.size(), 1000);
+    QCOMPARE(list.at(999), (DrawRecord{999, 20240999, u"12345"_s}));
+    QVERIFY2(list.memoryBytes() <= 1000 * 17 + 64, qPrintable(QString::number(list.memoryBytes())));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryModel)

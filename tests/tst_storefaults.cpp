@@ -4,21 +4,21 @@
 // draws stored before are all still there afterwards and the file passes its integrity check.
 
 #include <memory>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
-#include "history/historyloader.h"
 #include "history/historymodel.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/faultvfs.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -27,49 +27,9 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(FaultVfs::Operation)
+
 namespace {
-
-const QString FixtureConnection = u"storefaults"_s;
-
-// The draws the helpers write: 序号 and 开奖号码 follow from 期号.
-QList<DrawRecord> draws(qint32 firstIssue, int count)
-{
-    QList<DrawRecord> rows;
-    for (qint32 issue = firstIssue; issue < firstIssue + count; ++issue)
-        rows.append({issue % 1000000, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
-    return rows;
-}
-
-QList<DrawRecord> sortedRows(QList<DrawRecord> rows)
-{
-    std::sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
-        return a.serial != b.serial ? a.serial > b.serial : a.issue > b.issue;
-    });
-    return rows;
-}
-
-bool runSql(const QString &path, const QStringList &statements, const QList<DrawRecord> &rows = {})
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, FixtureConnection);
-        db.setDatabaseName(path);
-        ok = db.open() && db.transaction();
-        QSqlQuery query(db);
-        for (const QString &statement : statements)
-            ok = ok && query.exec(statement);
-        for (const DrawRecord &row : rows) {
-            ok = ok && query.prepare(u"INSERT INTO \"表\" (\"序号\", \"期号\", \"开奖号码\") VALUES (?, ?, ?)"_s);
-            query.addBindValue(row.serial);
-            query.addBindValue(row.issue);
-            query.addBindValue(row.digits);
-            ok = ok && query.exec();
-        }
-        ok = db.commit() && ok;
-    }
-    QSqlDatabase::removeDatabase(FixtureConnection);
-    return ok;
-}
 
 QStringList gridRow(const HistoryModel &grid, int row)
 {
@@ -77,6 +37,18 @@ QStringList gridRow(const HistoryModel &grid, int row)
     for (int column = 0; column < grid.columnCount(); ++column)
         cells.append(grid.cellText(row, column));
     return cells;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Makes a directory or file unwritable even for the superuser, who ignores permission bits.
@@ -136,6 +108,8 @@ private slots:
     void diskFullDuringAppend();
     void twoInstancesRefreshing_data();
     void twoInstancesRefreshing();
+    void abandonedTransaction_data();
+    void abandonedTransaction();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -160,19 +134,14 @@ void TestStoreFaults::tableOfAnotherTool_data()
     QTest::addColumn<QStringList>("schema");
     QTest::addColumn<QStringList>("header");
 
-    const QString uniqueIssue = u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s;
     QTest::newRow("columns in another order")
-        << QStringList{u"CREATE TABLE \"表\" (\"开奖号码\" TEXT, \"期号\" INTEGER, \"序号\" INTEGER)"_s, uniqueIssue}
-        << QStringList{u"开奖号码"_s, u"期号"_s, u"序号"_s};
+        << DrawSchema::ColumnsReordered << QStringList{u"开奖号码"_s, u"期号"_s, u"序号"_s};
     QTest::newRow("numbers declared as text and real")
-        << QStringList{u"CREATE TABLE \"表\" (\"序号\" REAL, \"期号\" TEXT, \"开奖号码\" TEXT)"_s, uniqueIssue}
-        << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s};
+        << DrawSchema::NumbersAsTextAndReal << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s};
     QTest::newRow("untyped columns and a fourth one")
-        << QStringList{u"CREATE TABLE \"表\" (\"序号\", \"期号\" UNIQUE, \"开奖号码\", \"备注\" TEXT DEFAULT '')"_s}
-        << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s, u"备注"_s};
+        << DrawSchema::UntypedWithAFourthColumn << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s, u"备注"_s};
     QTest::newRow("strict table without a key")
-        << QStringList{u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT) STRICT"_s}
-        << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s};
+        << DrawSchema::StrictWithoutKey << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s};
 }
 
 // The grid's header follows the file, its data columns stay 序号, 期号, 开奖号码; an append
@@ -181,18 +150,18 @@ void TestStoreFaults::tableOfAnotherTool()
 {
     QFETCH(QStringList, schema);
     QFETCH(QStringList, header);
-    const QList<DrawRecord> stored = draws(20240001, 20);
-    QVERIFY(runSql(m_path, schema, stored));
+    const QList<DrawRecord> stored = drawSeries(20240001, 20);
+    QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
-    const QList<DrawRecord> page = draws(20240019, 5);
-    QVERIFY(appendDraws(m_path, page));
-    QVERIFY(appendDraws(m_path, page));
+    const QList<DrawRecord> page = drawSeries(20240019, 5);
+    QVERIFY(history::appendDraws(m_path, page));
+    QVERIFY(history::appendDraws(m_path, page));
 
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    const QList<DrawRecord> expected = sortedRows(draws(20240001, 23));
+    const QList<DrawRecord> expected = newestFirst(drawSeries(20240001, 23));
     QCOMPARE(readDrawStoreFile(m_path), expected);
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
+    grid.setDraws(history::readDraws(m_path));
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridRow(grid, 0), header);
     QCOMPARE(gridRow(grid, 1).first(3),
@@ -205,7 +174,7 @@ void TestStoreFaults::tableOfAnotherTool()
 // give up and the file stays as it was, but the draws are still shown.
 void TestStoreFaults::readOnlyDirectory()
 {
-    const QList<DrawRecord> stored = draws(20240001, 20);
+    const QList<DrawRecord> stored = drawSeries(20240001, 20);
     QVERIFY(createDrawStoreFile(m_path, stored));
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -216,18 +185,18 @@ void TestStoreFaults::readOnlyDirectory()
         if (!protection.isActive())
             QSKIP("cannot make the directory read-only for this user");
 
-        QVERIFY(!appendDraws(m_path, draws(20240021, 3)));
-        QVERIFY(!compactDrawDatabase(m_path));
+        QVERIFY(!history::appendDraws(m_path, drawSeries(20240021, 3)));
+        QVERIFY(!history::compactStore(m_path));
         HistoryModel grid;
-        loadHistoryGrid(m_path, grid);
+        grid.setDraws(history::readDraws(m_path));
         QCOMPARE(grid.rowCount(), stored.size() + 1);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    QVERIFY(appendDraws(m_path, draws(20240021, 3)));
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(draws(20240001, 23)));
+    QVERIFY(history::appendDraws(m_path, drawSeries(20240021, 3)));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(drawSeries(20240001, 23)));
 }
 
 void TestStoreFaults::diskFullDuringAppend_data()
@@ -249,7 +218,7 @@ void TestStoreFaults::diskFullDuringAppend()
     QSKIP("needs a file size limit for a child process");
 #else
     QFETCH(qint64, room);
-    const QList<DrawRecord> stored = draws(20240001, 3000);
+    const QList<DrawRecord> stored = drawSeries(20240001, 3000);
     QVERIFY(createDrawStoreFile(m_path, stored));
     const auto limit = static_cast<rlim_t>(QFileInfo(m_path).size() + room);
 
@@ -267,11 +236,11 @@ void TestStoreFaults::diskFullDuringAppend()
     QCOMPARE(child.exitCode(), 1);
 
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(stored));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(stored));
     HistoryModel grid;
-    loadHistoryGrid(m_path, grid);
+    grid.setDraws(history::readDraws(m_path));
     QCOMPARE(grid.rowCount(), stored.size() + 1);
-    QVERIFY(appendDraws(m_path, draws(20243001, 3)));
+    QVERIFY(history::appendDraws(m_path, drawSeries(20243001, 3)));
     QCOMPARE(readDrawStoreFile(m_path).size(), stored.size() + 3);
 #endif
 }
@@ -280,10 +249,9 @@ void TestStoreFaults::twoInstancesRefreshing_data()
 {
     QTest::addColumn<QStringList>("schema");
 
-    const QString table = u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s;
-    QTest::newRow("unique issue") << QStringList{table, u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s};
+    QTest::newRow("unique issue") << DrawSchema::Shipped;
     // Here only the store's own transaction keeps the two from adding the same draw twice.
-    QTest::newRow("no key") << QStringList{table};
+    QTest::newRow("no key") << DrawSchema::WithoutUniqueIssue;
 }
 
 // Two instances refresh the same file 100 times each, at the same time, from the same site.
@@ -294,8 +262,8 @@ void TestStoreFaults::twoInstancesRefreshing()
     constexpr int Rounds = 100;
     constexpr int PageRows = 10;
     constexpr qint32 FirstIssue = 20240101;
-    const QList<DrawRecord> stored = draws(20240001, 100);
-    QVERIFY(runSql(m_path, schema, stored));
+    const QList<DrawRecord> stored = drawSeries(20240001, 100);
+    QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     const QStringList arguments{
         m_path, QString::number(FirstIssue), QString::number(Rounds), QString::number(PageRows)};
@@ -316,7 +284,82 @@ void TestStoreFaults::twoInstancesRefreshing()
         QVERIFY2(output.endsWith(" blank 0\n"_ba), output.constData());
     }
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    QCOMPARE(readDrawStoreFile(m_path), sortedRows(stored + draws(FirstIssue, Rounds + PageRows - 1)));
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(stored + drawSeries(FirstIssue, Rounds + PageRows - 1)));
+}
+
+void TestStoreFaults::abandonedTransaction_data()
+{
+    QTest::addColumn<FaultVfs::Operation>("operation");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("appendsFail");
+
+    using Operation = FaultVfs::Operation;
+    QTest::newRow("write fails") << Operation::Write << SQLITE_IOERR_WRITE << true;
+    QTest::newRow("disk full on a write") << Operation::Write << SQLITE_FULL << true;
+    QTest::newRow("no memory for a write") << Operation::Write << SQLITE_IOERR_NOMEM << true;
+    QTest::newRow("sync fails") << Operation::Sync << SQLITE_IOERR_FSYNC << true;
+    // A lock held by another program is waited for; within the wait it comes free.
+    QTest::newRow("lock busy") << Operation::Lock << SQLITE_BUSY << false;
+    QTest::newRow("lock fails") << Operation::Lock << SQLITE_IOERR_LOCK << true;
+}
+
+// One write, sync or lock of an append of 20,000 draws fails, at every point of the append in
+// turn. SQLite may then give up the whole transaction and run the rest of the page row by row;
+// whatever it does, the file stays sound and holds all of the page or none of it, a failure is
+// reported, and the next append works.
+void TestStoreFaults::abandonedTransaction()
+{
+    QFETCH(FaultVfs::Operation, operation);
+    QFETCH(int, error);
+    QFETCH(bool, appendsFail);
+    QVERIFY(FaultVfs::install());
+
+    // Large pages keep the number of operations moderate; a cache of a few pages makes SQLite
+    // write the page of draws while the rows are added, not only at the commit.
+    const QStringList schema =
+        QStringList{u"PRAGMA page_size = 65536"_s, u"PRAGMA default_cache_size = 4"_s} + DrawSchema::Shipped;
+    const QList<DrawRecord> stored = drawSeries(20240001, 3000);
+    QVERIFY(createDrawStoreFile(m_path, stored, schema));
+    const QByteArray before = fileBytes(m_path);
+    // A thousand of the draws are stored already, with other serials; the page replaces them.
+    QList<DrawRecord> page = drawSeries(20242001, 20000);
+    for (DrawRecord &draw : page)
+        draw.serial += 500000;
+    const QList<DrawRecord> without = newestFirst(stored);
+    const QList<DrawRecord> with = newestFirst(stored.first(2000) + page);
+
+    FaultVfs::arm(operation, 0, error);
+    const bool cleanRun = history::appendDraws(m_path, page);
+    const int operations = FaultVfs::count();
+    FaultVfs::disarm();
+    QVERIFY(cleanRun);
+    QVERIFY(operations > 0);
+    QCOMPARE(readDrawStoreFile(m_path), with);
+
+    int failed = 0;
+    for (int n = 1; n <= operations; ++n) {
+        const QString at = u"operation %1 of %2"_s.arg(n).arg(operations);
+        QVERIFY(writeFile(m_path, before));
+        QFile::remove(m_path + u"-journal"_s);
+
+        FaultVfs::arm(operation, n, error);
+        const bool appended = history::appendDraws(m_path, page);
+        const bool fired = FaultVfs::fired();
+        FaultVfs::disarm();
+        QVERIFY2(fired, qPrintable(at));
+
+        QVERIFY2(integrityCheck(m_path) == u"ok"_s, qPrintable(at));
+        const QList<DrawRecord> rows = readDrawStoreFile(m_path);
+        QVERIFY2(rows == with || rows == without, qPrintable(at + u": %1 rows"_s.arg(rows.size())));
+        QVERIFY2(!appended || rows == with, qPrintable(at));
+        failed += appended ? 0 : 1;
+
+        const QList<DrawRecord> next = drawSeries(20300001, 3);
+        QVERIFY2(history::appendDraws(m_path, next), qPrintable(at));
+        QCOMPARE(readDrawStoreFile(m_path), newestFirst(rows + next));
+    }
+    qInfo("%d operations, %d appends failed", operations, failed);
+    QCOMPARE(failed > 0, appendsFail);
 }
 
 QTEST_GUILESS_MAIN(TestStoreFaults)

@@ -18,7 +18,7 @@ constexpr qsizetype ShortestRowBytes = 30;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray page = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QList<DrawRecord> rows = parseDraws(page);
+    const QList<DrawRecord> rows = feed::parseDraws(page);
 
     if (rows.size() > page.size() / ShortestRowBytes)
         std::abort();

@@ -1,5 +1,7 @@
 #include "tests/support/drawstorefile.h"
 
+#include <algorithm>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -26,15 +28,17 @@ template <typename Work> auto withDatabase(const QString &path, Work work)
 
 } // namespace
 
-bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows)
+bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows, const QStringList &schema)
 {
     return withDatabase(path, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        bool ok = query.exec(u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s)
-                  && query.exec(u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s);
-        db.transaction();
+        bool ok = true;
+        for (const QString &statement : schema)
+            ok = ok && query.exec(statement);
+        ok = ok && db.transaction();
+        if (!rows.isEmpty())
+            ok = ok && query.prepare(uR"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?, ?, ?))"_s);
         for (const DrawRecord &row : rows) {
-            ok = ok && query.prepare(u"INSERT INTO \"表\" VALUES (?, ?, ?)"_s);
             query.addBindValue(row.serial);
             query.addBindValue(row.issue);
             query.addBindValue(row.digits);
@@ -44,14 +48,31 @@ bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows)
     });
 }
 
+bool runSql(const QString &path, const QStringList &statements)
+{
+    return withDatabase(path, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        bool ok = db.transaction();
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+        return db.commit() && ok;
+    });
+}
+
 QList<DrawRecord> readDrawStoreFile(const QString &path)
 {
     return withDatabase(path, [](QSqlDatabase &db) {
         QList<DrawRecord> rows;
         QSqlQuery query(db);
-        query.exec(u"SELECT \"序号\", \"期号\", \"开奖号码\" FROM \"表\" ORDER BY \"序号\" DESC, \"期号\" DESC"_s);
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()});
+        query.exec(uR"(SELECT "序号", "期号", "开奖号码" FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s);
+        while (query.next()) {
+            const QVariant digits = query.value(2);
+            rows.append({query.value(0).toInt(),
+                         query.value(1).toInt(),
+                         digits.isNull()               ? QString()
+                         : digits.toString().isEmpty() ? u""_s
+                                                       : digits.toString()});
+        }
         return rows;
     });
 }
@@ -64,4 +85,21 @@ QString integrityCheck(const QString &path)
             return u"unreadable"_s;
         return query.value(0).toString();
     });
+}
+
+QList<DrawRecord> drawSeries(qint32 firstIssue, int count)
+{
+    QList<DrawRecord> rows;
+    rows.reserve(count);
+    for (qint32 issue = firstIssue; issue < firstIssue + count; ++issue)
+        rows.append({issue % 1000000, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
+    return rows;
+}
+
+QList<DrawRecord> newestFirst(QList<DrawRecord> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
+        return a.serial != b.serial ? a.serial > b.serial : a.issue > b.issue;
+    });
+    return rows;
 }

@@ -2,12 +2,51 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "history/drawrecord.h"
 
 // Test fixtures for the draw database file, made and read with plain SQL so that a test does
 // not rely on the code it checks.
-bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows = {});
+namespace DrawSchema {
+
+inline const QString Table = QStringLiteral(R"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT))");
+inline const QString UniqueIssue = QStringLiteral(R"(CREATE UNIQUE INDEX "表_期号" ON "表" ("期号"))");
+
+// The table as the program ships it.
+inline const QStringList Shipped{Table, UniqueIssue};
+// Tables as other tools lay them out.
+inline const QStringList WithoutUniqueIssue{Table};
+inline const QStringList ColumnsReordered{
+    QStringLiteral(R"(CREATE TABLE "表" ("开奖号码" TEXT, "期号" INTEGER, "序号" INTEGER))"), UniqueIssue};
+inline const QStringList NumbersAsTextAndReal{
+    QStringLiteral(R"(CREATE TABLE "表" ("序号" REAL, "期号" TEXT, "开奖号码" TEXT))"), UniqueIssue};
+inline const QStringList UntypedWithAFourthColumn{
+    QStringLiteral(R"(CREATE TABLE "表" ("序号", "期号" UNIQUE, "开奖号码", "备注" TEXT DEFAULT ''))")};
+inline const QStringList StrictWithoutKey{
+    QStringLiteral(R"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT) STRICT)")};
+// Rejects 开奖号码 of more than five characters.
+inline const QStringList DigitsChecked{
+    QStringLiteral(
+        R"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT CHECK (length("开奖号码") <= 5)))"),
+    UniqueIssue};
+
+} // namespace DrawSchema
+
+// Creates the file (or adds to it) with these statements, then inserts the rows in one
+// transaction. Statements such as PRAGMA page_size go first, before the table.
+bool createDrawStoreFile(const QString &path,
+                         const QList<DrawRecord> &rows = {},
+                         const QStringList &schema = DrawSchema::Shipped);
+// Runs statements on an existing file, one transaction for all.
+bool runSql(const QString &path, const QStringList &statements);
 // Every row, ordered by 序号 descending, then 期号 descending; empty if the file cannot be read.
+// A NULL 开奖号码 reads as a null text, a stored empty text as an empty one.
 QList<DrawRecord> readDrawStoreFile(const QString &path);
+// The first line of PRAGMA integrity_check: "ok" for a sound file.
 QString integrityCheck(const QString &path);
+
+// count draws from 期号 firstIssue on; 序号 is the issue's last six digits, 开奖号码 its last five.
+QList<DrawRecord> drawSeries(qint32 firstIssue, int count);
+// In the order readDrawStoreFile() and the grid give them.
+QList<DrawRecord> newestFirst(QList<DrawRecord> rows);

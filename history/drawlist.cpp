@@ -1,0 +1,55 @@
+#include "history/drawlist.h"
+
+#include <limits>
+
+namespace history {
+
+QString DrawList::digits(qsizetype i) const
+{
+    const qint32 start = i == 0 ? 0 : m_digitsEnd.at(i - 1);
+    return QString::fromUtf8(m_digits.constData() + start, m_digitsEnd.at(i) - start);
+}
+
+DrawRecord DrawList::at(qsizetype i) const
+{
+    return {serial(i), issue(i), digits(i)};
+}
+
+void DrawList::reserve(qsizetype draws, qsizetype digitBytes)
+{
+    m_serials.reserve(draws);
+    m_issues.reserve(draws);
+    m_digitsEnd.reserve(draws);
+    m_digits.reserve(digitBytes);
+}
+
+void DrawList::append(qint32 serial, qint32 issue, QByteArrayView digits)
+{
+    m_serials.append(serial);
+    m_issues.append(issue);
+    if (m_digits.size() + digits.size() <= std::numeric_limits<qint32>::max()) {
+        m_digits.append(digits);
+    }
+    m_digitsEnd.append(static_cast<qint32>(m_digits.size()));
+}
+
+void DrawList::append(const DrawRecord &draw)
+{
+    append(draw.serial, draw.issue, draw.digits.toUtf8());
+}
+
+void DrawList::squeeze()
+{
+    m_serials.squeeze();
+    m_issues.squeeze();
+    m_digitsEnd.squeeze();
+    m_digits.squeeze();
+}
+
+qsizetype DrawList::memoryBytes() const
+{
+    return (m_serials.capacity() + m_issues.capacity() + m_digitsEnd.capacity()) * qsizetype(sizeof(qint32))
+           + m_digits.capacity();
+}
+
+} // namespace history

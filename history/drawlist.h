@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "history/drawrecord.h"
+
+namespace history {
+
+// The draws of the table in the order they were read (readDraws(): newest first), with the table's
+// field names. Compact for a large history: 序号 and 期号 as 32-bit arrays, every 开奖号码 in one
+// UTF-8 arena, so a million draws take about 17 MB. Indexable, so a caller can walk it either
+// way: at(size() - 1) is the oldest draw.
+class DrawList
+{
+public:
+    // The table's field names in the file's order; empty when the table could not be read.
+    const QStringList &fieldNames() const
+    {
+        return m_fieldNames;
+    }
+    void setFieldNames(const QStringList &names)
+    {
+        m_fieldNames = names;
+    }
+
+    qsizetype size() const
+    {
+        return m_serials.size();
+    }
+    bool isEmpty() const
+    {
+        return m_serials.isEmpty();
+    }
+
+    qint32 serial(qsizetype i) const
+    {
+        return m_serials.at(i);
+    }
+    qint32 issue(qsizetype i) const
+    {
+        return m_issues.at(i);
+    }
+    QString digits(qsizetype i) const;
+    DrawRecord at(qsizetype i) const;
+
+    void reserve(qsizetype draws, qsizetype digitBytes);
+    // digits is UTF-8. Should the arena outgrow 2 GiB, further texts are stored empty.
+    void append(qint32 serial, qint32 issue, QByteArrayView digits);
+    void append(const DrawRecord &draw);
+    // Gives back what reserve() or growth left unused.
+    void squeeze();
+
+    // Heap bytes held by the arrays and the arena.
+    qsizetype memoryBytes() const;
+
+private:
+    QStringList m_fieldNames;
+    QList<qint32> m_serials;
+    QList<qint32> m_issues;
+    QList<qint32> m_digitsEnd; // end of each text in m_digits; it starts where the one before ends
+    QByteArray m_digits;
+};
+
+} // namespace history

@@ -1,0 +1,38 @@
+#include "tests/support/drawchartpage.h"
+
+#include <algorithm>
+
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+QByteArray gbkBytes(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QByteArray
+drawRowCells(const QByteArray &serial, const QByteArray &issue, const QByteArray &digits, const QByteArray &between)
+{
+    return "<td >"_ba + serial + "</td>"_ba + between + "<td >"_ba + issue + "</td>"_ba + between + "<td >"_ba + digits
+           + "</td>"_ba;
+}
+
+QByteArray drawChartPage(const QList<DrawRecord> &rows, const DrawChartStyle &style)
+{
+    QByteArray page = gbkBytes(u"<html><head><title>重庆时时彩二星走势图</title></head><body><table>\r\n"_s);
+    for (const DrawRecord &row : rows) {
+        QByteArray digits = gbkBytes(row.digits);
+        if (style.siteDigits) {
+            std::reverse(digits.begin(), digits.end());
+            digits = "<span class=\"d\">abcd"_ba + digits + "</span>"_ba;
+        }
+        page +=
+            "<tr>"_ba + drawRowCells(QByteArray::number(row.serial), QByteArray::number(row.issue), digits, "\r\n"_ba);
+        for (int cell = 0; cell < style.otherCells; ++cell)
+            page += "<td class=\"z\">"_ba + QByteArray::number((row.serial + cell) % 10) + "</td>"_ba;
+        page += "</tr>\r\n"_ba;
+    }
+    return page + "</table></body></html>\r\n"_ba;
+}
