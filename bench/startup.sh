@@ -11,7 +11,7 @@ set -euo pipefail
 build=${1:?usage: bench/startup.sh BUILD_DIR}
 runs=${RUNS:-5}
 program="$build/suanhaotong"
-make_store="$build/history/sht_makedrawstore"
+make_store="$build/tools/sht_makedrawstore"
 bare="$build/bench/bench_bare_window"
 probe="$build/bench/bench_startup_probe"
 for tool in "$program" "$make_store" "$bare" "$probe"; do
