@@ -11,7 +11,7 @@
 #include <QTextStream>
 
 #include "feed/drawparser.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,7 +17,7 @@
 #include "feed/httpfetcher.h"
 #include "history/drawstore.h"
 #include "history/historymodel.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 

@@ -21,7 +21,7 @@
 
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tools/loopback/loopbackhttpserver.h"

@@ -16,7 +16,7 @@
 #include "plans/plancalculator.h"
 #include "plans/plantext.h"
 #include "plans/textrules.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tools/loopback/loopbackhttpserver.h"

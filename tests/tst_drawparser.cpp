@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "feed/drawparser.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
 

@@ -25,19 +25,17 @@ constexpr auto LongInterval = 1h;
 qint32 nextIssue(qint32 issue)
 {
     const int number = issue % 1000;
-    if (number < DrawSimulator::DrawsPerDay)
+    if (number < DrawRecordsPerDay)
         return issue + 1;
     const QDate day(2000 + issue / 10000000, issue / 100000 % 100, issue / 1000 % 100);
     const QDate next = day.addDays(1);
     return (next.year() % 100) * 10000000 + next.month() * 100000 + next.day() * 1000 + 1;
 }
 
-QList<DrawRecord> asRecords(const QList<DrawSimulator::Draw> &draws)
+// The page lists the draws newest first.
+QList<DrawRecord> asRecords(const QList<DrawRecord> &draws)
 {
-    QList<DrawRecord> records;
-    for (const DrawSimulator::Draw &draw : draws)
-        records.prepend({draw.serial, draw.issue, draw.digits});
-    return records;
+    return QList<DrawRecord>(draws.crbegin(), draws.crend());
 }
 
 } // namespace
@@ -74,7 +72,7 @@ void TestDrawSim::pageParsesIntoTheShownDraws()
 void TestDrawSim::issuesCountBackTenDays()
 {
     DrawSimulator simulator(Start, LongInterval, 2);
-    const QList<DrawSimulator::Draw> &draws = simulator.draws();
+    const QList<DrawRecord> &draws = simulator.draws();
     for (qsizetype i = 1; i < draws.size(); ++i) {
         QCOMPARE(draws[i].serial, draws[i - 1].serial + 1);
         QCOMPARE(draws[i].issue, nextIssue(draws[i - 1].issue));
@@ -86,7 +84,7 @@ void TestDrawSim::digitsAreUniform()
 {
     DrawSimulator simulator(Start, LongInterval, 3);
     int counts[10] = {};
-    for (const DrawSimulator::Draw &draw : simulator.draws()) {
+    for (const DrawRecord &draw : simulator.draws()) {
         QCOMPARE(draw.digits.size(), 5);
         for (const QChar digit : draw.digits) {
             QVERIFY2(digit >= u'0' && digit <= u'9', qPrintable(draw.digits));

@@ -13,7 +13,7 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tools/loopback/loopbackhttpserver.h"
 

@@ -10,7 +10,7 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tools/loopback/loopbackhttpserver.h"

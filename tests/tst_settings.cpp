@@ -85,7 +85,7 @@ void TestSettings::shippedFileHoldsTheBuildDefaults()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     for (const char *key : {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite="})
-        QVERIFY2(text.contains("\r\n"_ba + key), key);
+        QVERIFY2(text.contains("\r\n"_ba.append(key)), key);
     QVERIFY(text.contains("\r\n[General]\r\n"));
     QCOMPARE(text.count("\r\n"), text.count('\n'));
 

@@ -1,8 +1,8 @@
 #include "tools/drawsimulator.h"
 
-#include <QStringEncoder>
 #include <QTcpSocket>
 
+#include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +47,7 @@ DrawSimulator::DrawSimulator(const QDateTime &start, std::chrono::milliseconds i
     m_timer.start(m_interval);
 }
 
-const QList<DrawSimulator::Draw> &DrawSimulator::draws() const
+const QList<DrawRecord> &DrawSimulator::draws() const
 {
     return m_draws;
 }
@@ -76,21 +76,12 @@ void DrawSimulator::addDraw()
 QByteArray DrawSimulator::page() const
 {
     const QString seconds = QString::number(static_cast<double>(m_interval.count()) / 1000.0);
-    QString html = u"<html>\r\n<head>\r\n"
-                   u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
-                   u"<title>重庆时时彩基本走势（模拟开奖）</title>\r\n</head>\r\n<body>\r\n"
-                   u"<h1>模拟开奖</h1>\r\n"
-                   u"<p>本页的开奖号码是演示用的模拟数据，由随机数生成，不是真实的开奖结果。"_s
-                   + u"每 %1 秒开出一期。</p>\r\n"_s.arg(seconds)
-                   + u"<table>\r\n<tr><th>序号</th><th>期号</th><th>开奖号码</th></tr>\r\n"_s;
-    // The row markup of the real site: each cell opened by "<td >". Newest first, as charts list them.
-    for (auto draw = m_draws.crbegin(); draw != m_draws.crend(); ++draw) {
-        html +=
-            u"<tr><td >%1</td><td >%2</td><td >%3</td></tr>\r\n"_s.arg(draw->serial).arg(draw->issue).arg(draw->digits);
-    }
-    html += u"</table>\r\n</body>\r\n</html>\r\n"_s;
-    QStringEncoder gbk("GBK");
-    return gbk.encode(html);
+    DrawChartStyle style;
+    style.title = u"重庆时时彩基本走势（模拟开奖）"_s;
+    style.preamble = u"<h1>模拟开奖</h1>\r\n<p>本页的开奖号码是演示用的模拟数据，由随机数生成，不是真实的开奖结果。"_s
+                     + u"每 %1 秒开出一期。</p>\r\n"_s.arg(seconds);
+    // Newest first, as charts list them.
+    return drawChartPage(QList<DrawRecord>(m_draws.crbegin(), m_draws.crend()), style);
 }
 
 void DrawSimulator::serve(LoopbackHttpServer &server) const

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "history/drawrecord.h"
+
 class LoopbackHttpServer;
 
 // The draw-chart site of the demo: a page of simulated draws in the row markup of the real site,
@@ -27,17 +29,10 @@ public:
     static constexpr int ShownDraws = 10 * DrawsPerDay;
     static constexpr std::chrono::milliseconds DefaultInterval{30000};
 
-    struct Draw
-    {
-        qint32 serial = 0;
-        qint32 issue = 0;
-        QString digits;
-    };
-
     DrawSimulator(const QDateTime &start, std::chrono::milliseconds interval, quint32 seed, QObject *parent = nullptr);
 
     // The shown draws, oldest first.
-    const QList<Draw> &draws() const;
+    const QList<DrawRecord> &draws() const;
     // The whole page in GBK.
     QByteArray page() const;
     // Answers GET /ssc/3jbzs.php on the server with the page of that moment, anything else with 404.
@@ -55,7 +50,7 @@ private:
     std::chrono::milliseconds m_interval;
     QRandomGenerator m_random;
     QTimer m_timer;
-    QList<Draw> m_draws;
+    QList<DrawRecord> m_draws;
     QDate m_day;
     int m_number = 0;
     qint32 m_serial = 0;

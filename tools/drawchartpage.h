@@ -18,6 +18,9 @@ QByteArray drawRowCells(const QByteArray &serial,
 
 struct DrawChartStyle
 {
+    QString title = QStringLiteral("重庆时时彩二星走势图");
+    // Markup between the page's opening and the table.
+    QString preamble;
     // The third cell as the chart site writes it: 20 bytes of markup, then the digits backwards
     // (bytes 21 to 25), then more markup. Otherwise the cell holds the digits alone.
     bool siteDigits = false;
@@ -25,6 +28,6 @@ struct DrawChartStyle
     int otherCells = 0;
 };
 
-// A GBK page with a Chinese title and one table row per draw, in the order given, cells on lines
+// A GBK page with its title, the preamble and one table row per draw, in the order given, cells on lines
 // of their own.
 QByteArray drawChartPage(const QList<DrawRecord> &rows, const DrawChartStyle &style = {});

@@ -1,4 +1,4 @@
-#include "tests/support/drawchartpage.h"
+#include "tools/drawchartpage.h"
 
 #include <algorithm>
 
@@ -21,7 +21,9 @@ drawRowCells(const QByteArray &serial, const QByteArray &issue, const QByteArray
 
 QByteArray drawChartPage(const QList<DrawRecord> &rows, const DrawChartStyle &style)
 {
-    QByteArray page = gbkBytes(u"<html><head><title>重庆时时彩二星走势图</title></head><body><table>\r\n"_s);
+    QByteArray page =
+        gbkBytes(u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"_s % u"<title>"_s
+                 % style.title % u"</title></head><body>\r\n"_s % style.preamble % u"<table>\r\n"_s);
     for (const DrawRecord &row : rows) {
         QByteArray digits = gbkBytes(row.digits);
         if (style.siteDigits) {
