@@ -11,6 +11,7 @@ the libraries come with x11-utils. Commands (window ids are printed and taken in
   geometry WINDOW           print "X Y WIDTH HEIGHT" of its client area on the screen
   close WINDOW              ask the window to close, as a window manager does (WM_DELETE_WINDOW)
   key WINDOW KEYSYM         give WINDOW the input focus and type one key through XTEST
+  click WINDOW X Y BUTTON   move the pointer to (X, Y) of WINDOW and click BUTTON (1 left, 3 right)
   viewable WINDOW           exit 0 if the window is viewable, 1 otherwise
   icon WINDOW               print "WIDTHxHEIGHT" of each image of the window icon (_NET_WM_ICON)
 
@@ -101,6 +102,9 @@ xlib.XFree.argtypes = [ctypes.c_void_p]
 xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xlib.XWarpPointer.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_int, ctypes.c_int]
 xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
 
 # Windows come and go while we look at them; a request on a vanished window must not end us.
@@ -283,6 +287,16 @@ def cmd_key(args):
     xlib.XSync(display, 0)
 
 
+def cmd_click(args):
+    window = parse_window(args.window)
+    xlib.XWarpPointer(display, 0, window, 0, 0, 0, 0, args.x, args.y)
+    xlib.XSync(display, 0)
+    time.sleep(0.2)
+    xtst.XTestFakeButtonEvent(display, args.button, 1, 0)
+    xtst.XTestFakeButtonEvent(display, args.button, 0, 0)
+    xlib.XSync(display, 0)
+
+
 def cmd_icon(args):
     values = property_longs(parse_window(args.window), "_NET_WM_ICON")
     while len(values) >= 2:
@@ -314,6 +328,12 @@ def main():
     p.add_argument("window")
     p.add_argument("keysym")
     p.set_defaults(run=cmd_key)
+    p = sub.add_parser("click")
+    p.add_argument("window")
+    p.add_argument("x", type=int)
+    p.add_argument("y", type=int)
+    p.add_argument("button", type=int)
+    p.set_defaults(run=cmd_click)
     args = parser.parse_args()
     args.run(args)
 
