@@ -20,7 +20,7 @@ CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
 CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $rows - 1)
 INSERT INTO "表" SELECT i + 1,
-    CAST(strftime('%y%m%d', '2014-01-01', '+' || (i / 120) || ' days') AS INTEGER) * 1000 + i % 120 + 1,
+    CAST(substr(strftime('%Y%m%d', '2014-01-01', '+' || (i / 120) || ' days'), 3) AS INTEGER) * 1000 + i % 120 + 1,
     printf('%05d', abs(random()) % 100000) FROM n;
 SQL
 

@@ -95,13 +95,19 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_summary = makeTable(this, u"summary"_s, SummaryColumns);
     m_summary->setRowCount(4);
     m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summary->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    m_summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_summary->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The plan's name and the interval keep their whole text; the other columns share the rest.
+    m_summary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_summary->horizontalHeader()->setSectionResizeMode(5, QHeaderView::ResizeToContents);
+    m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height()
+                              + 4 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth());
     auto *chanceLine = new QLabel(ChanceLine, this);
     chanceLine->setObjectName(u"chanceLine"_s);
 
     m_latestHeading = new QLabel(this);
     m_latest = makeTable(this, u"latestIssues"_s, LatestColumns);
+    m_latest->horizontalHeader()->setStretchLastSection(true);
     auto *latestBox = new QWidget(this);
     auto *latestLayout = new QVBoxLayout(latestBox);
     latestLayout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +149,7 @@ RecordWindow::RecordWindow(QWidget *parent)
     lower->addWidget(latestBox);
     lower->addWidget(lowerRight);
     lower->setStretchFactor(1, 2);
+    lower->setSizes({420, 580});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
@@ -233,7 +240,7 @@ void RecordWindow::showChart()
     const int chosen = chosenPlan();
     auto *axisX = new QValueAxis;
     axisX->setTitleText(u"已判期数"_s);
-    axisX->setLabelFormat(u"%d"_s);
+    axisX->setLabelFormat(u"%.0f"_s);
     auto *axisY = new QValueAxis;
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
@@ -261,8 +268,13 @@ void RecordWindow::showChart()
         }
         const double lastX = values.constFirst().isEmpty() ? 1.0 : values.constFirst().constLast().x();
         axisX->setRange(0, std::max(1.0, lastX));
-        const auto [low, high] = valueRange(values);
+        auto [low, high] = valueRange(values);
+        if (m_chartChoice->currentIndex() == 0) {
+            low = std::max(0.0, low);
+            high = std::min(100.0, high);
+        }
         axisY->setRange(low, high);
+        axisY->applyNiceNumbers();
     }
     QChart *old = m_chartView->chart();
     m_chartView->setChart(chart);
