@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 
+#include "app/planrecordsource.h"
 #include "feed/drawfeed.h"
 #include "history/drawstore.h"
 #include "plans/plancalculator.h"
@@ -17,6 +21,7 @@
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
+#include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,8 @@ const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正�
 // The pause before the plan computation reads the draws, and the note after the first plan.
 constexpr int PlanWaitMilliseconds = 1500;
 const QString PlansUpdatedNote = u"  更新成功"_s;
+
+const QString PlanRecordItem = u"计划记录..."_s;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -72,11 +79,27 @@ Controller::Controller(MainWindow &window, Platform platform, Settings settings,
     connect(m_window.countdownTimer(), &QTimer::timeout, this, &Controller::onCountdownTick);
     connect(&m_window, &MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     m_window.installEventFilter(this);
+
+    // The mouse's context menu event goes to a box's viewport, the keyboard's to the box.
+    const auto offerPlanRecord = [this](QAbstractScrollArea *owner) {
+        for (QObject *target : {static_cast<QObject *>(owner), static_cast<QObject *>(owner->viewport())}) {
+            m_menuOwners.insert(target, owner);
+            target->installEventFilter(this);
+        }
+    };
+    for (const QStringView name : PlanBox::All) {
+        if (auto *box = m_window.findChild<QPlainTextEdit *>(name.toString()))
+            offerPlanRecord(box);
+    }
+    offerPlanRecord(grid);
 }
 
 Controller::~Controller()
 {
+    for (QObject *target : m_menuOwners.keys())
+        target->removeEventFilter(this);
     m_window.removeEventFilter(this);
+    delete m_recordWindow.data();
 }
 
 void Controller::start()
@@ -97,6 +120,11 @@ QString Controller::databasePath() const
 int Controller::countdownTicks() const
 {
     return m_countdownTicks;
+}
+
+RecordWindow *Controller::recordWindow() const
+{
+    return m_recordWindow.data();
 }
 
 void Controller::onMainWindowCreated()
@@ -131,6 +159,8 @@ void Controller::onMainWindowDestroy()
 void Controller::loadHistoryGrid()
 {
     m_history.setDraws(history::readDraws(databasePath()));
+    if (m_recordWindow)
+        updatePlanRecord();
 }
 
 void Controller::fetchDraws()
@@ -221,8 +251,57 @@ void Controller::computePlans()
     }
 }
 
+void Controller::showPlanRecord(int plan)
+{
+    if (!m_recordWindow) {
+        m_recordWindow = new RecordWindow;
+        m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_recordWindow->setWindowIcon(m_window.windowIcon());
+        updatePlanRecord();
+    }
+    if (plan >= 0)
+        m_recordWindow->choosePlan(plan);
+    if (m_recordWindow->isMinimized())
+        m_recordWindow->showNormal();
+    m_recordWindow->show();
+    m_recordWindow->raise();
+    m_recordWindow->activateWindow();
+}
+
+void Controller::updatePlanRecord()
+{
+    // The record is made from the draws the grid holds right now, so it always agrees with it.
+    const GridDraws draws(m_history);
+    const plans::Stakes stakes{m_settings.ticketPrice, m_settings.pairPrize};
+    m_recordWindow->setContents(recordContents(plans::buildRecord(draws, stakes)));
+}
+
+void Controller::showContextMenu(QWidget *owner, QContextMenuEvent *event)
+{
+    const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
+    QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
+    auto *record = new QAction(PlanRecordItem, menu);
+    const int plan = planBox ? int(MainWindow::planBoxNames().indexOf(planBox->objectName())) : -1;
+    connect(record, &QAction::triggered, this, [this, plan] {
+        showPlanRecord(plan);
+    });
+    // The plan boxes keep their editing items, under the record's.
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, record);
+    if (first)
+        menu->insertSeparator(first);
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
 bool Controller::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        if (QWidget *owner = m_menuOwners.value(watched)) {
+            showContextMenu(owner, static_cast<QContextMenuEvent *>(event));
+            return true;
+        }
+    }
     if (watched == &m_window && event->type() == QEvent::Close) {
         if (!onMainWindowCloseQuery())
             event->ignore();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include "app/settings.h"
 #include "history/historymodel.h"
@@ -9,6 +11,8 @@ class HelpActions;
 class HttpFetcher;
 class MainWindow;
 class MessageBoxes;
+class QContextMenuEvent;
+class RecordWindow;
 class UrlOpener;
 class Waiter;
 
@@ -42,6 +46,8 @@ public:
     HistoryModel &historyModel();
     QString databasePath() const;
     int countdownTicks() const;
+    // The plan record window while it is open; nullptr otherwise.
+    RecordWindow *recordWindow() const;
 
 public slots:
     void onMainWindowCreated();
@@ -52,11 +58,17 @@ public slots:
     void refreshDrawData();
     void onCountdownTick();
     void computePlans();
+    // Opens the plan record window, or brings the open one to the front; a plan's index (in the
+    // order of the plan boxes) chooses that plan in it.
+    void showPlanRecord(int plan = -1);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updatePlanRecord();
+    void showContextMenu(QWidget *owner, QContextMenuEvent *event);
+
     MainWindow &m_window;
     Platform m_platform;
     const Settings m_settings;
@@ -65,4 +77,8 @@ private:
     HelpActions *m_helpActions;
     int m_countdownTicks = 0;
     bool m_created = false;
+    QPointer<RecordWindow> m_recordWindow;
+    // The plan boxes and the grid, by themselves and by their viewports, which get the mouse's
+    // context menu events; each has the item that opens the plan record on top of its menu.
+    QHash<QObject *, QWidget *> m_menuOwners;
 };

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <optional>
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -25,6 +27,16 @@ bool isDigits(const QString &text)
 bool isSingleLine(const QString &text)
 {
     return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+// A whole number of 元 from 1 to 999999; nothing otherwise.
+std::optional<int> readAmount(const QSettings &ini, const QString &key)
+{
+    static const QRegularExpression amount(u"\\A[1-9][0-9]{0,5}\\z"_s);
+    const QString text = readValue(ini, key);
+    if (!amount.match(text).hasMatch())
+        return std::nullopt;
+    return text.toInt();
 }
 
 } // namespace
@@ -66,5 +78,9 @@ Settings readSettings(const QString &path, const Settings &defaults)
         settings.contactEmail = email;
     if (const QString site = readValue(ini, u"chatSite"_s); isPlainHost(site))
         settings.chatSite = site;
+    if (const std::optional<int> price = readAmount(ini, u"ticketPrice"_s))
+        settings.ticketPrice = *price;
+    if (const std::optional<int> prize = readAmount(ini, u"pairPrize"_s))
+        settings.pairPrize = *prize;
     return settings;
 }

@@ -10,6 +10,9 @@ struct Settings
     QString contactNumber; // QQ number, digits only
     QString contactEmail;
     QString chatSite; // host name
+    // The plan record's staking: what one number costs at 1x, and what a hit pays at 1x, in 元.
+    int ticketPrice = 2;
+    int pairPrize = 100;
 };
 
 Settings defaultSettings();

@@ -4,10 +4,15 @@
 
 namespace history {
 
-QString DrawList::digits(qsizetype i) const
+QUtf8StringView DrawList::digitsUtf8(qsizetype i) const
 {
     const qint32 start = i == 0 ? 0 : m_digitsEnd.at(i - 1);
-    return QString::fromUtf8(m_digits.constData() + start, m_digitsEnd.at(i) - start);
+    return QUtf8StringView(m_digits.constData() + start, m_digitsEnd.at(i) - start);
+}
+
+QString DrawList::digits(qsizetype i) const
+{
+    return digitsUtf8(i).toString();
 }
 
 DrawRecord DrawList::at(qsizetype i) const

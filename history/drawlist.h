@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QtGlobal>
 
 #include "history/drawrecord.h"
@@ -46,6 +47,8 @@ public:
         return m_issues.at(i);
     }
     QString digits(qsizetype i) const;
+    // The same text as it lies in the arena, valid while the list is unchanged.
+    QUtf8StringView digitsUtf8(qsizetype i) const;
     DrawRecord at(qsizetype i) const;
 
     void reserve(qsizetype draws, qsizetype digitBytes);

@@ -27,9 +27,13 @@ if(TARGET suanhaotong AND NOT WIN32)
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/demo-test
                 ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} $<TARGET_FILE:sht_screenprobe>
                 ${CMAKE_CURRENT_SOURCE_DIR}/tools/xwin.py)
+    add_test(NAME record_screenshot
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/record-screenshot-test
+                $<TARGET_FILE:suanhaotong> $<TARGET_FILE:sht_screenprobe>
+                ${CMAKE_CURRENT_SOURCE_DIR}/tools/xwin.py ${CMAKE_BINARY_DIR}/screenshots)
     # Each starts its own X server; xvfb-run -a can pick the same free display number for two
     # servers started at once, so they take turns.
-    set_tests_properties(screenshot close_question demo PROPERTIES
+    set_tests_properties(screenshot close_question demo record_screenshot PROPERTIES
         TIMEOUT 90 SKIP_RETURN_CODE 77 RESOURCE_LOCK xvfb)
 endif()
 
@@ -38,6 +42,6 @@ if(SHT_SANITIZE AND TARGET suanhaotong AND NOT WIN32)
     # program on X11 ends with Qt's D-Bus and accessibility threads still winding down. The leak
     # check of our code runs in the offscreen tests, which build the same window and handlers;
     # here AddressSanitizer and UndefinedBehaviorSanitizer stay on.
-    set_tests_properties(screenshot close_question demo PROPERTIES
+    set_tests_properties(screenshot close_question demo record_screenshot PROPERTIES
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
 endif()

@@ -12,6 +12,8 @@ class TestSettings : public QObject
 private slots:
     void readsTheIniFile_data();
     void readsTheIniFile();
+    void readsTheStakes_data();
+    void readsTheStakes();
     void missingFileGivesTheDefaults();
     void shippedFileHoldsTheBuildDefaults();
 };
@@ -63,6 +65,44 @@ void TestSettings::readsTheIniFile()
              expected);
 }
 
+void TestSettings::readsTheStakes_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("ticketPrice");
+    QTest::addColumn<int>("pairPrize");
+
+    QTest::newRow("both") << "[General]\nticketPrice=1\npairPrize=97\n"_ba << 1 << 97;
+    QTest::newRow("neither") << "[General]\ncontactNumber=5\n"_ba << 2 << 100;
+    QTest::newRow("spaces around") << "[General]\nticketPrice= 3 \n"_ba << 3 << 100;
+    QTest::newRow("largest") << "[General]\npairPrize=999999\n"_ba << 2 << 999999;
+    QTest::newRow("too large") << "[General]\npairPrize=1000000\n"_ba << 2 << 100;
+    QTest::newRow("zero") << "[General]\nticketPrice=0\npairPrize=0\n"_ba << 2 << 100;
+    QTest::newRow("negative") << "[General]\nticketPrice=-2\n"_ba << 2 << 100;
+    QTest::newRow("leading zero") << "[General]\nticketPrice=02\n"_ba << 2 << 100;
+    QTest::newRow("fraction") << "[General]\nticketPrice=1.5\npairPrize=9e2\n"_ba << 2 << 100;
+    QTest::newRow("empty") << "[General]\nticketPrice=\npairPrize=\n"_ba << 2 << 100;
+    QTest::newRow("other section") << "[Other]\nticketPrice=5\n"_ba << 2 << 100;
+}
+
+void TestSettings::readsTheStakes()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, ticketPrice);
+    QFETCH(int, pairPrize);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"suanhaotong.ini"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    const Settings settings = readSettings(file.fileName(), Defaults);
+    QCOMPARE(settings.ticketPrice, ticketPrice);
+    QCOMPARE(settings.pairPrize, pairPrize);
+    // The other keys are read as before.
+    QCOMPARE(settings.contactNumber,
+             ini.contains("contactNumber=5") && !ini.startsWith("[Other]") ? u"5"_s : Defaults.contactNumber);
+}
+
 void TestSettings::missingFileGivesTheDefaults()
 {
     QTemporaryDir dir;
@@ -75,6 +115,8 @@ void TestSettings::missingFileGivesTheDefaults()
     QVERIFY(built.drawChartHost.isEmpty() || isPlainHost(built.drawChartHost));
     QVERIFY(!built.contactNumber.isEmpty());
     QVERIFY(isPlainHost(built.chatSite));
+    QCOMPARE(built.ticketPrice, 2);
+    QCOMPARE(built.pairPrize, 100);
 }
 
 // The file that ships beside the program names every key with its build default, under comments
@@ -84,7 +126,7 @@ void TestSettings::shippedFileHoldsTheBuildDefaults()
     QFile file(u"" SHT_SHIPPED_INI ""_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    for (const char *key : {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite="})
+    for (const char *key : {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite=", "ticketPrice=", "pairPrize="})
         QVERIFY2(text.contains("\r\n"_ba.append(key)), key);
     QVERIFY(text.contains("\r\n[General]\r\n"));
     QCOMPARE(text.count("\r\n"), text.count('\n'));
@@ -93,6 +135,8 @@ void TestSettings::shippedFileHoldsTheBuildDefaults()
     const Settings shipped = readSettings(file.fileName(), Defaults);
     QCOMPARE((QStringList{shipped.drawChartHost, shipped.contactNumber, shipped.contactEmail, shipped.chatSite}),
              (QStringList{built.drawChartHost, built.contactNumber, built.contactEmail, built.chatSite}));
+    QCOMPARE(shipped.ticketPrice, built.ticketPrice);
+    QCOMPARE(shipped.pairPrize, built.pairPrize);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -139,7 +139,7 @@ void TestStandardTexts::messageBoxes()
     m_controller->start();
     QTRY_COMPARE(answerer.seen.size(), 1);
     if (trigger == u"after-sales"_s)
-        m_window->button(4)->click();
+        m_window->afterSalesButton()->click();
     else if (trigger == u"close"_s)
         m_window->close();
     const qsizetype expected = trigger == u"start"_s ? 1 : 2;

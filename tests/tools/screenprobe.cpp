@@ -1,12 +1,13 @@
 // Grabs the whole X screen into a PNG file and checks the colours of single pixels, for the
 // real-window tests. It reads what is on the screen only; it never looks into the program.
 //
-// usage: sht_screenprobe [--origin X,Y] [--tolerance N] OUT.png CHECK...
+// usage: sht_screenprobe [--origin X,Y] [--size W,H] [--tolerance N] OUT.png CHECK...
 //   CHECK is  NAME@X,Y=R,G,B            the pixel at (X, Y) has this colour, or
 //             NAME@X,Y=FILE:PX,PY       it has the colour of pixel (PX, PY) of picture FILE, or
 //             NAME@X,Y,W,H~text         the rectangle shows dark writing on a light ground.
 //   X and Y count from the origin (default 0,0); each channel may be off by the tolerance
-//   (default 8). Exit code 0 when every check holds, 1 when one fails, 2 on a usage error.
+//   (default 8). With --size, the picture saved is only that much of the screen from the origin.
+//   Exit code 0 when every check holds, 1 when one fails, 2 on a usage error.
 // usage: sht_screenprobe --clipboard
 //   prints the text on the X clipboard (UTF-8), for reading what a program copied.
 
@@ -33,11 +34,11 @@ namespace {
 
 int usage(const char *why)
 {
-    std::fprintf(
-        stderr,
-        "sht_screenprobe: %s\n"
-        "usage: sht_screenprobe [--origin X,Y] [--tolerance N] OUT.png NAME@X,Y=R,G,B|NAME@X,Y=FILE:PX,PY...\n",
-        why);
+    std::fprintf(stderr,
+                 "sht_screenprobe: %s\n"
+                 "usage: sht_screenprobe [--origin X,Y] [--size W,H] [--tolerance N] OUT.png "
+                 "NAME@X,Y=R,G,B|NAME@X,Y=FILE:PX,PY...\n",
+                 why);
     return 2;
 }
 
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     }
 
     QPoint origin;
+    std::optional<QPoint> size;
     int tolerance = 8;
     while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
         const QString option = args.takeFirst();
@@ -99,6 +101,10 @@ int main(int argc, char **argv)
             if (!point)
                 return usage("bad --origin");
             origin = *point;
+        } else if (option == u"--size"_s) {
+            size = parsePoint(value);
+            if (!size)
+                return usage("bad --size");
         } else if (option == u"--tolerance"_s) {
             tolerance = value.toInt();
         } else {
@@ -113,11 +119,17 @@ int main(int argc, char **argv)
         return usage("no screen");
     const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const QString outFile = args.takeFirst();
-    if (shot.isNull() || !shot.save(outFile, "PNG")) {
+    const QImage saved = size ? shot.copy(origin.x(), origin.y(), size->x(), size->y()) : shot;
+    if (shot.isNull() || !saved.save(outFile, "PNG")) {
         std::fprintf(stderr, "sht_screenprobe: cannot grab the screen into %s\n", qPrintable(outFile));
         return 1;
     }
-    std::printf("screen %dx%d saved to %s\n", shot.width(), shot.height(), qPrintable(outFile));
+    std::printf("screen %dx%d, %dx%d of it saved to %s\n",
+                shot.width(),
+                shot.height(),
+                saved.width(),
+                saved.height(),
+                qPrintable(outFile));
 
     static const QRegularExpression checkPattern(
         u"\\A([^@]+)@(-?\\d+,-?\\d+)=(?:(\\d+),(\\d+),(\\d+)|(.+):(\\d+,\\d+))\\z"_s);

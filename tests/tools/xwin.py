@@ -12,7 +12,7 @@ the libraries come with x11-utils. Commands (window ids are printed and taken in
   close WINDOW              ask the window to close, as a window manager does (WM_DELETE_WINDOW)
   key WINDOW KEYSYM         give WINDOW the input focus and type one key through XTEST; a chord
                             is written with "+" (Control_L+c)
-  click WINDOW X Y          click the left mouse button at (X, Y) of the window, through XTEST
+  click WINDOW X Y BUTTON   move the pointer to (X, Y) of WINDOW and click BUTTON (1 left, 3 right)
   viewable WINDOW           exit 0 if the window is viewable, 1 otherwise
   icon WINDOW               print "WIDTHxHEIGHT" of each image of the window icon (_NET_WM_ICON)
 
@@ -103,6 +103,9 @@ xlib.XFree.argtypes = [ctypes.c_void_p]
 xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xlib.XWarpPointer.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_int, ctypes.c_int]
 xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
 xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -306,8 +309,8 @@ def cmd_click(args):
     xtst.XTestFakeMotionEvent(display, -1, x.value, y.value, 0)
     xlib.XSync(display, 0)
     time.sleep(0.2)
-    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
-    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+    xtst.XTestFakeButtonEvent(display, args.button, 1, 0)
+    xtst.XTestFakeButtonEvent(display, args.button, 0, 0)
     xlib.XSync(display, 0)
 
 
@@ -346,6 +349,7 @@ def main():
     p.add_argument("window")
     p.add_argument("x", type=int)
     p.add_argument("y", type=int)
+    p.add_argument("button", type=int)
     p.set_defaults(run=cmd_click)
     args = parser.parse_args()
     args.run(args)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Plan record figures: a million draws, 120 a day, loaded into the grid, against the plan record
+# built from the grid's draws, in the same run.
+# Usage: bench/record.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: bench/record.sh BUILD_DIR}
+bench="$build/bench/bench_record"
+[[ -x $bench ]] || { echo "missing $bench (build the bench_record target)" >&2; exit 1; }
+command -v sqlite3 >/dev/null || { echo "sqlite3 shell not found" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+store="$work/kerudat.mdb"
+rows=1000000
+
+# Issue numbers yymmddNNN from 1 January 2014, 120 issues a day; random digits.
+sqlite3 "$store" <<SQL
+CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
+CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $rows - 1)
+INSERT INTO "表" SELECT i + 1,
+    CAST(substr(strftime('%Y%m%d', '2014-01-01', '+' || (i / 120) || ' days'), 3) AS INTEGER) * 1000 + i % 120 + 1,
+    printf('%05d', abs(random()) % 100000) FROM n;
+SQL
+
+out=$("$bench" "$store")
+load_ms=$(awk '/^load_ms/ {print $2}' <<<"$out")
+record_ms=$(awk '/^record_ms/ {print $2}' <<<"$out")
+core_ms=$(awk '/^record_core_ms/ {print $2}' <<<"$out")
+judged=$(awk '/^judged/ {print $2}' <<<"$out")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+echo "record: $rows draws ($judged judged issues a plan): loadHistoryGrid ${load_ms} ms," \
+     "plan record ${record_ms} ms (of which the record itself ${core_ms} ms)," \
+     "ratio $(ratio "$record_ms" "$load_ms") (target <= 1)"

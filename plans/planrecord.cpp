@@ -1,0 +1,315 @@
+#include "plans/planrecord.h"
+
+#include <cmath>
+
+#include <QDate>
+
+#include "plans/plancalculator.h"
+
+using namespace Qt::StringLiterals;
+
+namespace plans {
+
+namespace {
+
+// The character (0 to 4) whose digits, previous and latest, choose each plan's number set: the
+// fourth for 后二 plan 1, the fifth for 后二 plan 2, the first for 前二 plan 1 and the second
+// for 前二 plan 2. recordedPlanNumbers() is checked against derive() for this.
+constexpr std::array<int, 4> SelectorCharacter = {3, 4, 0, 1};
+
+// A plan's list as a set of the values 0 to 99.
+struct NumberMask
+{
+    quint64 low = 0;  // 0 to 63
+    quint64 high = 0; // 64 to 99
+    int count = 0;
+
+    bool contains(int value) const
+    {
+        return value < 64 ? (low >> value) & 1u : (high >> (value - 64)) & 1u;
+    }
+};
+
+// Each plan's list for each pair of selector digits (previous * 10 + latest), and the two
+// characters it bets on. Made once by the plan computation itself, from draws whose five digits
+// are all the same: the plans' number sets and their choice stay in one place.
+struct PlanTable
+{
+    std::array<std::array<NumberMask, 100>, 4> masks;
+    std::array<std::array<int, 2>, 4> betCharacters;
+};
+
+const PlanTable &planTable()
+{
+    static const PlanTable table = [] {
+        PlanTable t;
+        for (int previous = 0; previous < 10; ++previous) {
+            for (int latest = 0; latest < 10; ++latest) {
+                const Derivation derived =
+                    derive(QString(5, QChar(u'0' + latest)), QString(5, QChar(u'0' + previous)), u"000"_s);
+                for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
+                    NumberMask &mask = t.masks[plan][std::size_t(previous * 10 + latest)];
+                    for (int value : derived.plans[plan].numbers()) {
+                        if (value < 64)
+                            mask.low |= quint64(1) << value;
+                        else
+                            mask.high |= quint64(1) << (value - 64);
+                        ++mask.count;
+                    }
+                    t.betCharacters[plan] =
+                        derived.plans[plan].pair == Pair::LastTwo ? std::array{3, 4} : std::array{0, 1};
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+int codeUnit(QChar c)
+{
+    return c.unicode();
+}
+int codeUnit(QLatin1Char c)
+{
+    return c.unicode();
+}
+int codeUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// A draw as the record needs it: its issue number and, if its text is five ASCII digits, their
+// values.
+struct ParsedDraw
+{
+    qint32 issue = 0;
+    bool digits = false;
+    std::array<quint8, 5> values{};
+};
+
+ParsedDraw parse(const RecordDraw &draw)
+{
+    ParsedDraw parsed;
+    parsed.issue = draw.issue;
+    if (draw.digits.size() != 5)
+        return parsed;
+    parsed.digits = draw.digits.visit([&parsed](auto text) {
+        for (int i = 0; i < 5; ++i) {
+            const int c = codeUnit(text[i]);
+            if (c < '0' || c > '9')
+                return false;
+            parsed.values[std::size_t(i)] = quint8(c - '0');
+        }
+        return true;
+    });
+    return parsed;
+}
+
+// The day in the first six digits of a nine- or ten-digit issue number (yymmdd, year 2000 + yy).
+QDate issueDay(qint32 issue)
+{
+    if (issue < 100000000)
+        return {};
+    const int day = issue < 1000000000 ? issue / 1000 : issue / 10000;
+    return QDate(2000 + day / 10000, day / 100 % 100, day % 100);
+}
+
+// One entry of the latest judged issues, kept small in the loop; the texts are made at the end.
+struct LatestEntry
+{
+    qsizetype draw = 0;
+    int pair = 0;
+    bool hit = false;
+    int multiplier = 0;
+    qint64 money = 0;
+};
+
+struct PlanRun
+{
+    std::size_t stakeLevel = 0;
+    std::array<LatestEntry, LatestIssueCount> latest{};
+    qsizetype latestCount = 0;
+    qsizetype latestNext = 0; // ring position of the next entry
+};
+
+RecordPoint pointOf(const PlanTally &tally)
+{
+    return {tally.judged,
+            double(tally.hits) / double(tally.judged),
+            double(tally.numbersBet) / (100.0 * double(tally.judged)),
+            tally.profit()};
+}
+
+QString percent(double fraction)
+{
+    return QString::number(fraction * 100.0, 'f', 1) + u'%';
+}
+
+} // namespace
+
+std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z)
+{
+    if (n <= 0)
+        return std::nullopt;
+    const double count = double(n);
+    const double p = double(hits) / count;
+    const double z2 = z * z;
+    const double denominator = 1.0 + z2 / count;
+    const double centre = (p + z2 / (2.0 * count)) / denominator;
+    const double half = z * std::sqrt(p * (1.0 - p) / count + z2 / (4.0 * count * count)) / denominator;
+    return Interval{std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+bool followsDirectly(qint32 previous, qint32 next)
+{
+    if (qint64(previous) + 1 == qint64(next))
+        return true;
+    if (next < 0 || next % 1000 != 1)
+        return false;
+    const QDate day = issueDay(next);
+    const QDate previousDay = issueDay(previous);
+    return day.isValid() && previousDay.isValid() && previousDay.addDays(1) == day;
+}
+
+std::optional<double> PlanTally::hitRate() const
+{
+    if (judged == 0)
+        return std::nullopt;
+    return double(hits) / double(judged);
+}
+
+std::optional<double> PlanTally::chanceRate() const
+{
+    if (judged == 0)
+        return std::nullopt;
+    return double(numbersBet) / (100.0 * double(judged));
+}
+
+std::optional<Interval> PlanTally::interval() const
+{
+    return wilsonInterval(hits, judged);
+}
+
+PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
+{
+    const PlanTable &table = planTable();
+    PlanRecord record;
+    const qsizetype count = draws.size();
+    record.draws = count;
+    std::array<PlanRun, 4> runs;
+    // Every stride-th judged issue becomes a point of the charts.
+    const qint64 stride = std::max<qint64>(1, (qint64(count) + SeriesPointCount - 1) / SeriesPointCount);
+
+    const auto startAgain = [&] {
+        for (std::size_t plan = 0; plan < runs.size(); ++plan) {
+            runs[plan].stakeLevel = 0;
+            record.plans[plan].currentLosingRun = 0;
+        }
+    };
+
+    ParsedDraw previous;
+    ParsedDraw latest;
+    for (qsizetype index = 0; index < count; ++index) {
+        const ParsedDraw draw = parse(draws.at(index));
+        if (index >= 2) {
+            const bool follows = followsDirectly(latest.issue, draw.issue);
+            if (!follows)
+                ++record.breaks;
+            if (!follows || !draw.digits || !latest.digits || !previous.digits) {
+                startAgain();
+            } else {
+                for (std::size_t plan = 0; plan < runs.size(); ++plan) {
+                    const std::size_t at = std::size_t(SelectorCharacter[plan]);
+                    const NumberMask &mask = table.masks[plan][previous.values[at] * 10u + latest.values[at]];
+                    PlanRun &run = runs[plan];
+                    PlanTally &tally = record.plans[plan];
+                    if (mask.count == 0) {
+                        run.stakeLevel = 0;
+                        tally.currentLosingRun = 0;
+                        continue;
+                    }
+                    const auto &bet = table.betCharacters[plan];
+                    const int pair = draw.values[std::size_t(bet[0])] * 10 + draw.values[std::size_t(bet[1])];
+                    const bool hit = mask.contains(pair);
+                    const int multiplier = StakeMultipliers[run.stakeLevel];
+                    const qint64 stake = qint64(mask.count) * stakes.ticketPrice * multiplier;
+                    const qint64 prize = hit ? stakes.pairPrize * multiplier : 0;
+
+                    ++tally.judged;
+                    tally.numbersBet += mask.count;
+                    tally.stake += stake;
+                    tally.prize += prize;
+                    if (hit) {
+                        ++tally.hits;
+                        tally.currentLosingRun = 0;
+                        run.stakeLevel = 0;
+                    } else {
+                        tally.longestLosingRun = std::max(tally.longestLosingRun, ++tally.currentLosingRun);
+                        run.stakeLevel = (run.stakeLevel + 1) % StakeMultipliers.size();
+                    }
+                    run.latest[std::size_t(run.latestNext)] = {index, pair, hit, multiplier, prize - stake};
+                    run.latestNext = (run.latestNext + 1) % LatestIssueCount;
+                    run.latestCount = std::min<qsizetype>(run.latestCount + 1, LatestIssueCount);
+                    if (tally.judged % stride == 0)
+                        tally.series.append(pointOf(tally));
+                }
+            }
+        }
+        previous = latest;
+        latest = draw;
+    }
+
+    // The plan boxes take the newest draw, the one before it and the newest issue number's tail
+    // from the grid's cells, where a missing draw is an empty text.
+    const QString latestDigits = count >= 1 ? draws.at(count - 1).digits.toString() : QString();
+    const QString previousDigits = count >= 2 ? draws.at(count - 2).digits.toString() : QString();
+    const QString tail = count >= 1 ? issueTail(QString::number(draws.at(count - 1).issue)) : QString();
+    const Derivation pending = derive(latestDigits, previousDigits, tail);
+
+    for (std::size_t plan = 0; plan < runs.size(); ++plan) {
+        PlanRun &run = runs[plan];
+        PlanTally &tally = record.plans[plan];
+        if (tally.judged > 0 && (tally.series.isEmpty() || tally.series.constLast().judged != tally.judged))
+            tally.series.append(pointOf(tally));
+        tally.latest.reserve(run.latestCount);
+        for (qsizetype i = 1; i <= run.latestCount; ++i) {
+            const LatestEntry &entry =
+                run.latest[std::size_t((run.latestNext - i + LatestIssueCount) % LatestIssueCount)];
+            const RecordDraw draw = draws.at(entry.draw);
+            tally.latest.append(
+                {draw.issue, draw.digits.toString(), entry.pair, entry.hit, entry.multiplier, entry.money});
+        }
+        tally.pending = pending.plans[plan];
+        tally.pendingMultiplier = StakeMultipliers[run.stakeLevel];
+    }
+    return record;
+}
+
+QList<int> recordedPlanNumbers(std::size_t plan, QStringView latest, QStringView previous)
+{
+    const ParsedDraw latestDraw = parse({0, latest});
+    const ParsedDraw previousDraw = parse({0, previous});
+    if (plan >= SelectorCharacter.size() || !latestDraw.digits || !previousDraw.digits)
+        return {};
+    const std::size_t at = std::size_t(SelectorCharacter[plan]);
+    const NumberMask &mask = planTable().masks[plan][previousDraw.values[at] * 10u + latestDraw.values[at]];
+    QList<int> numbers;
+    for (int value = 0; value < 100; ++value) {
+        if (mask.contains(value))
+            numbers.append(value);
+    }
+    return numbers;
+}
+
+QString rateText(std::optional<double> rate)
+{
+    return rate ? percent(*rate) : u"-"_s;
+}
+
+QString intervalText(std::optional<Interval> interval)
+{
+    return interval ? percent(interval->low) + u'-' + percent(interval->high) : u"-"_s;
+}
+
+} // namespace plans

@@ -1,0 +1,537 @@
+#include <limits>
+#include <numeric>
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "plans/plancalculator.h"
+#include "plans/planrecord.h"
+
+using namespace Qt::StringLiterals;
+using plans::PlanRecord;
+using plans::PlanTally;
+
+namespace {
+
+// Draws written as "issue digits", oldest first.
+class ListedDraws final : public plans::DrawSequence
+{
+public:
+    explicit ListedDraws(const QStringList &draws)
+    {
+        for (const QString &draw : draws) {
+            const qsizetype space = draw.indexOf(u' ');
+            m_issues.append(draw.left(space).toInt());
+            m_digits.append(draw.mid(space + 1));
+        }
+    }
+
+    qsizetype size() const override
+    {
+        return m_issues.size();
+    }
+
+    plans::RecordDraw at(qsizetype index) const override
+    {
+        return {m_issues.at(index), m_digits.at(index)};
+    }
+
+private:
+    QList<qint32> m_issues;
+    QStringList m_digits;
+};
+
+// The same draws, with their digits as UTF-8 bytes, the way a byte arena would hand them out.
+class ByteDraws final : public plans::DrawSequence
+{
+public:
+    explicit ByteDraws(const QStringList &draws)
+    {
+        for (const QString &draw : draws) {
+            const qsizetype space = draw.indexOf(u' ');
+            m_issues.append(draw.left(space).toInt());
+            m_digits.append(draw.mid(space + 1).toUtf8());
+        }
+    }
+
+    qsizetype size() const override
+    {
+        return m_issues.size();
+    }
+
+    plans::RecordDraw at(qsizetype index) const override
+    {
+        return {m_issues.at(index), m_digits.at(index)};
+    }
+
+private:
+    QList<qint32> m_issues;
+    QList<QByteArray> m_digits;
+};
+
+// Each judged issue of a plan, oldest first, as 中 or 挂.
+QString verdicts(const PlanTally &tally)
+{
+    QString text;
+    for (auto it = tally.latest.crbegin(); it != tally.latest.crend(); ++it)
+        text += it->hit ? u'中' : u'挂';
+    return text;
+}
+
+// Per plan: verdicts oldest first, 投入, 返奖, longest and current losing run, chance rate text.
+struct Expected
+{
+    QString verdicts;
+    qint64 stake;
+    qint64 prize;
+    qint64 longestRun;
+    qint64 currentRun;
+    QString chanceRate;
+};
+
+using ExpectedPlans = std::array<Expected, 4>;
+
+QString fiveDigits(QRandomGenerator &random)
+{
+    return u"%1"_s.arg(random.bounded(100000), 5, 10, QChar(u'0'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExpectedPlans)
+
+class TestPlanRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void smallHistories_data();
+    void smallHistories();
+    void digitsInAnyTextForm();
+    void staking_data();
+    void staking();
+    void followsDirectly_data();
+    void followsDirectly();
+    void wilsonInterval_data();
+    void wilsonInterval();
+    void summaryTexts();
+    void recordedPlansAreTheComputedPlans();
+    void recordAgreesWithThePlansOnALongHistory();
+    void latestIssuesAndSeriesAreBounded();
+    void pendingPlanIsThePlanBoxesPlan_data();
+    void pendingPlanIsThePlanBoxesPlan();
+};
+
+// The histories are worked out by hand from the number sets: set A (differences 0, 1, 4, 7) has
+// no tens 2, 5 or 8; set B (2, 5, 8) is 52 numbers and holds 10-17; 54 numbers at 2 元 and 2x
+// cost 216, 52 numbers 208.
+//   00000, 00000 -> every difference 0, set A everywhere.
+//   then 25000: 后二 "00" is in A (hit), 前二 "25" is not (miss).
+//   00000, 25000 -> 后二 differences 0 (A), 前二 differences 2 and 5 (B).
+//   then 17052: 后二 "52" is not in A (miss), 前二 "17" is in B (hit).
+void TestPlanRecord::smallHistories_data()
+{
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<qsizetype>("breaks");
+    QTest::addColumn<ExpectedPlans>("expected");
+
+    // 后二 hit at 2x (-16), then miss at 2x (-216); 前二 miss at 2x with A (-216), then hit at 6x
+    // with B (stake 624, prize 600).
+    const Expected lastTwo{u"中挂"_s, 432, 200, 1, 1, u"54.0%"_s};
+    const Expected firstTwo{u"挂中"_s, 840, 600, 1, 0, u"53.0%"_s};
+    const ExpectedPlans hitsAndMisses{lastTwo, lastTwo, firstTwo, firstTwo};
+    QTest::newRow("hits and misses of each plan")
+        << QStringList{u"140101001 00000"_s, u"140101002 00000"_s, u"140101003 25000"_s, u"140101004 17052"_s}
+        << qsizetype(0) << hitsAndMisses;
+
+    // Only the last draw is judged, at 2x: 后二 miss (-216), 前二 hit with B (-8).
+    const Expected lastTwoAfterBreak{u"挂"_s, 216, 0, 1, 1, u"54.0%"_s};
+    const Expected firstTwoAfterBreak{u"中"_s, 208, 200, 0, 0, u"52.0%"_s};
+    const ExpectedPlans afterBreak{lastTwoAfterBreak, lastTwoAfterBreak, firstTwoAfterBreak, firstTwoAfterBreak};
+    QTest::newRow("break inside a day") << QStringList{u"140101001 00000"_s,
+                                                       u"140101002 00000"_s,
+                                                       u"140101004 25000"_s,
+                                                       u"140101005 17052"_s}
+                                        << qsizetype(1) << afterBreak;
+    QTest::newRow("break across a day, not the first issue")
+        << QStringList{u"140101119 00000"_s, u"140101120 00000"_s, u"140102002 25000"_s, u"140102003 17052"_s}
+        << qsizetype(1) << afterBreak;
+    QTest::newRow("break across two days")
+        << QStringList{u"140101119 00000"_s, u"140101120 00000"_s, u"140103001 25000"_s, u"140103002 17052"_s}
+        << qsizetype(1) << afterBreak;
+    QTest::newRow("issue going backwards")
+        << QStringList{u"140101005 00000"_s, u"140101006 00000"_s, u"140101003 25000"_s, u"140101004 17052"_s}
+        << qsizetype(1) << afterBreak;
+
+    QTest::newRow("120 followed by the next day's 001")
+        << QStringList{u"140101119 00000"_s, u"140101120 00000"_s, u"140102001 25000"_s, u"140102002 17052"_s}
+        << qsizetype(0) << hitsAndMisses;
+    QTest::newRow("end of February in a leap year")
+        << QStringList{u"160229119 00000"_s, u"160229120 00000"_s, u"160301001 25000"_s, u"160301002 17052"_s}
+        << qsizetype(0) << hitsAndMisses;
+    QTest::newRow("end of the year") << QStringList{u"141231119 00000"_s,
+                                                    u"141231120 00000"_s,
+                                                    u"150101001 25000"_s,
+                                                    u"150101002 17052"_s}
+                                     << qsizetype(0) << hitsAndMisses;
+
+    // 2500a is judged neither as the drawn nor as a reference draw; the issue numbers run on,
+    // so there is no break. 00000, 00000 then 25000 at the end: 后二 hit, 前二 miss, at 2x.
+    const Expected lastTwoOnce{u"中"_s, 216, 200, 0, 0, u"54.0%"_s};
+    const Expected firstTwoOnce{u"挂"_s, 216, 0, 1, 1, u"54.0%"_s};
+    const ExpectedPlans once{lastTwoOnce, lastTwoOnce, firstTwoOnce, firstTwoOnce};
+    QTest::newRow("a draw that is not five digits") << QStringList{u"140101001 00000"_s,
+                                                                   u"140101002 00000"_s,
+                                                                   u"140101003 2500a"_s,
+                                                                   u"140101004 00000"_s,
+                                                                   u"140101005 00000"_s,
+                                                                   u"140101006 25000"_s}
+                                                    << qsizetype(0) << once;
+    QTest::newRow("full-width and short digits") << QStringList{u"140101001 ２５０００"_s,
+                                                                u"140101002 0000"_s,
+                                                                u"140101003 000000"_s,
+                                                                u"140101004 00000"_s,
+                                                                u"140101005 00000"_s,
+                                                                u"140101006 25000"_s}
+                                                 << qsizetype(0) << once;
+
+    const Expected nothing{QString(), 0, 0, 0, 0, u"-"_s};
+    const ExpectedPlans none{nothing, nothing, nothing, nothing};
+    QTest::newRow("two draws") << QStringList{u"140101001 00000"_s, u"140101002 25000"_s} << qsizetype(0) << none;
+    QTest::newRow("one draw") << QStringList{u"140101001 00000"_s} << qsizetype(0) << none;
+    QTest::newRow("empty") << QStringList() << qsizetype(0) << none;
+}
+
+void TestPlanRecord::smallHistories()
+{
+    QFETCH(QStringList, draws);
+    QFETCH(qsizetype, breaks);
+    QFETCH(ExpectedPlans, expected);
+
+    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    QCOMPARE(record.draws, draws.size());
+    QCOMPARE(record.breaks, breaks);
+    const QStringList names = {u"后二1"_s, u"后二2"_s, u"前二1"_s, u"前二2"_s};
+    for (std::size_t plan = 0; plan < record.plans.size(); ++plan) {
+        const PlanTally &tally = record.plans[plan];
+        const Expected &want = expected[plan];
+        const QByteArray where = names.at(qsizetype(plan)).toUtf8();
+        QVERIFY2(verdicts(tally) == want.verdicts, QByteArray(where + ": " + verdicts(tally).toUtf8()).constData());
+        QCOMPARE(tally.judged, want.verdicts.size());
+        QCOMPARE(tally.hits, want.verdicts.count(u'中'));
+        QCOMPARE(tally.misses(), want.verdicts.count(u'挂'));
+        QCOMPARE(tally.stake, want.stake);
+        QCOMPARE(tally.prize, want.prize);
+        QCOMPARE(tally.profit(), want.prize - want.stake);
+        QCOMPARE(tally.longestLosingRun, want.longestRun);
+        QCOMPARE(tally.currentLosingRun, want.currentRun);
+        QCOMPARE(plans::rateText(tally.chanceRate()), want.chanceRate);
+        QCOMPARE(tally.hitRate().has_value(), tally.judged > 0);
+        QCOMPARE(tally.series.isEmpty(), tally.judged == 0);
+        qint64 money = 0;
+        for (const plans::JudgedIssue &issue : tally.latest)
+            money += issue.money;
+        QCOMPARE(money, tally.profit());
+    }
+}
+
+// Whatever form the draws' texts come in, the record is the same.
+void TestPlanRecord::digitsInAnyTextForm()
+{
+    const QStringList draws = {u"140101119 00000"_s,
+                               u"140101120 00000"_s,
+                               u"140102001 25000"_s,
+                               u"140102002 17052"_s,
+                               u"140102003 2500a"_s,
+                               u"140102004 98765"_s,
+                               u"140102005 13579"_s};
+    const PlanRecord wide = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord bytes = plans::buildRecord(ByteDraws(draws));
+    for (std::size_t plan = 0; plan < wide.plans.size(); ++plan) {
+        QCOMPARE(bytes.plans[plan].latest, wide.plans[plan].latest);
+        QCOMPARE(bytes.plans[plan].stake, wide.plans[plan].stake);
+        QCOMPARE(bytes.plans[plan].pending, wide.plans[plan].pending);
+    }
+    QCOMPARE(wide.plans[0].judged, 2);
+}
+
+// 后二 plan 1 only: every draw has 0 as its fourth digit, so its difference is always 0 and its
+// list set A (54 numbers), which holds 00 but not 09. A draw ending in 00 is a hit, one ending
+// in 09 a miss.
+void TestPlanRecord::staking_data()
+{
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<int>("ticketPrice");
+    QTest::addColumn<int>("pairPrize");
+    QTest::addColumn<QList<int>>("multipliers");
+    QTest::addColumn<QList<qint64>>("money");
+    QTest::addColumn<int>("pendingMultiplier");
+
+    const QStringList start = {u"140101001 00000"_s, u"140101002 00000"_s};
+    QTest::newRow("a hit at 2x") << start + QStringList{u"140101003 00000"_s} << 2 << 100 << QList<int>{2}
+                                 << QList<qint64>{200 - 216} << 2;
+    QTest::newRow("a miss then a hit at 6x") << start + QStringList{u"140101003 00009"_s, u"140101004 00000"_s} << 2
+                                             << 100 << QList<int>{2, 6} << QList<qint64>{-216, 600 - 648} << 2;
+    QTest::newRow("three misses, then 2x again")
+        << start + QStringList{u"140101003 00009"_s, u"140101004 00009"_s, u"140101005 00009"_s, u"140101006 00009"_s}
+        << 2 << 100 << QList<int>{2, 6, 15, 2} << QList<qint64>{-216, -648, -1620, -216} << 6;
+    QTest::newRow("a hit at 15x, then 2x")
+        << start + QStringList{u"140101003 00009"_s, u"140101004 00009"_s, u"140101005 00000"_s, u"140101006 00009"_s}
+        << 2 << 100 << QList<int>{2, 6, 15, 2} << QList<qint64>{-216, -648, 1500 - 1620, -216} << 6;
+    QTest::newRow("a break in the middle")
+        << start + QStringList{u"140101003 00009"_s, u"140101005 00000"_s, u"140101006 00009"_s} << 2 << 100
+        << QList<int>{2, 2} << QList<qint64>{-216, -216} << 6;
+    QTest::newRow("a draw that is not digits in the middle")
+        << start
+               + QStringList{u"140101003 00009"_s,
+                             u"140101004 0000-"_s,
+                             u"140101005 00000"_s,
+                             u"140101006 00000"_s,
+                             u"140101007 00009"_s}
+        << 2 << 100 << QList<int>{2, 2} << QList<qint64>{-216, -216} << 6;
+    QTest::newRow("other prices") << start + QStringList{u"140101003 00009"_s, u"140101004 00000"_s} << 1 << 97
+                                  << QList<int>{2, 6} << QList<qint64>{-108, 6 * 97 - 324} << 2;
+    QTest::newRow("pending after a 6x miss") << start + QStringList{u"140101003 00009"_s, u"140101004 00009"_s} << 2
+                                             << 100 << QList<int>{2, 6} << QList<qint64>{-216, -648} << 15;
+}
+
+void TestPlanRecord::staking()
+{
+    QFETCH(QStringList, draws);
+    QFETCH(int, ticketPrice);
+    QFETCH(int, pairPrize);
+    QFETCH(QList<int>, multipliers);
+    QFETCH(QList<qint64>, money);
+    QFETCH(int, pendingMultiplier);
+
+    const PlanRecord record = plans::buildRecord(ListedDraws(draws), plans::Stakes{ticketPrice, pairPrize});
+    const PlanTally &tally = record.plans[0];
+    QList<int> gotMultipliers;
+    QList<qint64> gotMoney;
+    qint64 stake = 0;
+    for (auto it = tally.latest.crbegin(); it != tally.latest.crend(); ++it) {
+        gotMultipliers.append(it->multiplier);
+        gotMoney.append(it->money);
+        stake += qint64(54) * ticketPrice * it->multiplier;
+    }
+    QCOMPARE(gotMultipliers, multipliers);
+    QCOMPARE(gotMoney, money);
+    QCOMPARE(tally.stake, stake);
+    QCOMPARE(tally.prize - tally.stake, std::accumulate(money.cbegin(), money.cend(), qint64(0)));
+    QCOMPARE(tally.pendingMultiplier, pendingMultiplier);
+}
+
+void TestPlanRecord::followsDirectly_data()
+{
+    QTest::addColumn<qint32>("previous");
+    QTest::addColumn<qint32>("next");
+    QTest::addColumn<bool>("follows");
+
+    QTest::newRow("next issue") << 140101041 << 140101042 << true;
+    QTest::newRow("same issue") << 140101041 << 140101041 << false;
+    QTest::newRow("one missing") << 140101041 << 140101043 << false;
+    QTest::newRow("120 to next day's 001") << 140101120 << 140102001 << true;
+    QTest::newRow("any issue to next day's 001") << 140101097 << 140102001 << true;
+    QTest::newRow("120 to next day's 002") << 140101120 << 140102002 << false;
+    QTest::newRow("120 to the same day's 001") << 140101120 << 140101001 << false;
+    QTest::newRow("two days on") << 140101120 << 140103001 << false;
+    QTest::newRow("end of January") << 140131120 << 140201001 << true;
+    QTest::newRow("28 February, not a leap year") << 140228120 << 140301001 << true;
+    QTest::newRow("28 February, leap year") << 160228120 << 160301001 << false;
+    QTest::newRow("29 February") << 160228120 << 160229001 << true;
+    QTest::newRow("end of the year") << 141231120 << 150101001 << true;
+    QTest::newRow("no such day") << 140132120 << 140201001 << false;
+    QTest::newRow("short numbers") << 5 << 6 << true;
+    QTest::newRow("short number to 001") << 1120 << 2001 << false;
+    QTest::newRow("largest") << std::numeric_limits<qint32>::max() << std::numeric_limits<qint32>::min() << false;
+    QTest::newRow("negative") << -140101120 << -140102001 << false;
+}
+
+void TestPlanRecord::followsDirectly()
+{
+    QFETCH(qint32, previous);
+    QFETCH(qint32, next);
+    QFETCH(bool, follows);
+    QCOMPARE(plans::followsDirectly(previous, next), follows);
+}
+
+void TestPlanRecord::wilsonInterval_data()
+{
+    QTest::addColumn<qint64>("hits");
+    QTest::addColumn<qint64>("n");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("text");
+
+    // (p + z²/2n ± z·sqrt(p(1-p)/n + z²/4n²)) / (1 + z²/n), z = 1.959964.
+    QTest::newRow("none of 10") << qint64(0) << qint64(10) << 0.0 << 0.2775328 << u"0.0%-27.8%"_s;
+    QTest::newRow("all of 10") << qint64(10) << qint64(10) << 0.7224672 << 1.0 << u"72.2%-100.0%"_s;
+    QTest::newRow("54 of 100") << qint64(54) << qint64(100) << 0.4426486 << 0.6343919 << u"44.3%-63.4%"_s;
+    QTest::newRow("538 of 1000") << qint64(538) << qint64(1000) << 0.5070133 << 0.5686959 << u"50.7%-56.9%"_s;
+}
+
+void TestPlanRecord::wilsonInterval()
+{
+    QFETCH(qint64, hits);
+    QFETCH(qint64, n);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, text);
+    const std::optional<plans::Interval> interval = plans::wilsonInterval(hits, n);
+    QVERIFY(interval);
+    QVERIFY2(std::abs(interval->low - low) < 1e-6, QByteArray::number(interval->low, 'f', 8));
+    QVERIFY2(std::abs(interval->high - high) < 1e-6, QByteArray::number(interval->high, 'f', 8));
+    QCOMPARE(plans::intervalText(interval), text);
+}
+
+void TestPlanRecord::summaryTexts()
+{
+    QVERIFY(!plans::wilsonInterval(0, 0));
+    QCOMPARE(plans::intervalText(std::nullopt), u"-"_s);
+    QCOMPARE(plans::rateText(std::nullopt), u"-"_s);
+    QCOMPARE(plans::rateText(0.538), u"53.8%"_s);
+    QCOMPARE(plans::rateText(0.0), u"0.0%"_s);
+    QCOMPARE(plans::rateText(1.0), u"100.0%"_s);
+    QCOMPARE(plans::rateText(0.5384615), u"53.8%"_s);
+}
+
+// The record's lists, taken from a table made once, are the plan computation's for any pair of
+// draws.
+void TestPlanRecord::recordedPlansAreTheComputedPlans()
+{
+    QRandomGenerator random(20240610);
+    for (int round = 0; round < 20000; ++round) {
+        const QString latest = fiveDigits(random);
+        const QString previous = fiveDigits(random);
+        const plans::Derivation derived = plans::derive(latest, previous, u"041"_s);
+        for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
+            QVERIFY2(plans::recordedPlanNumbers(plan, latest, previous) == derived.plans[plan].numbers(),
+                     qPrintable(u"plan %1 after %2, %3"_s.arg(plan).arg(previous, latest)));
+        }
+    }
+    QVERIFY(plans::recordedPlanNumbers(0, u"1234"_s, u"12345"_s).isEmpty());
+    QVERIFY(plans::recordedPlanNumbers(4, u"12345"_s, u"12345"_s).isEmpty());
+}
+
+// A long random history judged here with derive() itself, issue by issue, against the record.
+void TestPlanRecord::recordAgreesWithThePlansOnALongHistory()
+{
+    QRandomGenerator random(7);
+    QStringList draws;
+    qint32 day = 140101;
+    int number = 1;
+    for (int i = 0; i < 5000; ++i) {
+        const int roll = int(random.bounded(200));
+        QString digits = fiveDigits(random);
+        if (roll == 0)
+            digits = u"1234"_s;
+        if (roll == 1)
+            ++number; // a missing issue
+        draws.append(u"%1%2 %3"_s.arg(day).arg(number, 3, 10, QChar(u'0')).arg(digits));
+        if (++number > 120) {
+            number = 1;
+            day = QDate::fromString(QString::number(20000000 + day), u"yyyyMMdd"_s)
+                      .addDays(1)
+                      .toString(u"yyMMdd"_s)
+                      .toInt();
+        }
+    }
+
+    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    std::array<qint64, 4> judged{};
+    std::array<qint64, 4> hits{};
+    std::array<qint64, 4> bet{};
+    qsizetype breaks = 0;
+    for (qsizetype t = 2; t < draws.size(); ++t) {
+        const QStringList previous = draws.at(t - 2).split(u' ');
+        const QStringList latest = draws.at(t - 1).split(u' ');
+        const QStringList drawn = draws.at(t).split(u' ');
+        const qint32 latestIssue = latest.at(0).toInt();
+        const qint32 drawnIssue = drawn.at(0).toInt();
+        const bool sameDay = drawnIssue == latestIssue + 1;
+        const bool nextDay = drawn.at(0).endsWith(u"001"_s)
+                             && QDate::fromString(u"20"_s + latest.at(0).left(6), u"yyyyMMdd"_s).addDays(1)
+                                    == QDate::fromString(u"20"_s + drawn.at(0).left(6), u"yyyyMMdd"_s);
+        if (!sameDay && !nextDay) {
+            ++breaks;
+            continue;
+        }
+        if (previous.at(1).size() != 5 || latest.at(1).size() != 5 || drawn.at(1).size() != 5)
+            continue;
+        const plans::Derivation derived = plans::derive(latest.at(1), previous.at(1), plans::issueTail(latest.at(0)));
+        for (std::size_t plan = 0; plan < 4; ++plan) {
+            const QList<int> numbers = derived.plans[plan].numbers();
+            const QString pair =
+                derived.plans[plan].pair == plans::Pair::LastTwo ? drawn.at(1).right(2) : drawn.at(1).left(2);
+            ++judged[plan];
+            bet[plan] += numbers.size();
+            hits[plan] += numbers.contains(pair.toInt()) ? 1 : 0;
+        }
+    }
+    QVERIFY(breaks > 10);
+    QCOMPARE(record.breaks, breaks);
+    for (std::size_t plan = 0; plan < 4; ++plan) {
+        QCOMPARE(record.plans[plan].judged, judged[plan]);
+        QCOMPARE(record.plans[plan].hits, hits[plan]);
+        QCOMPARE(record.plans[plan].numbersBet, bet[plan]);
+        QVERIFY(record.plans[plan].hits > 0 && record.plans[plan].misses() > 0);
+    }
+}
+
+void TestPlanRecord::latestIssuesAndSeriesAreBounded()
+{
+    QStringList draws;
+    for (int i = 0; i < 12000; ++i)
+        draws.append(u"%1 %2"_s.arg(100000000 + i).arg((i * 7919) % 100000, 5, 10, QChar(u'0')));
+    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    for (const PlanTally &tally : record.plans) {
+        QCOMPARE(tally.judged, 11998);
+        QCOMPARE(tally.latest.size(), plans::LatestIssueCount);
+        // Newest first.
+        QCOMPARE(tally.latest.first().issue, 100000000 + 11999);
+        QCOMPARE(tally.latest.first().digits, draws.last().mid(10));
+        QCOMPARE(tally.latest.last().issue, 100000000 + 11900);
+        QVERIFY(tally.series.size() <= plans::SeriesPointCount + 1);
+        QVERIFY(tally.series.size() >= plans::SeriesPointCount / 2);
+        const plans::RecordPoint &last = tally.series.last();
+        QCOMPARE(last.judged, tally.judged);
+        QCOMPARE(last.profit, tally.profit());
+        QCOMPARE(last.hitRate, *tally.hitRate());
+        QCOMPARE(last.chanceRate, *tally.chanceRate());
+        for (qsizetype i = 1; i < tally.series.size(); ++i)
+            QVERIFY(tally.series.at(i).judged > tally.series.at(i - 1).judged);
+    }
+}
+
+void TestPlanRecord::pendingPlanIsThePlanBoxesPlan_data()
+{
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("two draws") << QStringList{u"140101119 30861"_s, u"140101120 57924"_s} << u"57924"_s << u"30861"_s
+                               << u"120"_s;
+    QTest::newRow("newest not digits") << QStringList{u"140101001 30861"_s, u"140101002 5792"_s} << u"5792"_s
+                                       << u"30861"_s << u"002"_s;
+    QTest::newRow("one draw") << QStringList{u"140101023 57924"_s} << u"57924"_s << QString() << u"023"_s;
+    QTest::newRow("empty") << QStringList() << QString() << QString() << QString();
+}
+
+void TestPlanRecord::pendingPlanIsThePlanBoxesPlan()
+{
+    QFETCH(QStringList, draws);
+    QFETCH(QString, latest);
+    QFETCH(QString, previous);
+    QFETCH(QString, tail);
+    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const plans::Derivation derived = plans::derive(latest, previous, tail);
+    for (std::size_t plan = 0; plan < 4; ++plan) {
+        QCOMPARE(record.plans[plan].pending, derived.plans[plan]);
+        QVERIFY(record.plans[plan].pending.text);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPlanRecord)
+#include "tst_planrecord.moc"

@@ -1,0 +1,399 @@
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/controller.h"
+#include "feed/httpfetcher.h"
+#include "history/drawstore.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/fakes.h"
+#include "ui/fieldnames.h"
+#include "ui/mainwindow.h"
+#include "ui/recordwindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoFetcher final : public HttpFetcher
+{
+public:
+    std::optional<QByteArray> get(const QUrl &) override
+    {
+        return std::nullopt;
+    }
+};
+
+// 00000, 00000, 25000, 17052: 后二 plans hit then miss, 前二 plans miss then hit (at 6x).
+const QList<DrawRecord> KnownHistory = {
+    {1, 140101119, u"00000"_s},
+    {2, 140101120, u"00000"_s},
+    {3, 140102001, u"25000"_s},
+    {4, 140102002, u"17052"_s},
+};
+
+QStringList rowTexts(const QTableWidget *table, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column)
+        cells.append(table->item(row, column) ? table->item(row, column)->text() : QString());
+    return cells;
+}
+
+QStringList headerTexts(const QTableWidget *table)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts.append(table->horizontalHeaderItem(column)->text());
+    return texts;
+}
+
+QList<RecordWindow *> recordWindows()
+{
+    QList<RecordWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<RecordWindow *>(widget); window && window->isVisible())
+            windows.append(window);
+    }
+    return windows;
+}
+
+} // namespace
+
+class TestRecordWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromEachContextMenu_data();
+    void opensFromEachContextMenu();
+    void summaryOfAKnownHistory();
+    void latestIssuesOfTheChosenPlan();
+    void pendingPlanIsThePlanBoxesText();
+    void chartShowsTheChosenPlan();
+    void emptyHistoryShowsZeros();
+    void oneWindowAtATime();
+    void followsAReload();
+    void mainWindowStaysAsItIs();
+
+private:
+    void start(const QList<DrawRecord> &draws);
+    RecordWindow *openRecord();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Controller> m_controller;
+    FakeMessageBoxes m_messageBoxes;
+    FakeWaiter m_waiter;
+    FakeUrlOpener m_urlOpener;
+    NoFetcher m_fetcher;
+};
+
+void TestRecordWindow::initTestCase()
+{
+    MainWindow::installFontSubstitutions();
+}
+
+void TestRecordWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messageBoxes = {};
+}
+
+void TestRecordWindow::cleanup()
+{
+    m_controller.reset();
+    m_window.reset();
+    m_dir.reset();
+    QVERIFY(recordWindows().isEmpty());
+}
+
+// The program as it starts: the grid loaded, the refresh cycle and the plans computed.
+void TestRecordWindow::start(const QList<DrawRecord> &draws)
+{
+    if (!draws.isEmpty())
+        QVERIFY(createDrawStoreFile(m_dir->filePath(u"kerudat.mdb"_s), draws));
+    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
+    const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
+    m_controller = std::make_unique<Controller>(
+        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_controller->onMainWindowCreated();
+}
+
+RecordWindow *TestRecordWindow::openRecord()
+{
+    m_controller->showPlanRecord();
+    return m_controller->recordWindow();
+}
+
+void TestRecordWindow::opensFromEachContextMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<int>("chosenPlan");
+
+    for (int plan = 0; plan < 4; ++plan) {
+        const QString box = PlanBox::All[std::size_t(plan)].toString();
+        QTest::addRow("%s, right click", qPrintable(box)) << box << false << plan;
+        QTest::addRow("%s, menu key", qPrintable(box)) << box << true << plan;
+    }
+    QTest::newRow("grid, right click") << u"高级表格1"_s << false << 0;
+    QTest::newRow("grid, menu key") << u"高级表格1"_s << true << 0;
+}
+
+void TestRecordWindow::opensFromEachContextMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, keyboard);
+    QFETCH(int, chosenPlan);
+    start(KnownHistory);
+    auto *target = m_window->findChild<QAbstractScrollArea *>(control);
+    QVERIFY(target);
+    const bool planBox = qobject_cast<QPlainTextEdit *>(target) != nullptr;
+    if (planBox) {
+        // The box's page is shown, as the user would see it before opening its menu.
+        for (int page = 0; page < m_window->planPages()->count(); ++page) {
+            if (m_window->planPages()->widget(page)->isAncestorOf(target))
+                m_window->planPages()->setCurrentIndex(page);
+        }
+    }
+
+    QStringList items;
+    bool menuShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuShown = true;
+        for (QAction *action : menu->actions())
+            items.append(action->isSeparator() ? u"-"_s : action->text());
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    });
+    if (keyboard) {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        target->setFocus(Qt::OtherFocusReason);
+        QVERIFY(target->hasFocus());
+        // The platform turns the menu key into a keyboard context menu event for the window,
+        // which passes it on to the widget with the focus; offscreen, the test does the first.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QApplication::sendEvent(m_window->windowHandle(), &event);
+    } else {
+        const QPoint pos(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(target->viewport(), &event);
+    }
+    QTRY_VERIFY(menuShown);
+
+    QVERIFY(items.size() >= 1);
+    QCOMPARE(items.first(), u"计划记录..."_s);
+    if (planBox) {
+        // The standard editing items follow, after a separator.
+        QCOMPARE(items.at(1), u"-"_s);
+        QVERIFY2(items.size() > 6, qPrintable(items.join(u'|')));
+        QVERIFY(items.mid(2).join(u'|').contains(u"Copy"_s));
+    } else {
+        QCOMPARE(items.size(), 1);
+    }
+
+    RecordWindow *record = m_controller->recordWindow();
+    QVERIFY(record);
+    QVERIFY(record->isVisible());
+    QCOMPARE(record->windowTitle(), u"计划记录"_s);
+    QVERIFY(!record->isModal());
+    QCOMPARE(record->chosenPlan(), chosenPlan);
+    QCOMPARE(recordWindows().size(), 1);
+}
+
+void TestRecordWindow::summaryOfAKnownHistory()
+{
+    start(KnownHistory);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const QTableWidget *summary = record->summary();
+    QCOMPARE(headerTexts(summary),
+             (QStringList{u"方案"_s,
+                          u"期数"_s,
+                          u"中"_s,
+                          u"挂"_s,
+                          u"命中率"_s,
+                          u"95%区间"_s,
+                          u"随机命中率"_s,
+                          u"最长连挂"_s,
+                          u"当前连挂"_s,
+                          u"投入"_s,
+                          u"返奖"_s,
+                          u"盈亏"_s}));
+    QCOMPARE(summary->rowCount(), 4);
+    // 后二: 2x hit (stake 216, prize 200), 2x miss (216). 前二: 2x miss (216), 6x hit with a
+    // list of 52 (624, 600). Wilson interval of 1 in 2: 9.5%-90.5%.
+    const QStringList lastTwo = {
+        u"2"_s, u"1"_s, u"1"_s, u"50.0%"_s, u"9.5%-90.5%"_s, u"54.0%"_s, u"1"_s, u"1"_s, u"432"_s, u"200"_s, u"-232"_s};
+    const QStringList firstTwo = {
+        u"2"_s, u"1"_s, u"1"_s, u"50.0%"_s, u"9.5%-90.5%"_s, u"53.0%"_s, u"1"_s, u"0"_s, u"840"_s, u"600"_s, u"-240"_s};
+    QCOMPARE(rowTexts(summary, 0), QStringList{u"后二方案1"_s} + lastTwo);
+    QCOMPARE(rowTexts(summary, 1), QStringList{u"后二方案2"_s} + lastTwo);
+    QCOMPARE(rowTexts(summary, 2), QStringList{u"前二方案1"_s} + firstTwo);
+    QCOMPARE(rowTexts(summary, 3), QStringList{u"前二方案2"_s} + firstTwo);
+
+    auto *line = record->findChild<QLabel *>(u"chanceLine"_s);
+    QVERIFY(line);
+    QCOMPARE(line->text(), u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s);
+    QVERIFY(line->isVisible());
+}
+
+void TestRecordWindow::latestIssuesOfTheChosenPlan()
+{
+    start(KnownHistory);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const QTableWidget *latest = record->latestIssues();
+    QCOMPARE(record->chosenPlan(), 0);
+    QCOMPARE(headerTexts(latest),
+             (QStringList{u"期号"_s, u"开奖号码"_s, u"后二"_s, u"结果"_s, u"倍数"_s, u"本期盈亏"_s}));
+    QCOMPARE(latest->rowCount(), 2);
+    QCOMPARE(rowTexts(latest, 0), (QStringList{u"140102002"_s, u"17052"_s, u"52"_s, u"挂"_s, u"2倍"_s, u"-216"_s}));
+    QCOMPARE(rowTexts(latest, 1), (QStringList{u"140102001"_s, u"25000"_s, u"00"_s, u"中"_s, u"2倍"_s, u"-16"_s}));
+
+    // Choosing a plan in the summary shows its issues.
+    QTest::mouseClick(record->summary()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      record->summary()->visualItemRect(record->summary()->item(3, 0)).center());
+    QCOMPARE(record->chosenPlan(), 3);
+    QCOMPARE(headerTexts(latest).at(2), u"前二"_s);
+    QCOMPARE(rowTexts(latest, 0), (QStringList{u"140102002"_s, u"17052"_s, u"17"_s, u"中"_s, u"6倍"_s, u"-24"_s}));
+    QCOMPARE(rowTexts(latest, 1), (QStringList{u"140102001"_s, u"25000"_s, u"25"_s, u"挂"_s, u"2倍"_s, u"-216"_s}));
+}
+
+void TestRecordWindow::pendingPlanIsThePlanBoxesText()
+{
+    start({{1, 140101118, u"98765"_s}, {2, 140101119, u"30861"_s}, {3, 140101120, u"57924"_s}});
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    for (int plan = 0; plan < 4; ++plan) {
+        record->choosePlan(plan);
+        const QString box = m_window->fieldText(PlanBox::All[std::size_t(plan)]);
+        QVERIFY(box.contains(u"121期"_s));
+        QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), box);
+    }
+}
+
+void TestRecordWindow::chartShowsTheChosenPlan()
+{
+    start(KnownHistory);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    record->choosePlan(2);
+    record->chooseChart(RecordWindow::ChartKind::HitRate);
+    QList<QAbstractSeries *> series = record->chartView()->chart()->series();
+    QCOMPARE(series.size(), 2);
+    auto *hitRate = qobject_cast<QLineSeries *>(series.at(0));
+    auto *chance = qobject_cast<QLineSeries *>(series.at(1));
+    QVERIFY(hitRate && chance);
+    // 前二 plan 1: a miss, then a hit; lists of 54 and 52.
+    QCOMPARE(hitRate->points(), (QList<QPointF>{{1, 0}, {2, 50}}));
+    QCOMPARE(chance->points(), (QList<QPointF>{{1, 54}, {2, 53}}));
+
+    record->chooseChart(RecordWindow::ChartKind::Profit);
+    series = record->chartView()->chart()->series();
+    QCOMPARE(series.size(), 1);
+    QCOMPARE(qobject_cast<QLineSeries *>(series.at(0))->points(), (QList<QPointF>{{1, -216}, {2, -240}}));
+
+    record->choosePlan(0);
+    series = record->chartView()->chart()->series();
+    QCOMPARE(qobject_cast<QLineSeries *>(series.at(0))->points(), (QList<QPointF>{{1, -16}, {2, -232}}));
+}
+
+void TestRecordWindow::emptyHistoryShowsZeros()
+{
+    start({});
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const QStringList zeros = {u"0"_s, u"0"_s, u"0"_s, u"-"_s, u"-"_s, u"-"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    QCOMPARE(rowTexts(record->summary(), 0), QStringList{u"后二方案1"_s} + zeros);
+    QCOMPARE(rowTexts(record->summary(), 3), QStringList{u"前二方案2"_s} + zeros);
+    QCOMPARE(record->latestIssues()->rowCount(), 0);
+    // Even then the plan boxes show a plan, and so does the window.
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_window->fieldText(PlanBox::All[0]));
+    QVERIFY(!record->pendingPlan()->toPlainText().isEmpty());
+}
+
+void TestRecordWindow::oneWindowAtATime()
+{
+    start(KnownHistory);
+    RecordWindow *first = openRecord();
+    QVERIFY(first);
+    first->choosePlan(1);
+    RecordWindow *second = openRecord();
+    QCOMPARE(second, first);
+    QCOMPARE(second->chosenPlan(), 1);
+    QCOMPARE(recordWindows().size(), 1);
+    QVERIFY(m_window->isVisible());
+
+    // Closed, it is gone; opened again, it is a new one.
+    QPointer<RecordWindow> closed = first;
+    first->close();
+    QTRY_VERIFY(closed.isNull());
+    QVERIFY(!m_controller->recordWindow());
+    QVERIFY(openRecord());
+    QCOMPARE(recordWindows().size(), 1);
+}
+
+void TestRecordWindow::followsAReload()
+{
+    start(KnownHistory);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    record->choosePlan(2);
+    QCOMPARE(record->summary()->item(0, 1)->text(), u"2"_s);
+
+    // 25000, 17052 -> 前二 differences 1 and 2 (A and B), 后二 0 and 2 (A and B); 12345: 前二
+    // "12" is in A (hit at 2x after the hit), 后二 "45" is in neither A's tens 4 (0-3, 6-9).
+    QVERIFY(appendDraws(m_dir->filePath(u"kerudat.mdb"_s), {{5, 140102003, u"12345"_s}}));
+    m_controller->refreshDrawData();
+    QCOMPARE(record->summary()->item(0, 1)->text(), u"3"_s);
+    QCOMPARE(record->summary()->item(2, 2)->text(), u"2"_s);
+    QCOMPARE(record->chosenPlan(), 2);
+    QCOMPARE(rowTexts(record->latestIssues(), 0).mid(0, 5),
+             (QStringList{u"140102003"_s, u"12345"_s, u"12"_s, u"中"_s, u"2倍"_s}));
+
+    // The plans of the boxes follow on the compute button, and the window's pending plan agrees.
+    m_controller->computePlans();
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_window->fieldText(PlanBox::All[2]));
+    QVERIFY(record->pendingPlan()->toPlainText().startsWith(u"4期"_s));
+}
+
+// The window opens beside the main window; the main window keeps its controls as they were.
+void TestRecordWindow::mainWindowStaysAsItIs()
+{
+    start(KnownHistory);
+    const QObjectList before = m_window->children();
+    QVERIFY(openRecord());
+    QCOMPARE(m_window->children(), before);
+    QVERIFY(!m_controller->recordWindow()->parent());
+    QCOMPARE(m_window->grid()->contextMenuPolicy(), Qt::DefaultContextMenu);
+}
+
+QTEST_MAIN(TestRecordWindow)
+#include "tst_recordwindow.moc"
