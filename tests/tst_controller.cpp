@@ -18,6 +18,7 @@
 #include "plans/textrules.h"
 #include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
 #include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
@@ -36,22 +37,6 @@ const QUrl PageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
 
 // Serves one page for the draw chart's URL and lets a test look at the window while the
 // download would be running.
-class ScriptedFetcher final : public HttpFetcher
-{
-public:
-    std::optional<QByteArray> get(const QUrl &url) override
-    {
-        requests.append(url);
-        if (onGet)
-            onGet();
-        return page;
-    }
-
-    std::optional<QByteArray> page;
-    QList<QUrl> requests;
-    std::function<void()> onGet;
-};
-
 const QStringList PlanBoxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
 const QStringList InputFields = {u"编辑框1"_s, u"编辑框2"_s, u"编辑框11"_s};
 // The seventeen fields the compute handler derives, in the order it writes them.
@@ -141,7 +126,7 @@ private:
     FakeMessageBoxes m_messageBoxes;
     FakeWaiter m_waiter;
     FakeUrlOpener m_urlOpener;
-    ScriptedFetcher m_fetcher;
+    FakeHttpFetcher m_fetcher;
 };
 
 void TestController::initTestCase()

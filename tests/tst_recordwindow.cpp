@@ -18,6 +18,7 @@
 #include "feed/httpfetcher.h"
 #include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
@@ -26,15 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoFetcher final : public HttpFetcher
-{
-public:
-    std::optional<QByteArray> get(const QUrl &) override
-    {
-        return std::nullopt;
-    }
-};
 
 // 00000, 00000, 25000, 17052: 后二 plans hit then miss, 前二 plans miss then hit (at 6x).
 const QList<DrawRecord> KnownHistory = {
@@ -102,7 +94,7 @@ private:
     FakeMessageBoxes m_messageBoxes;
     FakeWaiter m_waiter;
     FakeUrlOpener m_urlOpener;
-    NoFetcher m_fetcher;
+    FakeHttpFetcher m_fetcher;
 };
 
 void TestRecordWindow::initTestCase()

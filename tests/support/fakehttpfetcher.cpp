@@ -3,8 +3,8 @@
 std::optional<QByteArray> FakeHttpFetcher::get(const QUrl &url)
 {
     requests.append(url);
-    const auto page = pages.constFind(url);
-    if (page == pages.cend())
-        return std::nullopt;
-    return *page;
+    if (onGet)
+        onGet();
+    const auto own = pages.constFind(url);
+    return own != pages.cend() ? std::optional(*own) : page;
 }
