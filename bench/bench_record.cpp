@@ -10,7 +10,7 @@
 #include <QTextStream>
 
 #include "app/planrecordsource.h"
-#include "history/historyloader.h"
+#include "history/drawstore.h"
 #include "history/historymodel.h"
 #include "plans/planrecord.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        loadHistoryGrid(arguments.at(1), *grid);
+        grid->setDraws(history::readDraws(arguments.at(1)));
         load = std::min(load, timer.elapsed());
         rows = grid->rowCount() - 1;
 

@@ -25,7 +25,7 @@ constexpr auto LongInterval = 1h;
 qint32 nextIssue(qint32 issue)
 {
     const int number = issue % 1000;
-    if (number < DrawRecordsPerDay)
+    if (number < DrawSimulator::DrawsPerDay)
         return issue + 1;
     const QDate day(2000 + issue / 10000000, issue / 100000 % 100, issue / 1000 % 100);
     const QDate next = day.addDays(1);
@@ -59,7 +59,7 @@ private slots:
 void TestDrawSim::pageParsesIntoTheShownDraws()
 {
     DrawSimulator simulator(Start, LongInterval, 1);
-    const QList<DrawRecord> rows = parseDraws(simulator.page());
+    const QList<DrawRecord> rows = feed::parseDraws(simulator.page());
 
     QCOMPARE(rows.size(), DrawSimulator::ShownDraws);
     QCOMPARE(rows, asRecords(simulator.draws()));
@@ -141,10 +141,10 @@ void TestDrawSim::newDrawAfterTheInterval()
 {
     DrawSimulator simulator(Start, 300ms, 7);
     QSignalSpy added(&simulator, &DrawSimulator::drawAdded);
-    const QList<DrawRecord> before = parseDraws(simulator.page());
+    const QList<DrawRecord> before = feed::parseDraws(simulator.page());
 
     QVERIFY(added.wait(5000));
-    const QList<DrawRecord> after = parseDraws(simulator.page());
+    const QList<DrawRecord> after = feed::parseDraws(simulator.page());
     QCOMPARE(added.size(), 1);
     QCOMPARE(after.size(), DrawSimulator::ShownDraws);
     QCOMPARE(after.first().serial, DrawSimulator::ShownDraws + 1);
@@ -173,7 +173,7 @@ void TestDrawSim::servedOverHttp()
     const std::optional<QByteArray> page = fetcher.get(QUrl(u"http://"_s + server.hostAndPort() + u"/ssc/3jbzs.php"_s));
     QVERIFY(page);
     QCOMPARE(*page, simulator.page());
-    QCOMPARE(parseDraws(*page), asRecords(simulator.draws()));
+    QCOMPARE(feed::parseDraws(*page), asRecords(simulator.draws()));
 
     QVERIFY(!fetcher.get(QUrl(u"http://"_s + server.hostAndPort() + u"/other.php"_s)));
 }

@@ -18,14 +18,14 @@ QByteArray drawRowCells(const QByteArray &serial,
 
 struct DrawChartStyle
 {
-    QString title = QStringLiteral("重庆时时彩二星走势图");
-    // Markup between the page's opening and the table.
-    QString preamble;
     // The third cell as the chart site writes it: 20 bytes of markup, then the digits backwards
     // (bytes 21 to 25), then more markup. Otherwise the cell holds the digits alone.
     bool siteDigits = false;
     // Cells with attributes after each row's three, which are no rows.
     int otherCells = 0;
+    QString title = QStringLiteral("重庆时时彩二星走势图");
+    // Markup between the page's opening and the table.
+    QString preamble = {};
 };
 
 // A GBK page with its title, the preamble and one table row per draw, in the order given, cells on lines

@@ -1,17 +1,22 @@
 #include "ui/recordwindow.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+// A build on a Qt without Qt Charts (the Windows toolchain, whose Debian source lacks it) shows
+// the record without the chart.
+#ifdef SHT_HAVE_CHARTS
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QValueAxis>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +47,7 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
     }
 }
 
+#ifdef SHT_HAVE_CHARTS
 QLineSeries *makeSeries(const QString &name, const QList<QPointF> &points)
 {
     auto *series = new QLineSeries;
@@ -66,6 +72,7 @@ std::pair<double, double> valueRange(const QList<QList<QPointF>> &all)
     const double margin = std::max(1.0, (high - low) * 0.05);
     return {low - margin, high + margin};
 }
+#endif
 
 } // namespace
 
@@ -124,6 +131,35 @@ RecordWindow::RecordWindow(QWidget *parent)
     pendingLayout->addWidget(m_pendingHeading);
     pendingLayout->addWidget(m_pending);
 
+    auto *lowerRight = new QSplitter(Qt::Vertical, this);
+    lowerRight->addWidget(pendingBox);
+#ifdef SHT_HAVE_CHARTS
+    lowerRight->addWidget(buildChartBox());
+    lowerRight->setStretchFactor(1, 3);
+#endif
+    auto *lower = new QSplitter(Qt::Horizontal, this);
+    lower->addWidget(latestBox);
+    lower->addWidget(lowerRight);
+    lower->setStretchFactor(1, 2);
+    lower->setSizes({420, 580});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(chanceLine);
+    layout->addWidget(lower, 1);
+
+    connect(m_summary, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            showChosenPlan();
+    });
+    m_summary->setCurrentCell(0, 0);
+}
+
+RecordWindow::~RecordWindow() = default;
+
+#ifdef SHT_HAVE_CHARTS
+QWidget *RecordWindow::buildChartBox()
+{
     m_chartChoice = new QComboBox(this);
     m_chartChoice->setObjectName(u"chartChoice"_s);
     m_chartChoice->addItems({u"命中率与随机命中率"_s, u"累计盈亏"_s});
@@ -141,30 +177,10 @@ RecordWindow::RecordWindow(QWidget *parent)
     chartLayout->addLayout(chartChoiceRow);
     chartLayout->addWidget(m_chartView);
 
-    auto *lowerRight = new QSplitter(Qt::Vertical, this);
-    lowerRight->addWidget(pendingBox);
-    lowerRight->addWidget(chartBox);
-    lowerRight->setStretchFactor(1, 3);
-    auto *lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(latestBox);
-    lower->addWidget(lowerRight);
-    lower->setStretchFactor(1, 2);
-    lower->setSizes({420, 580});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_summary);
-    layout->addWidget(chanceLine);
-    layout->addWidget(lower, 1);
-
-    connect(m_summary, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 0)
-            showChosenPlan();
-    });
     connect(m_chartChoice, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);
-    m_summary->setCurrentCell(0, 0);
+    return chartBox;
 }
-
-RecordWindow::~RecordWindow() = default;
+#endif
 
 void RecordWindow::setContents(const RecordContents &contents)
 {
@@ -189,7 +205,8 @@ int RecordWindow::chosenPlan() const
 
 void RecordWindow::chooseChart(ChartKind kind)
 {
-    m_chartChoice->setCurrentIndex(kind == ChartKind::HitRate ? 0 : 1);
+    if (m_chartChoice)
+        m_chartChoice->setCurrentIndex(kind == ChartKind::HitRate ? 0 : 1);
 }
 
 QTableWidget *RecordWindow::summary() const
@@ -235,6 +252,7 @@ void RecordWindow::showChosenPlan()
 
 void RecordWindow::showChart()
 {
+#ifdef SHT_HAVE_CHARTS
     auto *chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     const int chosen = chosenPlan();
@@ -279,4 +297,5 @@ void RecordWindow::showChart()
     QChart *old = m_chartView->chart();
     m_chartView->setChart(chart);
     delete old;
+#endif
 }

@@ -65,9 +65,11 @@ public:
     QTableWidget *summary() const;
     QTableWidget *latestIssues() const;
     QPlainTextEdit *pendingPlan() const;
+    // None where the program is built without Qt Charts.
     QChartView *chartView() const;
 
 private:
+    QWidget *buildChartBox();
     void showChosenPlan();
     void showChart();
 
