@@ -1,7 +1,8 @@
 # make run    installs what is missing, builds and starts the program
 # make demo   the same, in build/demo/ against a local draw-chart simulator (simulated draws)
 # make test   installs what is missing, builds and runs every test (plain, under the sanitizers,
-#             and a short fuzzing run of the page parser)
+#             a short fuzzing run of the page parser, and the Windows program under Wine where
+#             its toolchain is already built: make windows builds it once per machine)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
