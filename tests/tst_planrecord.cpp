@@ -1,5 +1,6 @@
 #include <limits>
 #include <numeric>
+#include <type_traits>
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -14,16 +15,20 @@ using plans::PlanTally;
 
 namespace {
 
-// Draws written as "issue digits", oldest first.
-class ListedDraws final : public plans::DrawSequence
+// Draws written as "issue digits", oldest first. Text is how the digits are held: QString, or
+// QByteArray for UTF-8 bytes, the way a byte arena hands them out.
+template <typename Text> class ListedDrawsOf final : public plans::DrawSequence
 {
 public:
-    explicit ListedDraws(const QStringList &draws)
+    explicit ListedDrawsOf(const QStringList &draws)
     {
         for (const QString &draw : draws) {
             const qsizetype space = draw.indexOf(u' ');
             m_issues.append(draw.left(space).toInt());
-            m_digits.append(draw.mid(space + 1));
+            if constexpr (std::is_same_v<Text, QByteArray>)
+                m_digits.append(draw.mid(space + 1).toUtf8());
+            else
+                m_digits.append(draw.mid(space + 1));
         }
     }
 
@@ -39,36 +44,11 @@ public:
 
 private:
     QList<qint32> m_issues;
-    QStringList m_digits;
+    QList<Text> m_digits;
 };
 
-// The same draws, with their digits as UTF-8 bytes, the way a byte arena would hand them out.
-class ByteDraws final : public plans::DrawSequence
-{
-public:
-    explicit ByteDraws(const QStringList &draws)
-    {
-        for (const QString &draw : draws) {
-            const qsizetype space = draw.indexOf(u' ');
-            m_issues.append(draw.left(space).toInt());
-            m_digits.append(draw.mid(space + 1).toUtf8());
-        }
-    }
-
-    qsizetype size() const override
-    {
-        return m_issues.size();
-    }
-
-    plans::RecordDraw at(qsizetype index) const override
-    {
-        return {m_issues.at(index), m_digits.at(index)};
-    }
-
-private:
-    QList<qint32> m_issues;
-    QList<QByteArray> m_digits;
-};
+using ListedDraws = ListedDrawsOf<QString>;
+using ByteDraws = ListedDrawsOf<QByteArray>;
 
 // Each judged issue of a plan, oldest first, as 中 or 挂.
 QString verdicts(const PlanTally &tally)

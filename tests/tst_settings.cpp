@@ -22,6 +22,16 @@ namespace {
 
 const Settings Defaults{u"draws.example.com"_s, u"10000"_s, u"vendor@example.com"_s, u"qq.com"_s};
 
+// Writes the ini file into dir and reads it with the test's defaults.
+Settings readIni(const QTemporaryDir &dir, const QByteArray &ini)
+{
+    QFile file(dir.filePath(u"suanhaotong.ini"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.close();
+    return readSettings(file.fileName(), Defaults);
+}
+
 } // namespace
 
 void TestSettings::readsTheIniFile_data()
@@ -55,12 +65,7 @@ void TestSettings::readsTheIniFile()
     QFETCH(QByteArray, ini);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"suanhaotong.ini"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
-
-    const Settings settings = readSettings(file.fileName(), Defaults);
+    const Settings settings = readIni(dir, ini);
     QCOMPARE((QStringList{settings.drawChartHost, settings.contactNumber, settings.contactEmail, settings.chatSite}),
              expected);
 }
@@ -90,12 +95,7 @@ void TestSettings::readsTheStakes()
     QFETCH(int, ticketPrice);
     QFETCH(int, pairPrize);
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"suanhaotong.ini"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
-
-    const Settings settings = readSettings(file.fileName(), Defaults);
+    const Settings settings = readIni(dir, ini);
     QCOMPARE(settings.ticketPrice, ticketPrice);
     QCOMPARE(settings.pairPrize, pairPrize);
     // The other keys are read as before.
@@ -126,7 +126,8 @@ void TestSettings::shippedFileHoldsTheBuildDefaults()
     QFile file(u"" SHT_SHIPPED_INI ""_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    for (const char *key : {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite=", "ticketPrice=", "pairPrize="})
+    for (const char *key :
+         {"drawChartHost=", "contactNumber=", "contactEmail=", "chatSite=", "ticketPrice=", "pairPrize="})
         QVERIFY2(text.contains("\r\n"_ba.append(key)), key);
     QVERIFY(text.contains("\r\n[General]\r\n"));
     QCOMPARE(text.count("\r\n"), text.count('\n'));
