@@ -1,5 +1,6 @@
-// The physical limit of loading the draw store: libsqlite3 alone steps the loader's SELECT and
-// touches every column of every row, with no copy and no Qt. Best of three (ms).
+// The physical limit of loading the draw store: libsqlite3 alone steps the loader's SELECT (the
+// table read backwards, newest first for a store written in order) and touches every column of
+// every row, with no copy and no Qt. Best of three (ms).
 //   bench_sqlite FILE
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char *Select = R"(SELECT * FROM "表" ORDER BY "序号" DESC, "期号" DESC)";
+constexpr const char *Select = R"(SELECT * FROM "表" ORDER BY _rowid_ DESC)";
 
 // Returns the rows read, or -1; sum takes what was touched, so no read can be left out.
 long long loadOnce(const char *path, unsigned long long &sum)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draw store figures: loading a million draws into the grid against the sqlite3 shell running the
-# same sorted SELECT, beside the bare libsqlite3 loop that steps it (the store's physical limit);
+# sorted SELECT that lists them the same way, beside the bare libsqlite3 loop that steps the
+# loader's own SELECT (the store's physical limit);
 # the grid's memory; appending a page of 10,000 draws against the shell inserting the same rows.
 # Usage: bench/history.sh BUILD_DIR
 set -euo pipefail

@@ -51,6 +51,17 @@ void DrawList::squeeze()
     m_digits.squeeze();
 }
 
+DrawList DrawList::reordered(const QList<qsizetype> &order) const
+{
+    DrawList result;
+    result.m_fieldNames = m_fieldNames;
+    result.reserve(order.size(), m_digits.size());
+    for (const qsizetype i : order) {
+        result.append(serial(i), issue(i), digitsUtf8(i));
+    }
+    return result;
+}
+
 qsizetype DrawList::memoryBytes() const
 {
     return (m_serials.capacity() + m_issues.capacity() + m_digitsEnd.capacity()) * qsizetype(sizeof(qint32))

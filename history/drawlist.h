@@ -57,6 +57,8 @@ public:
     void append(const DrawRecord &draw);
     // Gives back what reserve() or growth left unused.
     void squeeze();
+    // The same draws and field names in another order: order holds every index once.
+    DrawList reordered(const QList<qsizetype> &order) const;
 
     // Heap bytes held by the arrays and the arena.
     qsizetype memoryBytes() const;

@@ -1,6 +1,9 @@
 #include "history/drawstore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
+#include <numeric>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -168,7 +171,90 @@ bool execute(sqlite3 *connection, const char *sql)
     return connection && sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// How the rows of one read came out.
+enum class RowsRead
+{
+    Failed,
+    Read,
+    // The fast read found keys whose order only SQLite can tell: read again with its ORDER BY.
+    NeedSqlOrder,
+};
+
+// Steps through the rows of a SELECT * on the table into draws. With plainKeys, every 序号 and
+// 期号 must be a stored integer of 32 bits, the only values whose order a sort of the list
+// reproduces exactly; the first other value ends the read with NeedSqlOrder.
+RowsRead readRows(sqlite3_stmt *row, qsizetype records, bool plainKeys, DrawList &draws)
+{
+    QStringList names;
+    for (int column = 0; column < sqlite3_column_count(row); ++column) {
+        names.append(QString::fromUtf8(sqlite3_column_name(row, column)));
+    }
+    const int serial = static_cast<int>(names.indexOf(SerialField));
+    const int issue = static_cast<int>(names.indexOf(IssueField));
+    const int digits = static_cast<int>(names.indexOf(DigitsField));
+    if (plainKeys && (serial < 0 || issue < 0)) {
+        return RowsRead::NeedSqlOrder;
+    }
+    const auto plainKey = [row](int column) {
+        if (sqlite3_column_type(row, column) != SQLITE_INTEGER) {
+            return false;
+        }
+        const sqlite3_int64 value = sqlite3_column_int64(row, column);
+        return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    };
+    // Five digits a draw is the usual case; the arena grows for longer texts.
+    draws.reserve(records, records * 5);
+    // A step that fails part-way ends the list there.
+    while (draws.size() < records && sqlite3_step(row) == SQLITE_ROW) {
+        if (plainKeys && !(plainKey(serial) && plainKey(issue))) {
+            return RowsRead::NeedSqlOrder;
+        }
+        const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
+        draws.append(
+            serial < 0 ? 0 : sqlite3_column_int(row, serial),
+            issue < 0 ? 0 : sqlite3_column_int(row, issue),
+            QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
+    }
+    draws.squeeze();
+    draws.setFieldNames(names);
+    return RowsRead::Read;
+}
+
+bool newerFirst(const DrawList &draws, qsizetype a, qsizetype b)
+{
+    return draws.serial(a) != draws.serial(b) ? draws.serial(a) > draws.serial(b) : draws.issue(a) > draws.issue(b);
+}
+
+// Puts draws read in any order newest first. False when two draws have the same 序号 and 期号:
+// SQL leaves their order to SQLite, so only SQLite's own sort gives it.
+bool sortNewestFirst(DrawList &draws)
+{
+    const qsizetype count = draws.size();
+    bool sorted = true;
+    for (qsizetype i = 1; i < count && sorted; ++i) {
+        sorted = newerFirst(draws, i - 1, i);
+    }
+    if (sorted) {
+        return true;
+    }
+    QList<qsizetype> order(count);
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&draws](qsizetype a, qsizetype b) {
+        return newerFirst(draws, a, b);
+    });
+    for (qsizetype i = 1; i < count; ++i) {
+        if (!newerFirst(draws, order[i - 1], order[i])) {
+            return false;
+        }
+    }
+    draws = draws.reordered(order);
+    return true;
+}
+
 // Reads the table inside one read transaction, so the count and the rows see the same table.
+// Draws are stored with rising 序号, so the table read backwards is nearly always newest first
+// already, without the sort that ORDER BY 序号 would cost; the order is checked, and mended here
+// or left to SQLite's ORDER BY where only SQLite can tell it.
 bool readTable(const QString &path, DrawList &draws)
 {
     Connection connection;
@@ -181,32 +267,24 @@ bool readTable(const QString &path, DrawList &draws)
     }
     bool read = false;
     {
-        Statement count(db, "SELECT COUNT(*) FROM " + quotedName(Table));
-        Statement rows(db,
-                       "SELECT * FROM " + quotedName(Table) + " ORDER BY " + quotedName(SerialField) + " DESC, "
-                           + quotedName(IssueField) + " DESC");
-        if (count.isValid() && rows.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
+        const QByteArray table = quotedName(Table);
+        Statement count(db, "SELECT COUNT(*) FROM " + table);
+        if (count.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
             const qsizetype records = sqlite3_column_int64(count.get(), 0);
-            sqlite3_stmt *row = rows.get();
-            QStringList names;
-            for (int column = 0; column < sqlite3_column_count(row); ++column) {
-                names.append(QString::fromUtf8(sqlite3_column_name(row, column)));
+            Statement backwards(db, "SELECT * FROM " + table + " ORDER BY _rowid_ DESC");
+            RowsRead result =
+                backwards.isValid() ? readRows(backwards.get(), records, true, draws) : RowsRead::NeedSqlOrder;
+            if (result == RowsRead::Read && !sortNewestFirst(draws)) {
+                result = RowsRead::NeedSqlOrder;
             }
-            const int serial = static_cast<int>(names.indexOf(SerialField));
-            const int issue = static_cast<int>(names.indexOf(IssueField));
-            const int digits = static_cast<int>(names.indexOf(DigitsField));
-            // Five digits a draw is the usual case; the arena grows for longer texts.
-            draws.reserve(records, records * 5);
-            while (draws.size() < records && sqlite3_step(row) == SQLITE_ROW) {
-                const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
-                draws.append(
-                    serial < 0 ? 0 : sqlite3_column_int(row, serial),
-                    issue < 0 ? 0 : sqlite3_column_int(row, issue),
-                    QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
+            if (result == RowsRead::NeedSqlOrder) {
+                draws = {};
+                Statement sorted(db,
+                                 "SELECT * FROM " + table + " ORDER BY " + quotedName(SerialField) + " DESC, "
+                                     + quotedName(IssueField) + " DESC");
+                result = sorted.isValid() ? readRows(sorted.get(), records, false, draws) : RowsRead::Failed;
             }
-            draws.squeeze();
-            draws.setFieldNames(names);
-            read = true;
+            read = result == RowsRead::Read;
         }
     }
     execute(db, "ROLLBACK");

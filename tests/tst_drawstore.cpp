@@ -139,6 +139,34 @@ bool setImmutable(const QString &path, bool immutable)
     return QProcess::execute(u"chattr"_s, {immutable ? u"+i"_s : u"-i"_s, path}) == 0;
 }
 
+// The 开奖号码 texts of the table in the order of SQL's own sort, newest first; each test row has
+// its own text, so the list shows the order of the rows.
+QStringList sqlOrderOfTexts(const QString &path)
+{
+    QStringList texts;
+    const QString name = u"sql-order"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(uR"(SELECT * FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s)) {
+            while (query.next())
+                texts.append(query.value(u"开奖号码"_s).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return texts;
+}
+
+// Rows inserted in the given order, each with its own 开奖号码.
+QStringList insertRows(const QString &columns, const QList<QString> &values)
+{
+    QStringList statements;
+    for (const QString &row : values)
+        statements.append(uR"(INSERT INTO "表" )"_s + columns + u" VALUES ("_s + row + u')');
+    return statements;
+}
+
 const QList<DrawRecord> ThreeDraws = {
     {1, 20240101, u"11111"_s},
     {3, 20240103, u"33333"_s},
@@ -158,6 +186,8 @@ private slots:
     void databasePath();
     void load_data();
     void load();
+    void loadOrderIsSqlOrder_data();
+    void loadOrderIsSqlOrder();
     void loadsRepeatAndReplaceTheGrid();
     void appendThenLoad();
     void append_data();
@@ -249,6 +279,65 @@ void TestDrawStore::load()
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridTexts(grid).mid(1), expected);
     verifyGridLook(grid);
+}
+
+void TestDrawStore::loadOrderIsSqlOrder_data()
+{
+    QTest::addColumn<QStringList>("schema");
+    QTest::addColumn<QStringList>("statements");
+
+    const QString keys = uR"(("序号", "期号", "开奖号码"))"_s;
+    QList<QString> rising;
+    for (int i = 1; i <= 300; ++i)
+        rising.append(u"%1, %2, 'r%1'"_s.arg(i).arg(240101000 + i));
+    QList<QString> falling(rising.crbegin(), rising.crend());
+    QList<QString> shuffled = rising;
+    for (qsizetype i = shuffled.size() - 1; i > 0; --i)
+        shuffled.swapItemsAt(i, (i * 7919) % (i + 1));
+
+    QTest::newRow("stored oldest first") << DrawSchema::Shipped << insertRows(keys, rising);
+    QTest::newRow("stored newest first") << DrawSchema::Shipped << insertRows(keys, falling);
+    QTest::newRow("stored in no order") << DrawSchema::Shipped << insertRows(keys, shuffled);
+    QTest::newRow("serial replaced after storing")
+        << DrawSchema::Shipped
+        << insertRows(keys, rising) + QStringList{uR"(UPDATE "表" SET "序号" = 0 WHERE "序号" = 300)"_s};
+    QTest::newRow("same serial and issue twice")
+        << DrawSchema::WithoutUniqueIssue
+        << insertRows(keys, {u"1, 5, 'a'"_s, u"2, 6, 'b'"_s, u"1, 5, 'c'"_s, u"2, 6, 'd'"_s, u"1, 5, 'e'"_s});
+    QTest::newRow("numbers stored as text")
+        << DrawSchema::UntypedWithAFourthColumn
+        << insertRows(keys, {u"'9', 1, 'a'"_s, u"'10', 2, 'b'"_s, u"11, 3, 'c'"_s, u"'2', 4, 'd'"_s});
+    QTest::newRow("real serials") << DrawSchema::NumbersAsTextAndReal
+                                  << insertRows(keys, {u"1.5, 1, 'a'"_s, u"1.25, 2, 'b'"_s, u"2, 3, 'c'"_s});
+    QTest::newRow("serial beyond 32 bits")
+        << DrawSchema::Shipped
+        << insertRows(keys, {u"4294967297, 1, 'a'"_s, u"2, 2, 'b'"_s, u"-4294967296, 3, 'c'"_s, u"3, 4, 'd'"_s});
+    QTest::newRow("empty serials") << DrawSchema::Shipped
+                                   << insertRows(keys, {u"NULL, 1, 'a'"_s, u"1, 2, 'b'"_s, u"NULL, 3, 'c'"_s});
+    QTest::newRow("no serial field") << QStringList{uR"(CREATE TABLE "表" ("期号" INTEGER, "开奖号码" TEXT))"_s}
+                                     << insertRows(uR"(("期号", "开奖号码"))"_s,
+                                                   {u"2, 'a'"_s, u"1, 'b'"_s, u"3, 'c'"_s});
+    QTest::newRow("without rowid")
+        << QStringList{uR"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER PRIMARY KEY, "开奖号码" TEXT) WITHOUT ROWID)"_s}
+        << insertRows(keys, {u"1, 30, 'a'"_s, u"3, 10, 'b'"_s, u"2, 20, 'c'"_s});
+}
+
+// Whatever order the rows lie in and whatever their keys hold, a load lists them in the order
+// of SQLite's own ORDER BY 序号 DESC, 期号 DESC.
+void TestDrawStore::loadOrderIsSqlOrder()
+{
+    QFETCH(QStringList, schema);
+    QFETCH(QStringList, statements);
+    QVERIFY(createDrawStoreFile(m_path, {}, schema));
+    QVERIFY(runSql(m_path, statements));
+    const QStringList expected = sqlOrderOfTexts(m_path);
+    QVERIFY(expected.size() >= 3);
+
+    const history::DrawList draws = history::readDraws(m_path);
+    QStringList texts;
+    for (qsizetype i = 0; i < draws.size(); ++i)
+        texts.append(draws.digits(i));
+    QCOMPARE(texts, expected);
 }
 
 void TestDrawStore::loadsRepeatAndReplaceTheGrid()
