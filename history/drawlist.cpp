@@ -6,8 +6,8 @@ namespace history {
 
 QUtf8StringView DrawList::digitsUtf8(qsizetype i) const
 {
-    const qint32 start = i == 0 ? 0 : m_digitsEnd.at(i - 1);
-    return QUtf8StringView(m_digits.constData() + start, m_digitsEnd.at(i) - start);
+    const qint32 start = i == 0 ? 0 : m_digitsEnd[std::size_t(i - 1)];
+    return QUtf8StringView(m_digits.data() + start, m_digitsEnd[std::size_t(i)] - start);
 }
 
 QString DrawList::digits(qsizetype i) const
@@ -22,20 +22,20 @@ DrawRecord DrawList::at(qsizetype i) const
 
 void DrawList::reserve(qsizetype draws, qsizetype digitBytes)
 {
-    m_serials.reserve(draws);
-    m_issues.reserve(draws);
-    m_digitsEnd.reserve(draws);
-    m_digits.reserve(digitBytes);
+    m_serials.reserve(std::size_t(draws));
+    m_issues.reserve(std::size_t(draws));
+    m_digitsEnd.reserve(std::size_t(draws));
+    m_digits.reserve(std::size_t(digitBytes));
 }
 
 void DrawList::append(qint32 serial, qint32 issue, QByteArrayView digits)
 {
-    m_serials.append(serial);
-    m_issues.append(issue);
-    if (m_digits.size() + digits.size() <= std::numeric_limits<qint32>::max()) {
-        m_digits.append(digits);
+    m_serials.push_back(serial);
+    m_issues.push_back(issue);
+    if (qsizetype(m_digits.size()) + digits.size() <= std::numeric_limits<qint32>::max()) {
+        m_digits.append(digits.data(), std::size_t(digits.size()));
     }
-    m_digitsEnd.append(static_cast<qint32>(m_digits.size()));
+    m_digitsEnd.push_back(static_cast<qint32>(m_digits.size()));
 }
 
 void DrawList::append(const DrawRecord &draw)
@@ -45,17 +45,17 @@ void DrawList::append(const DrawRecord &draw)
 
 void DrawList::squeeze()
 {
-    m_serials.squeeze();
-    m_issues.squeeze();
-    m_digitsEnd.squeeze();
-    m_digits.squeeze();
+    m_serials.shrink_to_fit();
+    m_issues.shrink_to_fit();
+    m_digitsEnd.shrink_to_fit();
+    m_digits.shrink_to_fit();
 }
 
 DrawList DrawList::reordered(const QList<qsizetype> &order) const
 {
     DrawList result;
     result.m_fieldNames = m_fieldNames;
-    result.reserve(order.size(), m_digits.size());
+    result.reserve(order.size(), qsizetype(m_digits.size()));
     for (const qsizetype i : order) {
         result.append(serial(i), issue(i), digitsUtf8(i));
     }
@@ -64,8 +64,8 @@ DrawList DrawList::reordered(const QList<qsizetype> &order) const
 
 qsizetype DrawList::memoryBytes() const
 {
-    return (m_serials.capacity() + m_issues.capacity() + m_digitsEnd.capacity()) * qsizetype(sizeof(qint32))
-           + m_digits.capacity();
+    return qsizetype((m_serials.capacity() + m_issues.capacity() + m_digitsEnd.capacity()) * sizeof(qint32)
+                     + m_digits.capacity());
 }
 
 } // namespace history

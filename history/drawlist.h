@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -31,20 +34,20 @@ public:
 
     qsizetype size() const
     {
-        return m_serials.size();
+        return qsizetype(m_serials.size());
     }
     bool isEmpty() const
     {
-        return m_serials.isEmpty();
+        return m_serials.empty();
     }
 
     qint32 serial(qsizetype i) const
     {
-        return m_serials.at(i);
+        return m_serials[std::size_t(i)];
     }
     qint32 issue(qsizetype i) const
     {
-        return m_issues.at(i);
+        return m_issues[std::size_t(i)];
     }
     QString digits(qsizetype i) const;
     // The same text as it lies in the arena, valid while the list is unchanged.
@@ -65,10 +68,11 @@ public:
 
 private:
     QStringList m_fieldNames;
-    QList<qint32> m_serials;
-    QList<qint32> m_issues;
-    QList<qint32> m_digitsEnd; // end of each text in m_digits; it starts where the one before ends
-    QByteArray m_digits;
+    // Standard containers: a load appends a million draws, and their appends are the cheapest.
+    std::vector<qint32> m_serials;
+    std::vector<qint32> m_issues;
+    std::vector<qint32> m_digitsEnd; // end of each text in m_digits; it starts where the one before ends
+    std::string m_digits;
 };
 
 } // namespace history

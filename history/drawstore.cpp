@@ -195,24 +195,34 @@ RowsRead readRows(sqlite3_stmt *row, qsizetype records, bool plainKeys, DrawList
     if (plainKeys && (serial < 0 || issue < 0)) {
         return RowsRead::NeedSqlOrder;
     }
-    const auto plainKey = [row](int column) {
-        if (sqlite3_column_type(row, column) != SQLITE_INTEGER) {
-            return false;
+    // A missing field reads as 0, any other value as its low 32 bits.
+    const auto key = [row, plainKeys](int column, bool &plain) -> qint32 {
+        if (column < 0) {
+            return 0;
         }
+        // The type is asked first: a conversion by sqlite3_column_int64() may change it.
+        const bool integer = !plainKeys || sqlite3_column_type(row, column) == SQLITE_INTEGER;
         const sqlite3_int64 value = sqlite3_column_int64(row, column);
-        return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+        if (plainKeys) {
+            plain = plain && integer && value >= std::numeric_limits<qint32>::min()
+                    && value <= std::numeric_limits<qint32>::max();
+        }
+        return static_cast<qint32>(value);
     };
     // Five digits a draw is the usual case; the arena grows for longer texts.
     draws.reserve(records, records * 5);
     // A step that fails part-way ends the list there.
     while (draws.size() < records && sqlite3_step(row) == SQLITE_ROW) {
-        if (plainKeys && !(plainKey(serial) && plainKey(issue))) {
+        bool plain = true;
+        const qint32 serialValue = key(serial, plain);
+        const qint32 issueValue = key(issue, plain);
+        if (!plain) {
             return RowsRead::NeedSqlOrder;
         }
         const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
         draws.append(
-            serial < 0 ? 0 : sqlite3_column_int(row, serial),
-            issue < 0 ? 0 : sqlite3_column_int(row, issue),
+            serialValue,
+            issueValue,
             QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
     }
     draws.squeeze();
