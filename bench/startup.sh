@@ -3,8 +3,9 @@
 # of 100,000 and of 1,000,000 draws and the draw-chart site unreachable, against a bare Qt Widgets
 # window of the same size showing its background, all on one bare X server (Xvfb), each the
 # median of RUNS runs (default 5) taken in turn. The program's first paint with an empty store
-# shows what the window itself costs before any draw is read. Measured from outside: the probe starts each
-# program and watches the screen; the program is the one the build ships, unchanged.
+# shows what the window itself costs before any draw is read, and so what the draws add.
+# Measured from outside: the probe starts each program and watches the screen; the program is
+# the one the build ships, unchanged.
 # Usage: bench/startup.sh BUILD_DIR
 set -euo pipefail
 
@@ -28,6 +29,9 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A runtime folder of their own, as a desktop session gives every program.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 # A port of 127.0.0.1 that refuses connections: the download fails at once.
 port=47
@@ -85,5 +89,6 @@ for rows in "${sizes[@]}"; do
     ms=$(median <<<"${times[$rows]}")
     target=""
     [[ $rows -eq 100000 ]] && target=" (target <= 1.3)"
-    echo "startup: grid with $rows draws ${ms} ms, ratio $(ratio "$ms" "$bare_ms")$target (runs: ${times[$rows]% })"
+    echo "startup: grid with $rows draws ${ms} ms, ratio $(ratio "$ms" "$bare_ms")$target," \
+         "$(ratio "$ms" "$empty_ms") of the empty store's (runs: ${times[$rows]% })"
 done
