@@ -5,6 +5,7 @@
 # the grid's memory; appending a page of 10,000 draws against the shell inserting the same rows.
 # Usage: bench/history.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/drawstore.sh"
 
 build=${1:?usage: bench/history.sh BUILD_DIR}
 bench="$build/bench/bench_history"
@@ -22,12 +23,7 @@ rows=1000000
 page=10000
 first=$((100000000 + rows + 1))
 
-sqlite3 "$store" <<SQL
-CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
-CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
-INSERT INTO "表" SELECT i, 100000000 + i, printf('%05d', (100000000 + i) % 100000) FROM n;
-SQL
+make_series_store "$store" "$rows"
 
 now_ms() { date +%s%3N; }
 select='SELECT * FROM "表" ORDER BY "序号" DESC, "期号" DESC'

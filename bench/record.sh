@@ -3,6 +3,7 @@
 # built from the grid's draws, in the same run.
 # Usage: bench/record.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/drawstore.sh"
 
 build=${1:?usage: bench/record.sh BUILD_DIR}
 bench="$build/bench/bench_record"
@@ -16,8 +17,7 @@ rows=1000000
 
 # Issue numbers yymmddNNN from 1 January 2014, 120 issues a day; random digits.
 sqlite3 "$store" <<SQL
-CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
-CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
+$draw_table_sql
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $rows - 1)
 INSERT INTO "表" SELECT i + 1,
     CAST(substr(strftime('%Y%m%d', '2014-01-01', '+' || (i / 120) || ' days'), 3) AS INTEGER) * 1000 + i % 120 + 1,

@@ -8,6 +8,7 @@
 # the one the build ships, unchanged.
 # Usage: bench/startup.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/drawstore.sh"
 
 build=${1:?usage: bench/startup.sh BUILD_DIR}
 runs=${RUNS:-5}
@@ -44,12 +45,7 @@ for rows in "${sizes[@]}"; do
     mkdir -p "$dir"
     cp "$program" "$dir/suanhaotong"
     printf '[General]\ndrawChartHost=127.0.0.1:%s\n' "$port" >"$dir/suanhaotong.ini"
-    sqlite3 "$dir/kerudat.mdb" <<SQL
-CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT);
-CREATE UNIQUE INDEX "表_期号" ON "表" ("期号");
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
-INSERT INTO "表" SELECT i, 100000000 + i, printf('%05d', (100000000 + i) % 100000) FROM n;
-SQL
+    make_series_store "$dir/kerudat.mdb" "$rows"
 done
 
 mkdir -p "$work/empty"
