@@ -3,19 +3,15 @@
 #include <optional>
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 
-#include "app/planrecordsource.h"
+#include "app/recorddraws.h"
 #include "feed/drawfeed.h"
 #include "history/drawstore.h"
-#include "plans/plancalculator.h"
+#include "plans/planrecord.h"
 #include "plans/textrules.h"
 #include "ui/fieldnames.h"
 #include "ui/helpactions.h"
@@ -24,6 +20,8 @@
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
+
+namespace app {
 
 namespace {
 
@@ -36,8 +34,6 @@ const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正�
 // The pause before the plan computation reads the draws, and the note after the first plan.
 constexpr int PlanWaitMilliseconds = 1500;
 const QString PlansUpdatedNote = u"  更新成功"_s;
-
-const QString PlanRecordItem = u"计划记录..."_s;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -54,51 +50,32 @@ void switchOnVisualStyle(int styleNumber)
 
 } // namespace
 
-Controller::Controller(MainWindow &window, Platform platform, Settings settings, QString programDirectory)
+Controller::Controller(ui::MainWindow &window, Platform platform, Settings settings, QString programDirectory)
     : m_window(window)
     , m_platform(platform)
     , m_settings(std::move(settings))
     , m_programDirectory(std::move(programDirectory))
-    , m_helpActions(new HelpActions(window,
-                                    platform.waiter,
-                                    platform.messageBoxes,
-                                    platform.urlOpener,
-                                    m_settings.contactNumber,
-                                    m_settings.chatSite,
-                                    this))
+    , m_helpActions(new ui::HelpActions(window,
+                                        platform.waiter,
+                                        platform.messageBoxes,
+                                        platform.urlOpener,
+                                        m_settings.contactNumber,
+                                        m_settings.chatSite,
+                                        this))
 {
-    QTableView *grid = m_window.grid();
-    grid->setModel(&m_history);
-    connect(&m_history, &HistoryModel::rowHeightChanged, grid, &QTableView::setRowHeight);
-
     connect(m_window.refreshButton(), &QPushButton::clicked, this, &Controller::refreshDrawData);
     connect(m_window.computeButton(), &QPushButton::clicked, this, &Controller::computePlans);
-    connect(m_window.instructionsButton(), &QPushButton::clicked, m_helpActions, &HelpActions::showInstructions);
-    connect(m_window.afterSalesButton(), &QPushButton::clicked, m_helpActions, &HelpActions::onAfterSalesClicked);
-    connect(m_window.buyButton(), &QPushButton::clicked, m_helpActions, &HelpActions::onBuyClicked);
+    connect(m_window.instructionsButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::showInstructions);
+    connect(m_window.afterSalesButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::onAfterSalesClicked);
+    connect(m_window.buyButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::onBuyClicked);
     connect(m_window.countdownTimer(), &QTimer::timeout, this, &Controller::onCountdownTick);
-    connect(&m_window, &MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
-    m_window.installEventFilter(this);
-
-    // The mouse's context menu event goes to a box's viewport, the keyboard's to the box.
-    const auto offerPlanRecord = [this](QAbstractScrollArea *owner) {
-        for (QObject *target : {static_cast<QObject *>(owner), static_cast<QObject *>(owner->viewport())}) {
-            m_menuOwners.insert(target, owner);
-            target->installEventFilter(this);
-        }
-    };
-    for (const QStringView name : PlanBox::All) {
-        if (auto *box = m_window.findChild<QPlainTextEdit *>(name.toString()))
-            offerPlanRecord(box);
-    }
-    offerPlanRecord(grid);
+    connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
+    connect(&m_window, &ui::MainWindow::closeRequested, this, &Controller::onMainWindowCloseQuery);
+    connect(&m_window, &ui::MainWindow::planRecordRequested, this, &Controller::showPlanRecord);
 }
 
 Controller::~Controller()
 {
-    for (QObject *target : m_menuOwners.keys())
-        target->removeEventFilter(this);
-    m_window.removeEventFilter(this);
     delete m_recordWindow.data();
 }
 
@@ -107,9 +84,9 @@ void Controller::start()
     m_window.show();
 }
 
-HistoryModel &Controller::historyModel()
+const history::DrawList &Controller::draws() const
 {
-    return m_history;
+    return m_draws;
 }
 
 QString Controller::databasePath() const
@@ -122,7 +99,7 @@ int Controller::countdownTicks() const
     return m_countdownTicks;
 }
 
-RecordWindow *Controller::recordWindow() const
+ui::RecordWindow *Controller::recordWindow() const
 {
     return m_recordWindow.data();
 }
@@ -140,9 +117,9 @@ void Controller::onMainWindowCreated()
 
 bool Controller::onMainWindowCloseQuery()
 {
-    const MessageBoxes::Answer answer =
-        m_platform.messageBoxes.show(MessageBoxes::Kind::Question, CloseMessage, CloseTitle);
-    if (answer == MessageBoxes::Answer::Cancel)
+    const ui::MessageBoxes::Answer answer =
+        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question, CloseMessage, CloseTitle);
+    if (answer == ui::MessageBoxes::Answer::Cancel)
         return false;
     // OK ends the program at once, whatever is running; every event loop returns and main()
     // ends with 0. The close query itself is never answered with yes.
@@ -158,7 +135,8 @@ void Controller::onMainWindowDestroy()
 
 void Controller::loadHistoryGrid()
 {
-    m_history.setDraws(history::readDraws(databasePath()));
+    m_draws = history::readDraws(databasePath());
+    m_window.showDraws(m_draws);
     if (m_recordWindow)
         updatePlanRecord();
 }
@@ -179,13 +157,14 @@ void Controller::refreshDrawData()
     m_window.countdownTimer()->start(1000);
     m_countdownTicks = 0;
     m_window.refreshButton()->setEnabled(false);
-    // Row 1 of the grid is the newest draw, row 2 the one before; column 1 is 期号, column 2
-    // 开奖号码. With fewer draws the missing cells read as empty texts. The issue field holds the
-    // whole latest issue number for a moment, then its tail.
-    m_window.setFieldText(WorkField::LatestDraw, m_history.cellText(1, 2));
-    m_window.setFieldText(WorkField::PreviousDraw, m_history.cellText(2, 2));
-    m_window.setFieldText(WorkField::IssueTail, m_history.cellText(1, 1));
-    m_window.setFieldText(WorkField::IssueTail, plans::issueTail(m_window.fieldText(WorkField::IssueTail)));
+    // The grid's rows 1 and 2: the newest draw and the one before, as the grid shows them. With
+    // fewer draws the missing cells read as empty texts. The issue field holds the whole latest
+    // issue number for a moment, then its tail.
+    using history::DrawList;
+    m_window.setFieldText(ui::WorkField::LatestDraw, m_draws.fieldText(0, DrawList::DigitsField));
+    m_window.setFieldText(ui::WorkField::PreviousDraw, m_draws.fieldText(1, DrawList::DigitsField));
+    m_window.setFieldText(ui::WorkField::IssueTail, m_draws.fieldText(0, DrawList::IssueField));
+    m_window.setFieldText(ui::WorkField::IssueTail, plans::issueTail(m_window.fieldText(ui::WorkField::IssueTail)));
 }
 
 void Controller::onCountdownTick()
@@ -197,16 +176,16 @@ void Controller::onCountdownTick()
         m_window.countdownTimer()->stop();
         refresh->setEnabled(true);
         refresh->setText(RefreshCaption);
-        m_window.setWindowTitle(MainWindow::idleTitle());
+        m_window.setWindowTitle(ui::MainWindow::idleTitle());
     }
 }
 
 void Controller::computePlans()
 {
     m_platform.waiter.wait(PlanWaitMilliseconds);
-    const plans::Derivation derived = plans::derive(m_window.fieldText(WorkField::LatestDraw),
-                                                    m_window.fieldText(WorkField::PreviousDraw),
-                                                    m_window.fieldText(WorkField::IssueTail));
+    const plans::Derivation derived = plans::derive(m_window.fieldText(ui::WorkField::LatestDraw),
+                                                    m_window.fieldText(ui::WorkField::PreviousDraw),
+                                                    m_window.fieldText(ui::WorkField::IssueTail));
 
     // Every field is written in its turn, so that what the window shows while the note is open
     // stays as it has always been: the fifth-digit fields and the last three plan boxes change
@@ -214,50 +193,55 @@ void Controller::computePlans()
     const auto write = [this](QStringView field, const QString &text) {
         m_window.setFieldText(field, text);
     };
-    write(WorkField::PreviousLastTwo, derived.previousLastTwo);
-    write(WorkField::LatestLastTwo, derived.latestLastTwo);
-    write(WorkField::PreviousFirstTwo, derived.previousFirstTwo);
-    write(WorkField::LatestFirstTwo, derived.latestFirstTwo);
-    write(WorkField::PreviousFirst, derived.previousFirst);
-    write(WorkField::LatestFirst, derived.latestFirst);
-    write(WorkField::FirstDifference, derived.firstDifference);
-    write(WorkField::PreviousFourth, derived.previousFourth);
-    write(WorkField::LatestFourth, derived.latestFourth);
-    write(WorkField::FourthDifference, derived.fourthDifference);
-    write(WorkField::NextIssue, derived.nextIssue);
-    write(WorkField::PreviousSecond, derived.previousSecond);
-    write(WorkField::LatestSecond, derived.latestSecond);
-    write(WorkField::SecondDifference, derived.secondDifference);
+    write(ui::WorkField::PreviousLastTwo, derived.previousLastTwo);
+    write(ui::WorkField::LatestLastTwo, derived.latestLastTwo);
+    write(ui::WorkField::PreviousFirstTwo, derived.previousFirstTwo);
+    write(ui::WorkField::LatestFirstTwo, derived.latestFirstTwo);
+    write(ui::WorkField::PreviousFirst, derived.previousFirst);
+    write(ui::WorkField::LatestFirst, derived.latestFirst);
+    write(ui::WorkField::FirstDifference, derived.firstDifference);
+    write(ui::WorkField::PreviousFourth, derived.previousFourth);
+    write(ui::WorkField::LatestFourth, derived.latestFourth);
+    write(ui::WorkField::FourthDifference, derived.fourthDifference);
+    write(ui::WorkField::NextIssue, derived.nextIssue);
+    write(ui::WorkField::PreviousSecond, derived.previousSecond);
+    write(ui::WorkField::LatestSecond, derived.latestSecond);
+    write(ui::WorkField::SecondDifference, derived.secondDifference);
 
     // The boxes are named in the order of the plans. A box whose selector is not one digit keeps
     // what it shows, and then there is no note.
     const auto writePlan = [&](std::size_t plan) {
         const std::optional<QString> &text = derived.plans[plan].text;
         if (text)
-            write(PlanBox::All[plan], *text);
+            write(ui::PlanBox::All[plan], *text);
         return text.has_value();
     };
     constexpr std::size_t Announced = plans::Derivation::AnnouncedPlan;
     if (writePlan(Announced))
-        m_platform.messageBoxes.show(MessageBoxes::Kind::Note, PlansUpdatedNote);
+        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Note, PlansUpdatedNote);
 
-    write(WorkField::PreviousFifth, derived.previousFifth);
-    write(WorkField::LatestFifth, derived.latestFifth);
-    write(WorkField::FifthDifference, derived.fifthDifference);
+    write(ui::WorkField::PreviousFifth, derived.previousFifth);
+    write(ui::WorkField::LatestFifth, derived.latestFifth);
+    write(ui::WorkField::FifthDifference, derived.fifthDifference);
 
     for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
         if (plan != Announced)
             writePlan(plan);
     }
+    m_shownPlans = derived;
+    if (m_recordWindow)
+        m_recordWindow->setPendingPlans(derived);
 }
 
 void Controller::showPlanRecord(int plan)
 {
     if (!m_recordWindow) {
-        m_recordWindow = new RecordWindow;
+        m_recordWindow = new ui::RecordWindow;
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
         updatePlanRecord();
+        if (m_shownPlans)
+            m_recordWindow->setPendingPlans(*m_shownPlans);
     }
     if (plan >= 0)
         m_recordWindow->choosePlan(plan);
@@ -270,42 +254,9 @@ void Controller::showPlanRecord(int plan)
 
 void Controller::updatePlanRecord()
 {
-    // The record is made from the draws the grid holds right now, so it always agrees with it.
-    const GridDraws draws(m_history);
+    // The record is made from the draws the grid shows right now, so it always agrees with it.
     const plans::Stakes stakes{m_settings.ticketPrice, m_settings.pairPrize};
-    m_recordWindow->setContents(recordContents(plans::buildRecord(draws, stakes)));
+    m_recordWindow->setRecord(plans::buildRecord(app::RecordDraws(m_draws), stakes));
 }
 
-void Controller::showContextMenu(QWidget *owner, QContextMenuEvent *event)
-{
-    const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
-    QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
-    auto *record = new QAction(PlanRecordItem, menu);
-    const int plan = planBox ? int(MainWindow::planBoxNames().indexOf(planBox->objectName())) : -1;
-    connect(record, &QAction::triggered, this, [this, plan] {
-        showPlanRecord(plan);
-    });
-    // The plan boxes keep their editing items, under the record's.
-    QAction *first = menu->actions().value(0);
-    menu->insertAction(first, record);
-    if (first)
-        menu->insertSeparator(first);
-    menu->exec(event->globalPos());
-    delete menu;
-}
-
-bool Controller::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ContextMenu) {
-        if (QWidget *owner = m_menuOwners.value(watched)) {
-            showContextMenu(owner, static_cast<QContextMenuEvent *>(event));
-            return true;
-        }
-    }
-    if (watched == &m_window && event->type() == QEvent::Close) {
-        if (!onMainWindowCloseQuery())
-            event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
+} // namespace app

@@ -1,29 +1,37 @@
 #pragma once
 
-#include <QHash>
+#include <optional>
+
 #include <QObject>
 #include <QPointer>
 
 #include "app/settings.h"
-#include "history/historymodel.h"
+#include "history/drawlist.h"
+#include "plans/plancalculator.h"
 
-class HelpActions;
+namespace feed {
 class HttpFetcher;
+}
+
+namespace ui {
+class HelpActions;
 class MainWindow;
 class MessageBoxes;
-class QContextMenuEvent;
 class RecordWindow;
 class UrlOpener;
 class Waiter;
+} // namespace ui
+
+namespace app {
 
 // What the handlers take from the desktop and the network. main() passes the real ones; tests
 // pass fakes.
 struct Platform
 {
-    MessageBoxes &messageBoxes;
-    Waiter &waiter;
-    UrlOpener &urlOpener;
-    HttpFetcher &httpFetcher;
+    ui::MessageBoxes &messageBoxes;
+    ui::Waiter &waiter;
+    ui::UrlOpener &urlOpener;
+    feed::HttpFetcher &httpFetcher;
 };
 
 // The main window's event handlers: start-up, the close question, the refresh cycle with its
@@ -37,17 +45,18 @@ class Controller final : public QObject
 public:
     static constexpr int CountdownTicks = 10;
 
-    Controller(MainWindow &window, Platform platform, Settings settings, QString programDirectory);
+    Controller(ui::MainWindow &window, Platform platform, Settings settings, QString programDirectory);
     ~Controller() override;
 
     // Shows the window; the created handler runs once it has been painted.
     void start();
 
-    HistoryModel &historyModel();
+    // The draws of the last load, newest first: the grid shows them and the plan record reads them.
+    const history::DrawList &draws() const;
     QString databasePath() const;
     int countdownTicks() const;
     // The plan record window while it is open; nullptr otherwise.
-    RecordWindow *recordWindow() const;
+    ui::RecordWindow *recordWindow() const;
 
 public slots:
     void onMainWindowCreated();
@@ -62,23 +71,20 @@ public slots:
     // order of the plan boxes) chooses that plan in it.
     void showPlanRecord(int plan = -1);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void updatePlanRecord();
-    void showContextMenu(QWidget *owner, QContextMenuEvent *event);
 
-    MainWindow &m_window;
+    ui::MainWindow &m_window;
     Platform m_platform;
     const Settings m_settings;
     const QString m_programDirectory;
-    HistoryModel m_history;
-    HelpActions *m_helpActions;
+    history::DrawList m_draws;
+    // What the plan boxes show since the last computation; nothing before the first.
+    std::optional<plans::Derivation> m_shownPlans;
+    ui::HelpActions *m_helpActions;
     int m_countdownTicks = 0;
     bool m_created = false;
-    QPointer<RecordWindow> m_recordWindow;
-    // The plan boxes and the grid, by themselves and by their viewports, which get the mouse's
-    // context menu events; each has the item that opens the plan record on top of its menu.
-    QHash<QObject *, QWidget *> m_menuOwners;
+    QPointer<ui::RecordWindow> m_recordWindow;
 };
+
+} // namespace app

@@ -12,20 +12,21 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ProgramName);
+    QApplication::setApplicationName(ui::ProgramName);
     QApplication::setApplicationVersion(QStringLiteral(SHT_VERSION));
-    installQtChineseTranslation(app);
-    MainWindow::installFontSubstitutions();
+    ui::installQtChineseTranslation(app);
+    ui::MainWindow::installFontSubstitutions();
 
     const QString programDirectory = QCoreApplication::applicationDirPath();
-    const Settings settings = readSettings(programDirectory + u"/suanhaotong.ini"_s);
+    const app::Settings settings = app::readSettings(programDirectory + u"/suanhaotong.ini"_s);
 
-    MainWindow window(settings.contactNumber, settings.contactEmail);
-    QtMessageBoxes messageBoxes(&window);
-    QtWaiter waiter;
-    QtUrlOpener urlOpener;
-    QtHttpFetcher httpFetcher;
-    Controller controller(window, Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, programDirectory);
+    ui::MainWindow window(settings.contactNumber, settings.contactEmail);
+    ui::QtMessageBoxes messageBoxes(&window);
+    ui::QtWaiter waiter;
+    ui::QtUrlOpener urlOpener;
+    feed::QtHttpFetcher httpFetcher;
+    app::Controller controller(
+        window, app::Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, programDirectory);
     controller.start();
     QApplication::exec();
     controller.onMainWindowDestroy();

@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace app {
+
 namespace {
 
 QString readValue(const QSettings &ini, const QString &key)
@@ -84,3 +86,5 @@ Settings readSettings(const QString &path, const Settings &defaults)
         settings.pairPrize = *prize;
     return settings;
 }
+
+} // namespace app

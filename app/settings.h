@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace app {
+
 // The vendor's settings. They end up in a URL or on the about page, so values that do not have
 // their expected form are replaced by the build's defaults.
 struct Settings
@@ -22,3 +24,5 @@ Settings defaultSettings();
 Settings readSettings(const QString &path, const Settings &defaults = defaultSettings());
 
 bool isPlainHost(const QString &text);
+
+} // namespace app

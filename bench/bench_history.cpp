@@ -12,9 +12,11 @@
 #include <QTextStream>
 
 #include "history/drawstore.h"
-#include "history/historymodel.h"
+#include "ui/historymodel.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
+using ui::HistoryModel;
 
 namespace {
 
@@ -41,14 +43,17 @@ int benchLoad(const QString &path)
     int rows = 0;
     for (int run = 0; run < 3; ++run) {
         const qint64 before = residentKiB();
+        // As the program holds them: the controller keeps the list, the grid's model shows it.
+        auto draws = std::make_unique<history::DrawList>();
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        grid->setDraws(history::readDraws(path));
+        *draws = history::readDraws(path);
+        grid->setDraws(*draws);
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
         rows = grid->rowCount() - 1;
-        listBytes = grid->draws().memoryBytes();
+        listBytes = draws->memoryBytes();
     }
     out << "rows " << rows << "\nload_ms " << best << "\nmemory_kib " << memory << "\nlist_kib " << listBytes / 1024
         << '\n';

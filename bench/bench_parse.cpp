@@ -14,6 +14,7 @@
 #include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 
 namespace {
 

@@ -1,17 +1,15 @@
 // Times the plan record against the grid load on a file made by bench/record.sh.
-//   bench_record FILE   best of three: loading the grid (ms), taking the draws from the grid
-//                       and building the record (ms), and building the record alone (ms)
+//   bench_record FILE   best of three: loading the draws (ms), taking them as the record reads
+//                       them and building the record (ms), and building the record alone (ms)
 
 #include <limits>
-#include <memory>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include "app/planrecordsource.h"
+#include "app/recorddraws.h"
 #include "history/drawstore.h"
-#include "history/historymodel.h"
 #include "plans/planrecord.h"
 
 using namespace Qt::StringLiterals;
@@ -31,15 +29,14 @@ int main(int argc, char *argv[])
     qint64 judged = 0;
     int rows = 0;
     for (int run = 0; run < 3; ++run) {
-        auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        grid->setDraws(history::readDraws(arguments.at(1)));
+        const history::DrawList list = history::readDraws(arguments.at(1));
         load = std::min(load, timer.elapsed());
-        rows = grid->rowCount() - 1;
+        rows = int(list.size());
 
         timer.restart();
-        const GridDraws draws(*grid);
+        const app::RecordDraws draws(list);
         const qint64 taken = timer.nsecsElapsed();
         const plans::PlanRecord built = plans::buildRecord(draws);
         const qint64 total = timer.nsecsElapsed();

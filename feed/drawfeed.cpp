@@ -18,7 +18,7 @@ FetchResult fetchDraws(HttpFetcher &fetcher, const QString &host, const QString 
 
     // The store is opened even for an empty page, and a rejected row is not a reason to stop:
     // the refresh goes on to show whatever the database holds.
-    const QList<DrawRecord> rows = parseDraws(page.value_or(QByteArray()));
+    const QList<history::DrawRecord> rows = parseDraws(page.value_or(QByteArray()));
     const bool allStored = history::appendDraws(databasePath, rows);
     return {page.has_value(), rows.size(), allStored};
 }

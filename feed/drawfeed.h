@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-class HttpFetcher;
-
 namespace feed {
+
+class HttpFetcher;
 
 // What one fetch did.
 struct FetchResult

@@ -89,9 +89,9 @@ QString decodeGbk(QStringDecoder &gbk, QByteArrayView bytes)
 
 namespace feed {
 
-QList<DrawRecord> parseDraws(const QByteArray &page)
+QList<history::DrawRecord> parseDraws(const QByteArray &page)
 {
-    QList<DrawRecord> rows;
+    QList<history::DrawRecord> rows;
     if (page.isEmpty())
         return rows;
 
@@ -111,7 +111,8 @@ QList<DrawRecord> parseDraws(const QByteArray &page)
         if (!serial || !issue)
             continue;
         const QByteArray digits = drawnDigitBytes(group(match, 3));
-        rows.append(DrawRecord{*serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : decodeGbk(gbk, digits)});
+        rows.append(history::DrawRecord{
+            *serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : decodeGbk(gbk, digits)});
     }
     return rows;
 }

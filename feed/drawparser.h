@@ -14,6 +14,6 @@ namespace feed {
 // that order (positions past the end give nothing), decoded as GBK; half a character at the end
 // is dropped. A row whose number does not fit a signed 32-bit integer is left out rather than
 // stored with a wrong number.
-QList<DrawRecord> parseDraws(const QByteArray &page);
+QList<history::DrawRecord> parseDraws(const QByteArray &page);
 
 } // namespace feed

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace feed {
+
 namespace {
 
 bool isHttpScheme(const QString &scheme)
@@ -128,3 +130,5 @@ std::optional<QByteArray> QtHttpFetcher::get(const QUrl &url)
             return std::nullopt;
     }
 }
+
+} // namespace feed

@@ -7,6 +7,8 @@
 
 class QUrl;
 
+namespace feed {
+
 // Downloads one URL. The draw feed only needs the body of a successful GET; why a download
 // failed is never shown, so every failure is simply "nothing fetched".
 class HttpFetcher
@@ -43,3 +45,5 @@ public:
 private:
     FetchLimits m_limits;
 };
+
+} // namespace feed

@@ -20,6 +20,23 @@ DrawRecord DrawList::at(qsizetype i) const
     return {serial(i), issue(i), digits(i)};
 }
 
+QString DrawList::fieldText(qsizetype i, int field) const
+{
+    if (i < 0 || i >= size() || field < 0 || field >= m_fieldNames.size()) {
+        return {};
+    }
+    switch (field) {
+    case SerialField:
+        return QString::number(serial(i));
+    case IssueField:
+        return QString::number(issue(i));
+    case DigitsField:
+        return digits(i);
+    default:
+        return QStringLiteral("");
+    }
+}
+
 void DrawList::reserve(qsizetype draws, qsizetype digitBytes)
 {
     m_serials.reserve(std::size_t(draws));

@@ -22,6 +22,14 @@ namespace history {
 class DrawList
 {
 public:
+    // The fields of a draw by their position, in the grid as in the table.
+    enum Field
+    {
+        SerialField = 0,
+        IssueField = 1,
+        DigitsField = 2
+    };
+
     // The table's field names in the file's order; empty when the table could not be read.
     const QStringList &fieldNames() const
     {
@@ -53,6 +61,9 @@ public:
     // The same text as it lies in the arena, valid while the list is unchanged.
     QUtf8StringView digitsUtf8(qsizetype i) const;
     DrawRecord at(qsizetype i) const;
+    // A field of draw i as the grid shows it: 序号 and 期号 in decimal, 开奖号码 unchanged. Empty
+    // past the last draw and past the table's own fields.
+    QString fieldText(qsizetype i, int field) const;
 
     void reserve(qsizetype draws, qsizetype digitBytes);
     // digits is UTF-8. Should the arena outgrow 2 GiB, further texts are stored empty.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace history {
+
 // One row of the draw table: 序号 (serial, the display order key), 期号 (issue number) and
 // 开奖号码 (the drawn digits).
 struct DrawRecord
@@ -13,3 +15,5 @@ struct DrawRecord
 
     friend bool operator==(const DrawRecord &, const DrawRecord &) = default;
 };
+
+} // namespace history

@@ -37,6 +37,8 @@ struct PlanTable
 {
     std::array<std::array<NumberMask, 100>, 4> masks;
     std::array<std::array<int, 2>, 4> betCharacters;
+    std::array<Pair, 4> pairs;
+    std::array<int, 4> numbers;
 };
 
 const PlanTable &planTable()
@@ -58,6 +60,8 @@ const PlanTable &planTable()
                     }
                     t.betCharacters[plan] =
                         derived.plans[plan].pair == Pair::LastTwo ? std::array{3, 4} : std::array{0, 1};
+                    t.pairs[plan] = derived.plans[plan].pair;
+                    t.numbers[plan] = derived.plans[plan].number;
                 }
             }
         }
@@ -260,13 +264,6 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
         latest = draw;
     }
 
-    // The plan boxes take the newest draw, the one before it and the newest issue number's tail
-    // from the grid's cells, where a missing draw is an empty text.
-    const QString latestDigits = count >= 1 ? draws.at(count - 1).digits.toString() : QString();
-    const QString previousDigits = count >= 2 ? draws.at(count - 2).digits.toString() : QString();
-    const QString tail = count >= 1 ? issueTail(QString::number(draws.at(count - 1).issue)) : QString();
-    const Derivation pending = derive(latestDigits, previousDigits, tail);
-
     for (std::size_t plan = 0; plan < runs.size(); ++plan) {
         PlanRun &run = runs[plan];
         PlanTally &tally = record.plans[plan];
@@ -277,10 +274,15 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
             const LatestEntry &entry =
                 run.latest[std::size_t((run.latestNext - i + LatestIssueCount) % LatestIssueCount)];
             const RecordDraw draw = draws.at(entry.draw);
-            tally.latest.append(
-                {draw.issue, draw.digits.toString(), entry.pair, entry.hit, entry.multiplier, entry.money});
+            tally.latest.append({draw.issue,
+                                 draw.digits.toString(),
+                                 entry.pair,
+                                 entry.hit ? Outcome::Hit : Outcome::Miss,
+                                 entry.multiplier,
+                                 entry.money});
         }
-        tally.pending = pending.plans[plan];
+        tally.pair = table.pairs[plan];
+        tally.number = table.numbers[plan];
         tally.pendingMultiplier = StakeMultipliers[run.stakeLevel];
     }
     return record;

@@ -67,13 +67,19 @@ std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z = Wilson9
 // first six digits, the year being 2000 + yy.
 bool followsDirectly(qint32 previous, qint32 next);
 
+enum class Outcome
+{
+    Hit,  // 中
+    Miss, // 挂
+};
+
 // One judged issue of a plan.
 struct JudgedIssue
 {
     qint32 issue = 0;
     QString digits;
     int pair = 0; // the two digits the plan bets on, as a number 0 to 99
-    bool hit = false;
+    Outcome outcome = Outcome::Miss;
     int multiplier = 0;
     qint64 money = 0; // prize minus stake, in 元
 
@@ -91,6 +97,10 @@ struct RecordPoint
 
 struct PlanTally
 {
+    // Which plan this is: 后二 or 前二, plan 1 or 2.
+    Pair pair = Pair::LastTwo;
+    int number = 1;
+
     qint64 judged = 0;
     qint64 hits = 0;
     qint64 numbersBet = 0; // the sizes of the judged plans' lists, summed
@@ -104,9 +114,7 @@ struct PlanTally
     // Oldest first, at most about SeriesPointCount, the last judged issue always among them.
     QList<RecordPoint> series;
 
-    // The plan for the issue after the newest draw, made from the same values as the plan box's,
-    // and the multiplier the staking gives it.
-    Plan pending;
+    // The multiplier the staking gives the plan for the issue after the newest draw.
     int pendingMultiplier = StakeMultipliers[0];
 
     qint64 misses() const

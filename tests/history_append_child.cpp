@@ -7,6 +7,8 @@
 #include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
 
+using history::DrawRecord;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

@@ -16,12 +16,13 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawstore.h"
-#include "history/historymodel.h"
-#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
+#include "tests/support/loadedgrid.h"
+#include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
+using support::LoadedGrid;
 
 int main(int argc, char *argv[])
 {
@@ -36,14 +37,14 @@ int main(int argc, char *argv[])
 
     FakeHttpFetcher fetcher;
     const QUrl pageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
-    HistoryModel grid;
+    LoadedGrid grid;
     QSet<int> seen;
     int stored = 0;
     int blank = 0;
     for (int round = 0; round < rounds; ++round) {
         fetcher.pages[pageUrl] = drawChartPage(drawSeries(firstIssue + round, pageRows));
         (void)feed::fetchDraws(fetcher, u"draws.test"_s, path);
-        grid.setDraws(history::readDraws(path));
+        grid.load(path);
         if (grid.columnCount() != 3) {
             ++blank;
             continue;

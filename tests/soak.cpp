@@ -21,13 +21,23 @@
 
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
-#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
+#include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
+#include "ui/historymodel.h"
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using app::Controller;
+using app::Platform;
+using app::Settings;
+using feed::FetchLimits;
+using feed::HttpFetcher;
+using feed::QtHttpFetcher;
+using history::DrawRecord;
+using ui::HistoryModel;
+using ui::MainWindow;
 
 namespace {
 
@@ -152,7 +162,7 @@ int main(int argc, char *argv[])
     for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
         controller.onCountdownTick();
 
-    HistoryModel &grid = controller.historyModel();
+    const HistoryModel &grid = window.historyModel();
     const auto checkCycle = [&]() -> QString {
         if (grid.rowCount() != served.size() + 1)
             return u"grid shows %1 draws, %2 served"_s.arg(grid.rowCount() - 1).arg(served.size());

@@ -16,17 +16,27 @@
 #include "plans/plancalculator.h"
 #include "plans/plantext.h"
 #include "plans/textrules.h"
-#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
+#include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
+#include "ui/historymodel.h"
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using app::Controller;
+using app::Platform;
+using app::Settings;
+using feed::FetchLimits;
+using feed::QtHttpFetcher;
+using history::DrawRecord;
 using plans::choosePlan;
 using plans::planText;
+using ui::HistoryModel;
+using ui::MainWindow;
+using ui::MessageBoxes;
 
 namespace {
 
@@ -197,7 +207,7 @@ void TestController::refreshCopiesTheTwoNewestDraws()
     const QList<DrawRecord> stored = readDrawStoreFile(dbPath());
     QCOMPARE(stored.size(), 3);
     QCOMPARE(stored.first(), (DrawRecord{7, 261213023, u"57924"_s}));
-    HistoryModel &grid = m_controller->historyModel();
+    const HistoryModel &grid = m_window->historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(1, 1), u"261213023"_s);
     QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
@@ -253,14 +263,14 @@ void TestController::failedDownloadKeepsTheStoredHistory()
     QStringList before;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            before.append(m_controller->historyModel().cellText(r, c));
+            before.append(m_window->historyModel().cellText(r, c));
 
     m_controller->refreshDrawData();
 
     QStringList after;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            after.append(m_controller->historyModel().cellText(r, c));
+            after.append(m_window->historyModel().cellText(r, c));
     QCOMPARE(after, before);
     QCOMPARE(readDrawStoreFile(dbPath()), rows);
     QCOMPARE(field(u"编辑框1"_s), u"22222"_s);
@@ -317,7 +327,7 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     makeController();
     QString gridAtDownload;
     m_fetcher.onGet = [&] {
-        gridAtDownload = m_controller->historyModel().cellText(1, 2);
+        gridAtDownload = m_window->historyModel().cellText(1, 2);
     };
     QStringList fieldsAtNote;
     m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
@@ -329,8 +339,8 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
     // The grid shows the stored history before the download, and the new draw after it.
     QCOMPARE(gridAtDownload, u"30861"_s);
-    QCOMPARE(m_controller->historyModel().cellText(1, 2), u"57924"_s);
-    QCOMPARE(m_controller->historyModel().rowCount(), 4);
+    QCOMPARE(m_window->historyModel().cellText(1, 2), u"57924"_s);
+    QCOMPARE(m_window->historyModel().rowCount(), 4);
     QCOMPARE(m_waiter.waits, QList<int>{1500});
     QCOMPARE(m_messageBoxes.calls.size(), 1);
     QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
@@ -625,7 +635,7 @@ void TestController::cancelKeepsEverythingAsItWas()
     }
     QCOMPARE(field(u"编辑框8"_s), plan);
     QCOMPARE(m_window->windowTitle(), title);
-    QCOMPARE(m_controller->historyModel().cellText(1, 2), u"30861"_s);
+    QCOMPARE(m_window->historyModel().cellText(1, 2), u"30861"_s);
     QVERIFY(m_window->countdownTimer()->isActive());
     QCOMPARE(m_window->refreshButton()->text(), u"9"_s);
     m_controller->onCountdownTick();
@@ -674,7 +684,7 @@ void TestController::startUpAgainstALoopbackServer()
     const QList<DrawRecord> stored = readDrawStoreFile(dbPath());
     QCOMPARE(stored,
              (QList<DrawRecord>{{3, 261213023, u"57924"_s}, {2, 261213022, u"30861"_s}, {1, 261213021, u"11111"_s}}));
-    HistoryModel &grid = m_controller->historyModel();
+    const HistoryModel &grid = m_window->historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(0, 2), u"开奖号码"_s);
     QCOMPARE(grid.cellText(1, 0), u"3"_s);

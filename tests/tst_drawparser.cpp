@@ -5,6 +5,7 @@
 #include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 
 namespace {
 

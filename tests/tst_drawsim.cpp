@@ -11,6 +11,8 @@
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
+using feed::QtHttpFetcher;
+using history::DrawRecord;
 using namespace std::chrono_literals;
 
 namespace {

@@ -14,16 +14,19 @@
 
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
-#include "history/historymodel.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/loadedgrid.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
+using support::LoadedGrid;
+using ui::HistoryModel;
 
 namespace {
 
-void loadGrid(HistoryModel &grid, const QString &path)
+void loadGrid(LoadedGrid &grid, const QString &path)
 {
-    grid.setDraws(history::readDraws(path));
+    grid.load(path);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -93,7 +96,7 @@ void verifyGridLook(const HistoryModel &grid)
 }
 
 // A grid that holds eleven draws of a four-field table, as an earlier load may have left it.
-void fillWithOtherDraws(HistoryModel &grid, const QString &directory)
+void fillWithOtherDraws(LoadedGrid &grid, const QString &directory)
 {
     const QString other = QDir(directory).filePath(u"other.mdb"_s);
     QVERIFY(createDrawStoreFile(other, drawSeries(20230001, 11), DrawSchema::UntypedWithAFourthColumn));
@@ -274,7 +277,7 @@ void TestDrawStore::load()
         QCOMPARE((QStringList{QString::number(draw.serial), QString::number(draw.issue), draw.digits}), expected.at(i));
     }
 
-    HistoryModel grid;
+    LoadedGrid grid;
     grid.setDraws(draws);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridTexts(grid).mid(1), expected);
@@ -343,10 +346,10 @@ void TestDrawStore::loadOrderIsSqlOrder()
 void TestDrawStore::loadsRepeatAndReplaceTheGrid()
 {
     QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
-    HistoryModel fresh;
+    LoadedGrid fresh;
     loadGrid(fresh, m_path);
 
-    HistoryModel reused;
+    LoadedGrid reused;
     fillWithOtherDraws(reused, m_dir->path());
     loadGrid(reused, m_path);
     QCOMPARE(reused.rowCount(), 4);
@@ -364,7 +367,7 @@ void TestDrawStore::appendThenLoad()
     QVERIFY(history::appendDraws(m_path,
                                  {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}));
 
-    HistoryModel grid;
+    LoadedGrid grid;
     loadGrid(grid, m_path);
     QStringList issues;
     for (int row = 1; row < grid.rowCount(); ++row) {
@@ -429,7 +432,7 @@ void TestDrawStore::append()
     for (const DrawRecord &row : rows) {
         QVERIFY(!row.digits.isNull());
     }
-    HistoryModel grid;
+    LoadedGrid grid;
     loadGrid(grid, m_path);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
 }
@@ -497,7 +500,7 @@ void TestDrawStore::badFile()
     }
     const QByteArray before = fileBytes(m_path);
 
-    HistoryModel grid;
+    LoadedGrid grid;
     fillWithOtherDraws(grid, m_dir->path());
     loadGrid(grid, m_path);
     if (readableRows < 0) {
@@ -543,7 +546,7 @@ void TestDrawStore::compactKeepsEveryRow()
 void TestDrawStore::storeTool()
 {
     QCOMPARE(QProcess::execute(QStringLiteral(SHT_MAKE_DRAW_STORE), {m_path}), 0);
-    HistoryModel grid;
+    LoadedGrid grid;
     loadGrid(grid, m_path);
     QCOMPARE(grid.rowCount(), 1);
     verifyGridLook(grid);
@@ -602,7 +605,7 @@ void TestDrawStore::killedAppendIsAllOrNothing()
         // A journal left behind shows the kill came while the page was being written.
         killedWhileWriting += QFile::exists(m_path + u"-journal"_s) ? 1 : 0;
 
-        HistoryModel grid;
+        LoadedGrid grid;
         loadGrid(grid, m_path);
         const int loaded = grid.rowCount() - 1;
         QVERIFY2(loaded == stored || loaded == stored + PageSize, qPrintable(QString::number(loaded)));

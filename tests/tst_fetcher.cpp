@@ -10,12 +10,15 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
-#include "tools/drawchartpage.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
+#include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
+using feed::FetchLimits;
+using feed::QtHttpFetcher;
+using history::DrawRecord;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 

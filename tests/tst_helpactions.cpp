@@ -10,6 +10,10 @@
 #include "ui/qtplatform.h"
 
 using namespace Qt::StringLiterals;
+using ui::HelpActions;
+using ui::MainWindow;
+using ui::MessageBoxes;
+using ui::QtWaiter;
 
 namespace {
 

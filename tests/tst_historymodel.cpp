@@ -4,9 +4,11 @@
 #include <QTest>
 
 #include "history/drawlist.h"
-#include "history/historymodel.h"
+#include "ui/historymodel.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
+using ui::HistoryModel;
 
 namespace {
 
@@ -49,9 +51,19 @@ private slots:
     void drawListIsCompact();
 
 private:
+    // As the controller does: it keeps the list, the model shows it.
+    void show(history::DrawList draws);
+
+    history::DrawList m_draws;
     HistoryModel *m_grid = nullptr;
     QAbstractItemModelTester *m_tester = nullptr;
 };
+
+void TestHistoryModel::show(history::DrawList draws)
+{
+    m_draws = std::move(draws);
+    m_grid->setDraws(m_draws);
+}
 
 void TestHistoryModel::init()
 {
@@ -104,7 +116,7 @@ void TestHistoryModel::cellTexts()
     QFETCH(QList<DrawRecord>, draws);
     QFETCH(QList<QStringList>, expected);
 
-    m_grid->setDraws(drawList(fields, draws));
+    show(drawList(fields, draws));
     QCOMPARE(m_grid->rowCount(), expected.size());
     QCOMPARE(m_grid->columnCount(), fields.size());
     for (int row = 0; row < m_grid->rowCount(); ++row) {
@@ -118,7 +130,7 @@ void TestHistoryModel::cellTexts()
 
 void TestHistoryModel::cellsOutsideTheGrid()
 {
-    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}}));
+    show(drawList(DrawFields, {{1, 2, u"12345"_s}}));
     for (const auto &[row, column] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 3}, {2, 3}, {1, 3}}) {
         QVERIFY(m_grid->cellText(row, column).isEmpty());
     }
@@ -128,8 +140,8 @@ void TestHistoryModel::cellsOutsideTheGrid()
 // The refresh cycle reads rows 1 and 2 after every load and gets empty texts.
 void TestHistoryModel::unreadableTableLeavesTheHeaderRowAlone()
 {
-    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
-    m_grid->setDraws(history::DrawList());
+    show(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
+    show(history::DrawList());
     QCOMPARE(m_grid->rowCount(), 1);
     QCOMPARE(m_grid->columnCount(), 0);
     QCOMPARE(m_grid->rowHeight(0), 30);
@@ -141,7 +153,7 @@ void TestHistoryModel::unreadableTableLeavesTheHeaderRowAlone()
 // 期号 and 开奖号码 are coloured in the draw rows only; every cell, the header's too, is centred.
 void TestHistoryModel::coloursAndAlignment()
 {
-    m_grid->setDraws(drawList(DrawFields + QStringList{u"备注"_s}, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
+    show(drawList(DrawFields + QStringList{u"备注"_s}, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
     const QColor none;
     const QList<QList<QColor>> backgrounds{{none, none, none, none},
                                            {none, QColor(128, 160, 128), QColor(128, 128, 255), none},
@@ -165,7 +177,7 @@ void TestHistoryModel::coloursAndAlignment()
 
 void TestHistoryModel::headerRowHeight()
 {
-    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
+    show(drawList(DrawFields, {{1, 2, u"12345"_s}, {3, 4, u"67890"_s}}));
     QCOMPARE(m_grid->rowHeight(0), 30);
     QCOMPARE(m_grid->rowHeight(1), 0);
     QCOMPARE(m_grid->rowHeight(2), 0);
@@ -176,7 +188,7 @@ void TestHistoryModel::headerRowHeight()
 // A load changes every cell; views get one reset, then the header height they lost with it.
 void TestHistoryModel::loadSendsOneReset()
 {
-    m_grid->setDraws(drawList(DrawFields, {{1, 2, u"12345"_s}}));
+    show(drawList(DrawFields, {{1, 2, u"12345"_s}}));
     QSignalSpy resets(m_grid, &HistoryModel::modelReset);
     QSignalSpy changes(m_grid, &HistoryModel::dataChanged);
     QSignalSpy inserts(m_grid, &HistoryModel::rowsInserted);
@@ -191,7 +203,7 @@ void TestHistoryModel::loadSendsOneReset()
     for (int i = 999; i >= 1; --i) {
         draws.append({i, 20240000 + i, u"%1"_s.arg(i, 5, 10, QChar(u'0'))});
     }
-    m_grid->setDraws(drawList(DrawFields, draws));
+    show(drawList(DrawFields, draws));
 
     QCOMPARE(resets.count(), 1);
     QCOMPARE(rowsAtReset, 1000);
@@ -211,7 +223,7 @@ void TestHistoryModel::textsSurviveManyLoads()
         for (int i = 0; i < 50 - round; ++i) {
             draws.append({i, round, u"round %1 draw %2"_s.arg(round).arg(i)});
         }
-        m_grid->setDraws(drawList(DrawFields, draws));
+        show(drawList(DrawFields, draws));
     }
     QCOMPARE(m_grid->rowCount(), 12);
     for (int row = 1; row < 12; ++row) {

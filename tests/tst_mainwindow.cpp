@@ -17,6 +17,7 @@
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using ui::MainWindow;
 
 namespace {
 

@@ -55,7 +55,7 @@ QString verdicts(const PlanTally &tally)
 {
     QString text;
     for (auto it = tally.latest.crbegin(); it != tally.latest.crend(); ++it)
-        text += it->hit ? u'中' : u'挂';
+        text += it->outcome == plans::Outcome::Hit ? u'中' : u'挂';
     return text;
 }
 
@@ -99,8 +99,8 @@ private slots:
     void recordedPlansAreTheComputedPlans();
     void recordAgreesWithThePlansOnALongHistory();
     void latestIssuesAndSeriesAreBounded();
-    void pendingPlanIsThePlanBoxesPlan_data();
-    void pendingPlanIsThePlanBoxesPlan();
+    void plansInTheOrderOfTheComputation_data();
+    void plansInTheOrderOfTheComputation();
 };
 
 // The histories are worked out by hand from the number sets: set A (differences 0, 1, 4, 7) has
@@ -231,7 +231,7 @@ void TestPlanRecord::digitsInAnyTextForm()
     for (std::size_t plan = 0; plan < wide.plans.size(); ++plan) {
         QCOMPARE(bytes.plans[plan].latest, wide.plans[plan].latest);
         QCOMPARE(bytes.plans[plan].stake, wide.plans[plan].stake);
-        QCOMPARE(bytes.plans[plan].pending, wide.plans[plan].pending);
+        QCOMPARE(bytes.plans[plan].pendingMultiplier, wide.plans[plan].pendingMultiplier);
     }
     QCOMPARE(wide.plans[0].judged, 2);
 }
@@ -484,32 +484,22 @@ void TestPlanRecord::latestIssuesAndSeriesAreBounded()
     }
 }
 
-void TestPlanRecord::pendingPlanIsThePlanBoxesPlan_data()
+// The record names its plans in the order the computation makes them, with or without draws.
+void TestPlanRecord::plansInTheOrderOfTheComputation_data()
 {
     QTest::addColumn<QStringList>("draws");
-    QTest::addColumn<QString>("latest");
-    QTest::addColumn<QString>("previous");
-    QTest::addColumn<QString>("tail");
-
-    QTest::newRow("two draws") << QStringList{u"140101119 30861"_s, u"140101120 57924"_s} << u"57924"_s << u"30861"_s
-                               << u"120"_s;
-    QTest::newRow("newest not digits") << QStringList{u"140101001 30861"_s, u"140101002 5792"_s} << u"5792"_s
-                                       << u"30861"_s << u"002"_s;
-    QTest::newRow("one draw") << QStringList{u"140101023 57924"_s} << u"57924"_s << QString() << u"023"_s;
-    QTest::newRow("empty") << QStringList() << QString() << QString() << QString();
+    QTest::newRow("three draws") << QStringList{u"140101118 98765"_s, u"140101119 30861"_s, u"140101120 57924"_s};
+    QTest::newRow("empty") << QStringList();
 }
 
-void TestPlanRecord::pendingPlanIsThePlanBoxesPlan()
+void TestPlanRecord::plansInTheOrderOfTheComputation()
 {
     QFETCH(QStringList, draws);
-    QFETCH(QString, latest);
-    QFETCH(QString, previous);
-    QFETCH(QString, tail);
     const PlanRecord record = plans::buildRecord(ListedDraws(draws));
-    const plans::Derivation derived = plans::derive(latest, previous, tail);
+    const plans::Derivation derived = plans::derive(u"57924"_s, u"30861"_s, u"120"_s);
     for (std::size_t plan = 0; plan < 4; ++plan) {
-        QCOMPARE(record.plans[plan].pending, derived.plans[plan]);
-        QVERIFY(record.plans[plan].pending.text);
+        QCOMPARE(record.plans[plan].pair, derived.plans[plan].pair);
+        QCOMPARE(record.plans[plan].number, derived.plans[plan].number);
     }
 }
 

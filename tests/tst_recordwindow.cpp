@@ -25,6 +25,13 @@
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
+namespace PlanBox = ui::PlanBox;
+using app::Controller;
+using app::Platform;
+using app::Settings;
+using history::DrawRecord;
+using ui::MainWindow;
+using ui::RecordWindow;
 
 namespace {
 
@@ -381,10 +388,11 @@ void TestRecordWindow::mainWindowStaysAsItIs()
 {
     start(KnownHistory);
     const QObjectList before = m_window->children();
+    const Qt::ContextMenuPolicy gridMenu = m_window->grid()->contextMenuPolicy();
     QVERIFY(openRecord());
     QCOMPARE(m_window->children(), before);
     QVERIFY(!m_controller->recordWindow()->parent());
-    QCOMPARE(m_window->grid()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    QCOMPARE(m_window->grid()->contextMenuPolicy(), gridMenu);
 }
 
 QTEST_MAIN(TestRecordWindow)

@@ -4,6 +4,10 @@
 #include "app/settings.h"
 
 using namespace Qt::StringLiterals;
+using app::defaultSettings;
+using app::isPlainHost;
+using app::readSettings;
+using app::Settings;
 
 class TestSettings : public QObject
 {

@@ -17,6 +17,13 @@
 #include "ui/qtplatform.h"
 
 using namespace Qt::StringLiterals;
+using app::Controller;
+using app::Platform;
+using app::Settings;
+using ui::installQtChineseTranslation;
+using ui::MainWindow;
+using ui::ProgramName;
+using ui::QtMessageBoxes;
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
-#include "history/historymodel.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/faultvfs.h"
+#include "tests/support/loadedgrid.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -26,6 +26,9 @@
 #endif
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
+using support::LoadedGrid;
+using ui::HistoryModel;
 
 Q_DECLARE_METATYPE(FaultVfs::Operation)
 
@@ -160,8 +163,8 @@ void TestStoreFaults::tableOfAnotherTool()
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
     const QList<DrawRecord> expected = newestFirst(drawSeries(20240001, 23));
     QCOMPARE(readDrawStoreFile(m_path), expected);
-    HistoryModel grid;
-    grid.setDraws(history::readDraws(m_path));
+    LoadedGrid grid;
+    grid.load(m_path);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridRow(grid, 0), header);
     QCOMPARE(gridRow(grid, 1).first(3),
@@ -187,8 +190,8 @@ void TestStoreFaults::readOnlyDirectory()
 
         QVERIFY(!history::appendDraws(m_path, drawSeries(20240021, 3)));
         QVERIFY(!history::compactStore(m_path));
-        HistoryModel grid;
-        grid.setDraws(history::readDraws(m_path));
+        LoadedGrid grid;
+        grid.load(m_path);
         QCOMPARE(grid.rowCount(), stored.size() + 1);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
     }
@@ -237,8 +240,8 @@ void TestStoreFaults::diskFullDuringAppend()
 
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(stored));
-    HistoryModel grid;
-    grid.setDraws(history::readDraws(m_path));
+    LoadedGrid grid;
+    grid.load(m_path);
     QCOMPARE(grid.rowCount(), stored.size() + 1);
     QVERIFY(history::appendDraws(m_path, drawSeries(20243001, 3)));
     QCOMPARE(readDrawStoreFile(m_path).size(), stored.size() + 3);

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 
 QByteArray gbkBytes(const QString &text)
 {

@@ -30,4 +30,4 @@ struct DrawChartStyle
 
 // A GBK page with its title, the preamble and one table row per draw, in the order given, cells on lines
 // of their own.
-QByteArray drawChartPage(const QList<DrawRecord> &rows, const DrawChartStyle &style = {});
+QByteArray drawChartPage(const QList<history::DrawRecord> &rows, const DrawChartStyle &style = {});

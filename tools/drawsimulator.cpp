@@ -6,6 +6,7 @@
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 
 namespace {
 

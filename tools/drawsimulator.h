@@ -32,7 +32,7 @@ public:
     DrawSimulator(const QDateTime &start, std::chrono::milliseconds interval, quint32 seed, QObject *parent = nullptr);
 
     // The shown draws, oldest first.
-    const QList<DrawRecord> &draws() const;
+    const QList<history::DrawRecord> &draws() const;
     // The whole page in GBK.
     QByteArray page() const;
     // Answers GET /ssc/3jbzs.php on the server with the page of that moment, anything else with 404.
@@ -50,7 +50,7 @@ private:
     std::chrono::milliseconds m_interval;
     QRandomGenerator m_random;
     QTimer m_timer;
-    QList<DrawRecord> m_draws;
+    QList<history::DrawRecord> m_draws;
     QDate m_day;
     int m_number = 0;
     qint32 m_serial = 0;

@@ -6,6 +6,8 @@
 
 // The names of the window's hidden work fields and of its four plan boxes. The window gives its
 // edit boxes these names, and the handlers address them by them.
+namespace ui {
+
 namespace WorkField {
 // Written by the refresh cycle, read by the plan computation.
 inline constexpr QStringView LatestDraw = u"编辑框1";
@@ -41,3 +43,5 @@ inline constexpr QStringView FirstTwoPlan2 = u"编辑框24";
 // In the order of their pages: 后二 plan 1 and 2, 前二 plan 1 and 2.
 inline constexpr std::array<QStringView, 4> All = {LastTwoPlan1, LastTwoPlan2, FirstTwoPlan1, FirstTwoPlan2};
 } // namespace PlanBox
+
+} // namespace ui

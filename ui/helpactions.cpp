@@ -26,8 +26,6 @@ QString chatLink(const QString &contactNumber, const QString &chatSite)
     return u"tencent://message/?uin="_s + contactNumber + u"&Site="_s + chatSite + u"&Menu=yes"_s;
 }
 
-} // namespace ui
-
 HelpActions::HelpActions(MainWindow &window,
                          Waiter &waiter,
                          MessageBoxes &messageBoxes,
@@ -63,3 +61,5 @@ void HelpActions::onBuyClicked()
     // Without a handler for the scheme nothing happens, and nothing is reported.
     m_urlOpener.open(ui::chatLink(m_contactNumber, m_chatSite));
 }
+
+} // namespace ui

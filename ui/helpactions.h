@@ -2,17 +2,17 @@
 
 #include <QObject>
 
+namespace ui {
+
 class MainWindow;
 class MessageBoxes;
 class UrlOpener;
 class Waiter;
 
-namespace ui {
 // The text the instructions button writes into the four plan boxes.
 QString instructionsText(const QString &contactNumber);
 // The chat link the buy button hands to the desktop.
 QString chatLink(const QString &contactNumber, const QString &chatSite);
-} // namespace ui
 
 // The instructions, after-sales and buy buttons: nothing here touches the draw data.
 class HelpActions final : public QObject
@@ -42,3 +42,5 @@ private:
     const QString m_contactNumber;
     const QString m_chatSite;
 };
+
+} // namespace ui

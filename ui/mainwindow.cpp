@@ -3,11 +3,13 @@
 #include <limits>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -18,8 +20,11 @@
 #include <QTimer>
 
 #include "ui/fieldnames.h"
+#include "ui/historymodel.h"
 
 using namespace Qt::StringLiterals;
+
+namespace ui {
 
 namespace {
 
@@ -32,6 +37,7 @@ const QColor BadgeRed(234, 0, 0);
 const QString Kai = u"楷体_GB2312"_s;
 const QString Song = u"宋体"_s;
 const QString PagesToolTip = u"云鹊二星计划软件"_s;
+const QString PlanRecordItem = u"计划记录..."_s;
 
 enum class Style
 {
@@ -256,6 +262,7 @@ void MainWindow::buildPlanPages()
         m_pages->addTab(page, pageCaptions[i]);
         m_pages->setTabToolTip(i, PagesToolTip);
         new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
+        offerContextMenu(box);
         m_planBoxes.insert(name, box);
     }
 }
@@ -320,6 +327,10 @@ void MainWindow::buildGrid()
     m_grid->verticalHeader()->setMinimumSectionSize(8);
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 6);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_history = new HistoryModel(m_grid);
+    m_grid->setModel(m_history);
+    connect(m_history, &HistoryModel::rowHeightChanged, m_grid, &QTableView::setRowHeight);
+    offerContextMenu(m_grid);
 }
 
 void MainWindow::buildBand()
@@ -380,6 +391,16 @@ QStringList MainWindow::planBoxNames()
     return names;
 }
 
+void MainWindow::showDraws(const history::DrawList &draws)
+{
+    m_history->setDraws(draws);
+}
+
+const HistoryModel &MainWindow::historyModel() const
+{
+    return *m_history;
+}
+
 QTableView *MainWindow::grid() const
 {
     return m_grid;
@@ -438,6 +459,39 @@ void MainWindow::installFontSubstitutions()
 #endif
 }
 
+void MainWindow::offerContextMenu(QAbstractScrollArea *owner)
+{
+    // A scroll area reports the mouse's menu position in its viewport's coordinates.
+    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint &pos) {
+        showContextMenu(owner, owner->viewport()->mapToGlobal(pos));
+    });
+}
+
+void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globalPos)
+{
+    const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
+    const int plan = planBox ? int(planBoxNames().indexOf(planBox->objectName())) : -1;
+    QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
+    auto *record = new QAction(PlanRecordItem, menu);
+    connect(record, &QAction::triggered, this, [this, plan] {
+        emit planRecordRequested(plan);
+    });
+    // The plan boxes keep their editing items, under the record's.
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, record);
+    if (first)
+        menu->insertSeparator(first);
+    menu->exec(globalPos);
+    delete menu;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit closeRequested();
+}
+
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -447,3 +501,5 @@ void MainWindow::paintEvent(QPaintEvent *event)
         QMetaObject::invokeMethod(this, &MainWindow::firstPainted, Qt::QueuedConnection);
     }
 }
+
+} // namespace ui

@@ -4,6 +4,11 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace history {
+class DrawList;
+}
+
+class QAbstractScrollArea;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -11,9 +16,14 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 
+namespace ui {
+
+class HistoryModel;
+
 // The program's only window: the button band, the history grid, the plan pages with the about
 // box, the banner, and the hidden edit boxes that serve as work fields. It holds no logic; the
-// controller drives it. Every control carries its given name as objectName.
+// controller drives it and listens to its signals. Every control carries its given name as
+// objectName.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +44,13 @@ public:
     // The four plan boxes, in the order of their pages.
     static QStringList planBoxNames();
 
+    // The grid shows these draws from now on; the list must outlive the window, and whoever
+    // changes it calls showDraws() again before the next event is served.
+    void showDraws(const history::DrawList &draws);
+    void showDraws(history::DrawList &&) = delete;
+    // What the grid shows.
+    const HistoryModel &historyModel() const;
+
     QTableView *grid() const;
     QPushButton *refreshButton() const;
     QPushButton *computeButton() const;
@@ -51,11 +68,22 @@ public:
 signals:
     // Emitted once, after the window has been painted for the first time.
     void firstPainted();
+    // The user asked to close the window. It stays open: the listener asks the close question
+    // and ends the program itself.
+    void closeRequested();
+    // The record item of a context menu: plan is the index of the plan box whose menu it was (in
+    // the order of planBoxNames()), -1 for the grid's menu.
+    void planRecordRequested(int plan);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The plan boxes and the grid, by right click and by the menu key.
+    void offerContextMenu(QAbstractScrollArea *owner);
+    void showContextMenu(QAbstractScrollArea *owner, const QPoint &globalPos);
+
     void buildBand();
     void buildPlanPages();
     void buildAboutPage(const QString &contactNumber, const QString &contactEmail);
@@ -65,6 +93,7 @@ private:
 
     QHash<QString, QLineEdit *> m_workFields;
     QHash<QString, QPlainTextEdit *> m_planBoxes;
+    HistoryModel *m_history = nullptr;
     QTableView *m_grid = nullptr;
     QTabWidget *m_pages = nullptr;
     QTimer *m_countdownTimer = nullptr;
@@ -75,3 +104,5 @@ private:
     QPushButton *m_buyButton = nullptr;
     bool m_painted = false;
 };
+
+} // namespace ui

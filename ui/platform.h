@@ -5,6 +5,8 @@
 // The few things the handlers need from the desktop, behind small interfaces so that every
 // handler can be driven by a test without a real dialog, pause or browser.
 
+namespace ui {
+
 // A modal message box. A note has an OK button only and no icon; a question has OK and
 // Cancel and the question-mark icon. An empty title leaves the platform's default title.
 class MessageBoxes
@@ -42,3 +44,5 @@ public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString &link) = 0;
 };
+
+} // namespace ui

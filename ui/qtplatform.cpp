@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace ui {
+
 bool installQtChineseTranslation(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
@@ -48,3 +50,5 @@ bool QtUrlOpener::open(const QString &link)
 {
     return QDesktopServices::openUrl(QUrl(link));
 }
+
+} // namespace ui

@@ -5,6 +5,8 @@
 class QCoreApplication;
 class QWidget;
 
+namespace ui {
+
 // The program's name. Qt titles a window that has no title of its own with the application name,
 // so main() gives the application this name and the untitled message boxes show it. (A display
 // name would instead be appended to every given window title.)
@@ -39,3 +41,5 @@ class QtUrlOpener final : public UrlOpener
 public:
     bool open(const QString &link) override;
 };
+
+} // namespace ui

@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QList>
 #include <QPlainTextEdit>
+#include <QPointF>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,7 +22,72 @@
 
 using namespace Qt::StringLiterals;
 
+namespace ui {
+
 namespace {
+
+QString planName(const plans::PlanTally &tally)
+{
+    return plans::pairWord(tally.pair) + u"方案"_s + QString::number(tally.number);
+}
+
+QString multiplierText(int multiplier)
+{
+    return QString::number(multiplier) + u'倍';
+}
+
+QStringList summaryRow(const plans::PlanTally &tally)
+{
+    return {planName(tally),
+            QString::number(tally.judged),
+            QString::number(tally.hits),
+            QString::number(tally.misses()),
+            plans::rateText(tally.hitRate()),
+            plans::intervalText(tally.interval()),
+            plans::rateText(tally.chanceRate()),
+            QString::number(tally.longestLosingRun),
+            QString::number(tally.currentLosingRun),
+            QString::number(tally.stake),
+            QString::number(tally.prize),
+            QString::number(tally.profit())};
+}
+
+QStringList latestRow(const plans::JudgedIssue &issue)
+{
+    return {QString::number(issue.issue),
+            issue.digits,
+            u"%1"_s.arg(issue.pair, 2, 10, QChar(u'0')),
+            issue.outcome == plans::Outcome::Hit ? u"中"_s : u"挂"_s,
+            multiplierText(issue.multiplier),
+            QString::number(issue.money)};
+}
+
+#ifdef SHT_HAVE_CHARTS
+// A chart line: x is the number of judged issues.
+QList<QPointF> chartPoints(const plans::PlanTally &tally, double (*value)(const plans::RecordPoint &))
+{
+    QList<QPointF> points;
+    points.reserve(tally.series.size());
+    for (const plans::RecordPoint &point : tally.series)
+        points.append({double(point.judged), value(point)});
+    return points;
+}
+
+double hitPercent(const plans::RecordPoint &point)
+{
+    return point.hitRate * 100.0;
+}
+
+double chancePercent(const plans::RecordPoint &point)
+{
+    return point.chanceRate * 100.0;
+}
+
+double profitYuan(const plans::RecordPoint &point)
+{
+    return double(point.profit);
+}
+#endif
 
 const QString ChanceLine = u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s;
 
@@ -182,14 +249,20 @@ QWidget *RecordWindow::buildChartBox()
 }
 #endif
 
-void RecordWindow::setContents(const RecordContents &contents)
+void RecordWindow::setRecord(const plans::PlanRecord &record)
 {
-    m_contents = contents;
+    m_record = record;
     const int row = std::max(0, m_summary->currentRow());
-    m_summary->setRowCount(int(m_contents.plans.size()));
-    for (int plan = 0; plan < m_contents.plans.size(); ++plan)
-        fillRow(m_summary, plan, m_contents.plans.at(plan).summary);
+    m_summary->setRowCount(int(m_record.plans.size()));
+    for (std::size_t plan = 0; plan < m_record.plans.size(); ++plan)
+        fillRow(m_summary, int(plan), summaryRow(m_record.plans[plan]));
     m_summary->setCurrentCell(std::min(row, m_summary->rowCount() - 1), 0);
+    showChosenPlan();
+}
+
+void RecordWindow::setPendingPlans(const plans::Derivation &shown)
+{
+    m_pendingPlans = shown;
     showChosenPlan();
 }
 
@@ -232,21 +305,28 @@ QChartView *RecordWindow::chartView() const
 void RecordWindow::showChosenPlan()
 {
     const int chosen = chosenPlan();
-    if (chosen < 0 || chosen >= m_contents.plans.size())
+    if (chosen < 0 || std::size_t(chosen) >= m_record.plans.size())
         return;
-    const RecordContents::Plan &plan = m_contents.plans.at(chosen);
-    const QString name = plan.summary.value(0);
-    m_latestHeading->setText(name + u"：最近"_s + QString::number(plan.latest.size()) + u"期开奖"_s);
+    const plans::PlanTally &plan = m_record.plans[std::size_t(chosen)];
+    m_latestHeading->setText(planName(plan) + u"：最近"_s + QString::number(plan.latest.size()) + u"期开奖"_s);
     QStringList columns = LatestColumns;
-    columns[2] = plan.pairWord;
+    columns[2] = plans::pairWord(plan.pair).toString();
     m_latest->setHorizontalHeaderLabels(columns);
     m_latest->setRowCount(int(plan.latest.size()));
     for (int row = 0; row < plan.latest.size(); ++row) {
-        fillRow(m_latest, row, plan.latest.at(row));
-        m_latest->item(row, 3)->setForeground(plan.latest.at(row).value(3) == u"中"_s ? Qt::red : Qt::darkGray);
+        const plans::JudgedIssue &issue = plan.latest.at(row);
+        fillRow(m_latest, row, latestRow(issue));
+        m_latest->item(row, 3)->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
     }
-    m_pendingHeading->setText(plan.pendingHeading);
-    m_pending->setPlainText(QString(plan.pendingText).replace(u"\r\n"_s, u"\n"_s));
+    const std::optional<QString> pending =
+        m_pendingPlans ? m_pendingPlans->plans[std::size_t(chosen)].text : std::optional<QString>();
+    if (pending) {
+        m_pendingHeading->setText(u"下期计划（按"_s + multiplierText(plan.pendingMultiplier) + u"投注）"_s);
+        m_pending->setPlainText(QString(*pending).replace(u"\r\n"_s, u"\n"_s));
+    } else {
+        m_pendingHeading->setText(u"下期无计划"_s);
+        m_pending->setPlainText(QString());
+    }
     showChart();
 }
 
@@ -262,20 +342,20 @@ void RecordWindow::showChart()
     auto *axisY = new QValueAxis;
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
-    if (chosen >= 0 && chosen < m_contents.plans.size()) {
-        const RecordContents::Plan &plan = m_contents.plans.at(chosen);
+    if (chosen >= 0 && std::size_t(chosen) < m_record.plans.size()) {
+        const plans::PlanTally &plan = m_record.plans[std::size_t(chosen)];
         QList<QLineSeries *> lines;
         QList<QList<QPointF>> values;
         if (m_chartChoice->currentIndex() == 0) {
-            chart->setTitle(plan.summary.value(0) + u"：累计命中率与随机命中率"_s);
-            lines = {makeSeries(u"命中率"_s, plan.hitRate), makeSeries(u"随机命中率"_s, plan.chanceRate)};
-            values = {plan.hitRate, plan.chanceRate};
+            chart->setTitle(planName(plan) + u"：累计命中率与随机命中率"_s);
+            values = {chartPoints(plan, hitPercent), chartPoints(plan, chancePercent)};
+            lines = {makeSeries(u"命中率"_s, values.at(0)), makeSeries(u"随机命中率"_s, values.at(1))};
             axisY->setTitleText(u"%"_s);
             axisY->setLabelFormat(u"%.1f"_s);
         } else {
-            chart->setTitle(plan.summary.value(0) + u"：累计盈亏"_s);
-            lines = {makeSeries(u"盈亏"_s, plan.profit)};
-            values = {plan.profit};
+            chart->setTitle(planName(plan) + u"：累计盈亏"_s);
+            values = {chartPoints(plan, profitYuan)};
+            lines = {makeSeries(u"盈亏"_s, values.at(0))};
             axisY->setTitleText(u"元"_s);
             axisY->setLabelFormat(u"%.0f"_s);
         }
@@ -299,3 +379,5 @@ void RecordWindow::showChart()
     delete old;
 #endif
 }
+
+} // namespace ui

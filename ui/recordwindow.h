@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QPointF>
+#include <optional>
+
 #include <QStringList>
 #include <QWidget>
+
+#include "plans/plancalculator.h"
+#include "plans/planrecord.h"
 
 class QChart;
 class QChartView;
@@ -12,31 +15,11 @@ class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
 
-// What the plan record window shows, as ready texts and points; the window only lays them out.
-struct RecordContents
-{
-    struct Plan
-    {
-        // The cells of its summary row, in the order of the summary's columns.
-        QStringList summary;
-        // 后二 or 前二: the heading of the column with the two digits the plan bets on.
-        QString pairWord;
-        // The latest judged issues, newest first: 期号, 开奖号码, the two digits, 中 or 挂, the
-        // multiplier and the money of the issue.
-        QList<QStringList> latest;
-        // The plan for the next issue, as its plan box shows it, and the line above it.
-        QString pendingHeading;
-        QString pendingText;
-        // Chart series: x is the number of judged issues.
-        QList<QPointF> hitRate;    // percent
-        QList<QPointF> chanceRate; // percent
-        QList<QPointF> profit;     // 元
-    };
-    QList<Plan> plans;
-};
+namespace ui {
 
 // The window "计划记录": a summary table of the four plans, and for the plan chosen in it, its
-// latest judged issues, its plan for the next issue and a chart of its record.
+// latest judged issues, its plan for the next issue and a chart of its record. It formats what
+// it is given and computes nothing.
 class RecordWindow final : public QWidget
 {
     Q_OBJECT
@@ -55,8 +38,10 @@ public:
     explicit RecordWindow(QWidget *parent = nullptr);
     ~RecordWindow() override;
 
-    // Keeps the chosen plan and chart.
-    void setContents(const RecordContents &contents);
+    // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan
+    // boxes show; until they are given, the window shows none.
+    void setRecord(const plans::PlanRecord &record);
+    void setPendingPlans(const plans::Derivation &shown);
 
     void choosePlan(int plan);
     int chosenPlan() const;
@@ -73,7 +58,8 @@ private:
     void showChosenPlan();
     void showChart();
 
-    RecordContents m_contents;
+    plans::PlanRecord m_record;
+    std::optional<plans::Derivation> m_pendingPlans;
     QTableWidget *m_summary = nullptr;
     QTableWidget *m_latest = nullptr;
     QLabel *m_latestHeading = nullptr;
@@ -82,3 +68,5 @@ private:
     QComboBox *m_chartChoice = nullptr;
     QChartView *m_chartView = nullptr;
 };
+
+} // namespace ui

@@ -28,7 +28,7 @@ template <typename Work> auto withDatabase(const QString &path, Work work)
 
 } // namespace
 
-bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows, const QStringList &schema)
+bool createDrawStoreFile(const QString &path, const QList<history::DrawRecord> &rows, const QStringList &schema)
 {
     return withDatabase(path, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
@@ -38,7 +38,7 @@ bool createDrawStoreFile(const QString &path, const QList<DrawRecord> &rows, con
         ok = ok && db.transaction();
         if (!rows.isEmpty())
             ok = ok && query.prepare(uR"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?, ?, ?))"_s);
-        for (const DrawRecord &row : rows) {
+        for (const history::DrawRecord &row : rows) {
             query.addBindValue(row.serial);
             query.addBindValue(row.issue);
             query.addBindValue(row.digits);
@@ -59,10 +59,10 @@ bool runSql(const QString &path, const QStringList &statements)
     });
 }
 
-QList<DrawRecord> readDrawStoreFile(const QString &path)
+QList<history::DrawRecord> readDrawStoreFile(const QString &path)
 {
     return withDatabase(path, [](QSqlDatabase &db) {
-        QList<DrawRecord> rows;
+        QList<history::DrawRecord> rows;
         QSqlQuery query(db);
         query.exec(uR"(SELECT "序号", "期号", "开奖号码" FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s);
         while (query.next()) {
@@ -87,18 +87,18 @@ QString integrityCheck(const QString &path)
     });
 }
 
-QList<DrawRecord> drawSeries(qint32 firstIssue, int count)
+QList<history::DrawRecord> drawSeries(qint32 firstIssue, int count)
 {
-    QList<DrawRecord> rows;
+    QList<history::DrawRecord> rows;
     rows.reserve(count);
     for (qint32 issue = firstIssue; issue < firstIssue + count; ++issue)
         rows.append({issue % 1000000, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
     return rows;
 }
 
-QList<DrawRecord> newestFirst(QList<DrawRecord> rows)
+QList<history::DrawRecord> newestFirst(QList<history::DrawRecord> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const DrawRecord &a, const DrawRecord &b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const history::DrawRecord &a, const history::DrawRecord &b) {
         return a.serial != b.serial ? a.serial > b.serial : a.issue > b.issue;
     });
     return rows;

@@ -36,17 +36,17 @@ inline const QStringList DigitsChecked{
 // Creates the file (or adds to it) with these statements, then inserts the rows in one
 // transaction. Statements such as PRAGMA page_size go first, before the table.
 bool createDrawStoreFile(const QString &path,
-                         const QList<DrawRecord> &rows = {},
+                         const QList<history::DrawRecord> &rows = {},
                          const QStringList &schema = DrawSchema::Shipped);
 // Runs statements on an existing file, one transaction for all.
 bool runSql(const QString &path, const QStringList &statements);
 // Every row, ordered by 序号 descending, then 期号 descending; empty if the file cannot be read.
 // A NULL 开奖号码 reads as a null text, a stored empty text as an empty one.
-QList<DrawRecord> readDrawStoreFile(const QString &path);
+QList<history::DrawRecord> readDrawStoreFile(const QString &path);
 // The first line of PRAGMA integrity_check: "ok" for a sound file.
 QString integrityCheck(const QString &path);
 
 // count draws from 期号 firstIssue on; 序号 is the issue's last six digits, 开奖号码 its last five.
-QList<DrawRecord> drawSeries(qint32 firstIssue, int count);
+QList<history::DrawRecord> drawSeries(qint32 firstIssue, int count);
 // In the order readDrawStoreFile() and the grid give them.
-QList<DrawRecord> newestFirst(QList<DrawRecord> rows);
+QList<history::DrawRecord> newestFirst(QList<history::DrawRecord> rows);

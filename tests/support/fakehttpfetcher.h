@@ -12,7 +12,7 @@
 
 // Serves canned bodies by URL and records every URL asked for. A URL without a page of its own
 // gets the common page; without that it fails like a download that fetched nothing.
-class FakeHttpFetcher final : public HttpFetcher
+class FakeHttpFetcher final : public feed::HttpFetcher
 {
 public:
     std::optional<QByteArray> get(const QUrl &url) override;

@@ -1,6 +1,6 @@
 #include "tests/support/fakes.h"
 
-MessageBoxes::Answer FakeMessageBoxes::show(Kind kind, const QString &text, const QString &title)
+ui::MessageBoxes::Answer FakeMessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {
     const Call call{kind, text, title};
     calls.append(call);

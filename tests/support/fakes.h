@@ -9,7 +9,7 @@
 
 // Records every message box and answers from a queue (OK once the queue is empty). onShow runs
 // while the box would be open, so a test can look at the window at that moment.
-class FakeMessageBoxes final : public MessageBoxes
+class FakeMessageBoxes final : public ui::MessageBoxes
 {
 public:
     struct Call
@@ -27,7 +27,7 @@ public:
 };
 
 // Records each pause and returns at once.
-class FakeWaiter final : public Waiter
+class FakeWaiter final : public ui::Waiter
 {
 public:
     void wait(int milliseconds) override;
@@ -37,7 +37,7 @@ public:
 };
 
 // Records each link; reports success unless told otherwise.
-class FakeUrlOpener final : public UrlOpener
+class FakeUrlOpener final : public ui::UrlOpener
 {
 public:
     bool open(const QString &link) override;

@@ -6,10 +6,13 @@
 
 #include "history/drawlist.h"
 
+namespace ui {
+
 // The history grid: row 0 holds the table's field names, rows 1 to N the draws newest first, in
 // the fixed columns 序号, 期号 and 开奖号码 (a table with more fields shows them as empty columns).
 // The view hides its own headers. Before the first setDraws() the grid is empty; a table that
-// could not be read leaves the header row alone, without columns.
+// could not be read leaves the header row alone, without columns. It shows a list its caller
+// owns and never changes it.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -17,9 +20,9 @@ class HistoryModel : public QAbstractTableModel
 public:
     enum Column
     {
-        SerialColumn = 0,
-        IssueColumn = 1,
-        DigitsColumn = 2
+        SerialColumn = history::DrawList::SerialField,
+        IssueColumn = history::DrawList::IssueField,
+        DigitsColumn = history::DrawList::DigitsField
     };
 
     static constexpr int HeaderRow = 0;
@@ -40,9 +43,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Shows these draws instead of the ones before: one model reset, then rowHeightChanged() for
-    // the header row, whose height a view forgets on the reset.
-    void setDraws(history::DrawList draws);
-    const history::DrawList &draws() const;
+    // the header row, whose height a view forgets on the reset. The list must outlive the model,
+    // and whoever changes it calls setDraws() again before the next event is served.
+    void setDraws(const history::DrawList &draws);
+    void setDraws(history::DrawList &&) = delete;
 
     // What the cell shows; a cell outside the grid gives an empty text.
     QString cellText(int row, int column) const;
@@ -53,6 +57,7 @@ signals:
     void rowHeightChanged(int row, int pixels);
 
 private:
-    history::DrawList m_draws;
-    bool m_filled = false;
+    const history::DrawList *m_draws = nullptr;
 };
+
+} // namespace ui

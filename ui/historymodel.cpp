@@ -1,6 +1,8 @@
-#include "history/historymodel.h"
+#include "ui/historymodel.h"
 
 #include <QBrush>
+
+namespace ui {
 
 HistoryModel::HistoryModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -8,15 +10,15 @@ HistoryModel::HistoryModel(QObject *parent)
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_filled) {
+    if (parent.isValid() || !m_draws) {
         return 0;
     }
-    return static_cast<int>(m_draws.size()) + 1;
+    return static_cast<int>(m_draws->size()) + 1;
 }
 
 int HistoryModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_draws.fieldNames().size());
+    return parent.isValid() || !m_draws ? 0 : static_cast<int>(m_draws->fieldNames().size());
 }
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
@@ -53,18 +55,12 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void HistoryModel::setDraws(history::DrawList draws)
+void HistoryModel::setDraws(const history::DrawList &draws)
 {
     beginResetModel();
-    m_draws = std::move(draws);
-    m_filled = true;
+    m_draws = &draws;
     endResetModel();
     emit rowHeightChanged(HeaderRow, HeaderHeight);
-}
-
-const history::DrawList &HistoryModel::draws() const
-{
-    return m_draws;
 }
 
 QString HistoryModel::cellText(int row, int column) const
@@ -73,22 +69,14 @@ QString HistoryModel::cellText(int row, int column) const
         return {};
     }
     if (row == HeaderRow) {
-        return m_draws.fieldNames().at(column);
+        return m_draws->fieldNames().at(column);
     }
-    const qsizetype draw = row - 1;
-    switch (column) {
-    case SerialColumn:
-        return QString::number(m_draws.serial(draw));
-    case IssueColumn:
-        return QString::number(m_draws.issue(draw));
-    case DigitsColumn:
-        return m_draws.digits(draw);
-    default:
-        return QStringLiteral("");
-    }
+    return m_draws->fieldText(row - 1, column);
 }
 
 int HistoryModel::rowHeight(int row) const
 {
     return row == HeaderRow && rowCount() > 0 ? HeaderHeight : 0;
 }
+
+} // namespace ui
