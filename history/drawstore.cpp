@@ -354,62 +354,72 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
     if (!execute(db, "BEGIN IMMEDIATE")) {
         return false;
     }
+    const QByteArray table = quotedName(Table);
+    const QByteArray serial = quotedName(SerialField);
+    const QByteArray issue = quotedName(IssueField);
+    const QByteArray digits = quotedName(DigitsField);
+    const QByteArray columns = " (" + serial + ", " + issue + ", " + digits + ") VALUES (?1, ?2, ?3)";
+    // OR ABORT overrides a ROLLBACK that the file declares on a column: a rejected row undoes its own
+    // statement only, never the rows stored before it.
+    Statement insert(db,
+                     "INSERT OR ABORT INTO " + table + columns + " ON CONFLICT (" + issue + ") DO UPDATE SET "
+                         + serial + " = excluded." + serial + ", " + digits + " = excluded." + digits);
+    // Without a unique 期号 in the file, the same replacement is an update before the insert.
+    const bool plain = !insert.isValid();
+    Statement update(plain ? db : nullptr,
+                     "UPDATE OR ABORT " + table + " SET " + serial + " = ?1, " + digits + " = ?3 WHERE " + issue
+                         + " = ?2");
+    Statement plainInsert(plain ? db : nullptr, "INSERT OR ABORT INTO " + table + columns);
+    sqlite3_stmt *const adding = plain ? plainInsert.get() : insert.get();
+    if (!adding) {
+        // Not a draw table: the file is left exactly as it was.
+        execute(db, "ROLLBACK");
+        return false;
+    }
+    // Stores one draw: SQLITE_DONE, or the result of the statement that failed.
+    const auto store = [&](const DrawRecord &draw) {
+        const QByteArray text = draw.digits.toUtf8();
+        if (update.isValid()) {
+            bindDraw(update.get(), 1, 2, 3, draw, text);
+            const int result = sqlite3_step(update.get());
+            sqlite3_reset(update.get());
+            if (result == SQLITE_DONE && sqlite3_changes(db) > 0) {
+                return result;
+            }
+            if (result != SQLITE_DONE && sqlite3_get_autocommit(db)) {
+                return result;
+            }
+        }
+        bindDraw(adding, 1, 2, 3, draw, text);
+        const int result = sqlite3_step(adding);
+        sqlite3_reset(adding);
+        return result;
+    };
+    // Rows whose rejection took the whole transaction with it: left out when the page is replayed.
+    std::vector<bool> dropped(std::size_t(page.size()), false);
     bool allStored = true;
-    bool transactionLost = false;
-    {
-        const QByteArray table = quotedName(Table);
-        const QByteArray serial = quotedName(SerialField);
-        const QByteArray issue = quotedName(IssueField);
-        const QByteArray digits = quotedName(DigitsField);
-        const QByteArray columns = " (" + serial + ", " + issue + ", " + digits + ") VALUES (?1, ?2, ?3)";
-        Statement insert(db,
-                         "INSERT INTO " + table + columns + " ON CONFLICT (" + issue + ") DO UPDATE SET " + serial
-                             + " = excluded." + serial + ", " + digits + " = excluded." + digits);
-        // Without a unique 期号 in the file, the same replacement is an update before the insert.
-        const bool plain = !insert.isValid();
-        Statement update(plain ? db : nullptr,
-                         "UPDATE " + table + " SET " + serial + " = ?1, " + digits + " = ?3 WHERE " + issue + " = ?2");
-        Statement plainInsert(plain ? db : nullptr, "INSERT INTO " + table + columns);
-        sqlite3_stmt *const adding = plain ? plainInsert.get() : insert.get();
-        if (!adding) {
-            // Not a draw table: the file is left exactly as it was.
-            execute(db, "ROLLBACK");
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        if (dropped[std::size_t(i)]) {
+            continue;
+        }
+        const int result = store(page.at(i));
+        if (result == SQLITE_DONE) {
+            continue;
+        }
+        allStored = false;
+        // A rejected row fails alone: SQLite undoes that statement and the transaction goes on.
+        if (!sqlite3_get_autocommit(db)) {
+            continue;
+        }
+        // The transaction is gone. A trigger's RAISE(ROLLBACK) rejects its row that way: the page is
+        // begun again without that row. After an I/O error, a full disk, a lock it could not get or a
+        // lack of memory, the page is given up: each later row would be stored on its own, part of
+        // a page. Each replay drops one more row, so a page replays at most once per row.
+        if ((result & 0xff) != SQLITE_CONSTRAINT || !execute(db, "BEGIN IMMEDIATE")) {
             return false;
         }
-        for (qsizetype i = 0; i < page.size(); ++i) {
-            const DrawRecord &draw = page.at(i);
-            const QByteArray text = draw.digits.toUtf8();
-            if (update.isValid()) {
-                bindDraw(update.get(), 1, 2, 3, draw, text);
-                if (update.run()) {
-                    if (sqlite3_changes(db) > 0) {
-                        continue;
-                    }
-                } else if (sqlite3_get_autocommit(db)) {
-                    allStored = false;
-                    transactionLost = true;
-                    break;
-                }
-            }
-            bindDraw(adding, 1, 2, 3, draw, text);
-            const int result = sqlite3_step(adding);
-            sqlite3_reset(adding);
-            if (result == SQLITE_DONE) {
-                continue;
-            }
-            allStored = false;
-            // A rejected row fails alone: SQLite undoes that statement and the transaction goes on.
-            // After an I/O error, a full disk, a lock it could not get or a lack of memory, SQLite
-            // may have rolled back the whole transaction instead; each later row would then be
-            // stored on its own, part of a page.
-            if (sqlite3_get_autocommit(db)) {
-                transactionLost = true;
-                break;
-            }
-        }
-    }
-    if (transactionLost) {
-        return false;
+        dropped[std::size_t(i)] = true;
+        i = -1;
     }
     if (!execute(db, "COMMIT")) {
         if (!sqlite3_get_autocommit(db)) {

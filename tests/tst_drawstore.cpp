@@ -401,6 +401,22 @@ void TestDrawStore::append_data()
         << DrawSchema::DigitsChecked << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{3, 102, u"22222"_s}, {2, 101, u"too long"_s}, {4, 103, u"33333"_s}} << 1
         << QList<DrawRecord>{{1, 100, u"00000"_s}, {3, 102, u"22222"_s}, {4, 103, u"33333"_s}} << false;
+    // A rejection that the file declares as a rollback of the whole transaction drops its row alone too.
+    const QList<DrawRecord> withDuplicate = {{2, 102, u"b"_s}, {1, 103, u"dup"_s}, {4, 104, u"d"_s}};
+    QTest::newRow("declared rollback on a stored serial")
+        << DrawSchema::SerialRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}} << withDuplicate << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("declared rollback, replacing by update")
+        << DrawSchema::SerialRollsBackWithoutUniqueIssue << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"x"_s}}
+        << QList<DrawRecord>{{3, 103, u"b"_s}, {2, 101, u"dup"_s}, {4, 104, u"d"_s}} << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"x"_s}, {3, 103, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("trigger rolling back")
+        << DrawSchema::TriggerRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}} << withDuplicate << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("trigger rolling back twice, first and last row")
+        << DrawSchema::TriggerRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}}
+        << QList<DrawRecord>{{5, 105, u"dup"_s}, {2, 102, u"b"_s}, {3, 101, u"c"_s}, {6, 106, u"dup"_s}} << 1
+        << QList<DrawRecord>{{3, 101, u"c"_s}, {2, 102, u"b"_s}} << false;
     QTest::newRow("table without unique issue")
         << DrawSchema::WithoutUniqueIssue << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << 2
