@@ -54,6 +54,9 @@ bool runSql(const QString &path, const QStringList &statements);
 // Every row, ordered by 序号 descending, then 期号 descending; empty if the file cannot be read.
 // A NULL 开奖号码 reads as a null text, a stored empty text as an empty one.
 QList<DrawRecord> readDrawStoreFile(const QString &path);
+// Writes over every overflow page of the file that is filled with this byte, as a damaged disk
+// would: a 开奖号码 of a few pages of one byte lies on such pages. The number of pages damaged.
+int damageOverflowPages(const QString &path, char filler);
 // The first line of PRAGMA integrity_check: "ok" for a sound file.
 QString integrityCheck(const QString &path);
 
