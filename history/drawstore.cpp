@@ -180,50 +180,38 @@ enum class RowsRead
     NeedSqlOrder,
 };
 
-// The table's fields in the rows of a SELECT * on it, and how such a row becomes a draw.
-class DrawColumns
+// Where the draw's fields stand in the rows of a SELECT * on the table (-1: missing), and how
+// such a row becomes a draw. Small enough to be copied into each read loop, where its places stay
+// in registers.
+struct DrawFields
 {
-public:
-    explicit DrawColumns(sqlite3_stmt *row)
-    {
-        for (int column = 0; column < sqlite3_column_count(row); ++column) {
-            m_names.append(QString::fromUtf8(sqlite3_column_name(row, column)));
-        }
-        m_serial = static_cast<int>(m_names.indexOf(SerialField));
-        m_issue = static_cast<int>(m_names.indexOf(IssueField));
-        m_digits = static_cast<int>(m_names.indexOf(DigitsField));
-    }
-
-    const QStringList &names() const
-    {
-        return m_names;
-    }
+    int serial = -1;
+    int issue = -1;
+    int digits = -1;
 
     bool hasKeys() const
     {
-        return m_serial >= 0 && m_issue >= 0;
+        return serial >= 0 && issue >= 0;
     }
 
-    // Appends the draw in the current row of a SELECT * on the table. With plainKeys, every 序号
-    // and 期号 must be a stored integer of 32 bits, the only values whose order a sort of the list
-    // reproduces exactly; on any other value nothing is appended and the result is false.
+    // Appends the draw in the current row. With plainKeys, every 序号 and 期号 must be a stored
+    // integer of 32 bits, the only values whose order a sort of the list reproduces exactly; on
+    // any other value nothing is appended and the result is false.
     bool append(sqlite3_stmt *row, bool plainKeys, DrawList &draws) const
     {
         bool plain = true;
-        const qint32 serial = key(row, m_serial, plainKeys, plain);
-        const qint32 issue = key(row, m_issue, plainKeys, plain);
+        const qint32 serialValue = key(row, serial, plainKeys, plain);
+        const qint32 issueValue = key(row, issue, plainKeys, plain);
         if (!plain) {
             return false;
         }
-        const auto *text = m_digits < 0 ? nullptr : sqlite3_column_text(row, m_digits);
-        draws.append(serial,
-                     issue,
-                     QByteArrayView(reinterpret_cast<const char *>(text),
-                                    text ? sqlite3_column_bytes(row, m_digits) : 0));
+        const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
+        draws.append(serialValue,
+                     issueValue,
+                     QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
         return true;
     }
 
-private:
     // A missing field reads as 0, any other value as its low 32 bits.
     static qint32 key(sqlite3_stmt *row, int column, bool plainKeys, bool &plain)
     {
@@ -239,11 +227,23 @@ private:
         }
         return static_cast<qint32>(value);
     }
+};
 
-    QStringList m_names;
-    int m_serial = -1;
-    int m_issue = -1;
-    int m_digits = -1;
+// The table's field names, from a statement that selects all of them, and the draw's places.
+struct TableFields
+{
+    explicit TableFields(sqlite3_stmt *row)
+    {
+        for (int column = 0; column < sqlite3_column_count(row); ++column) {
+            names.append(QString::fromUtf8(sqlite3_column_name(row, column)));
+        }
+        draw = {static_cast<int>(names.indexOf(SerialField)),
+                static_cast<int>(names.indexOf(IssueField)),
+                static_cast<int>(names.indexOf(DigitsField))};
+    }
+
+    QStringList names;
+    DrawFields draw;
 };
 
 // A row SQLite cannot give (a damaged page of the file) keeps its place in the list, as 序号 0,
@@ -278,21 +278,27 @@ bool sortNewestFirst(DrawList &draws, const std::vector<qsizetype> &unreadable)
 {
     const qsizetype count = draws.size();
     bool sorted = true;
-    qsizetype previous = -1;
-    auto skip = unreadable.cbegin();
-    for (qsizetype i = 0; i < count && sorted; ++i) {
-        if (skip != unreadable.cend() && *skip == i) {
-            ++skip;
-            continue;
+    if (unreadable.empty()) {
+        for (qsizetype i = 1; i < count && sorted; ++i) {
+            sorted = newerFirst(draws, i - 1, i);
         }
-        sorted = previous < 0 || newerFirst(draws, previous, i);
-        previous = i;
+    } else {
+        qsizetype previous = -1;
+        auto skip = unreadable.cbegin();
+        for (qsizetype i = 0; i < count && sorted; ++i) {
+            if (skip != unreadable.cend() && *skip == i) {
+                ++skip;
+                continue;
+            }
+            sorted = previous < 0 || newerFirst(draws, previous, i);
+            previous = i;
+        }
+        if (!sorted) {
+            return false;
+        }
     }
     if (sorted) {
         return true;
-    }
-    if (!unreadable.empty()) {
-        return false;
     }
     QList<qsizetype> order(count);
     std::iota(order.begin(), order.end(), qsizetype(0));
@@ -313,10 +319,11 @@ bool sortNewestFirst(DrawList &draws, const std::vector<qsizetype> &unreadable)
 // or left to SQLite's ORDER BY where only SQLite can tell it. After a row that fails, the read
 // goes on at the row stored before it.
 RowsRead readBackwards(
-    sqlite3 *db, const QByteArray &table, const DrawColumns &columns, qsizetype records, DrawList &draws)
+    sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
 {
-    const QByteArray rowid = rowidName(columns.names());
-    if (!columns.hasKeys() || rowid.isEmpty()) {
+    const QByteArray rowid = rowidName(fields.names);
+    const DrawFields draw = fields.draw;
+    if (!draw.hasKeys() || rowid.isEmpty()) {
         return RowsRead::NeedSqlOrder;
     }
     const QByteArray from = " FROM " + table + " WHERE " + rowid + " <= ?1 ORDER BY " + rowid + " DESC";
@@ -328,17 +335,17 @@ RowsRead readBackwards(
     }
     std::vector<qsizetype> unreadable;
     sqlite3_int64 bound = std::numeric_limits<sqlite3_int64>::max();
-    qsizetype readSinceBound = 0;
+    // Where the list stood when the read last began.
+    qsizetype startOfRead = 0;
     sqlite3_bind_int64(rows.get(), 1, bound);
     // Five digits a draw is the usual case; the arena grows for longer texts.
     draws.reserve(records, records * 5);
     while (draws.size() < records) {
         const int step = sqlite3_step(rows.get());
         if (step == SQLITE_ROW) {
-            if (!columns.append(rows.get(), true, draws)) {
+            if (!draw.append(rows.get(), true, draws)) {
                 return RowsRead::NeedSqlOrder;
             }
-            ++readSinceBound;
             continue;
         }
         sqlite3_reset(rows.get());
@@ -347,7 +354,7 @@ RowsRead readBackwards(
             return RowsRead::NeedSqlOrder;
         }
         sqlite3_bind_int64(failed.get(), 1, bound);
-        sqlite3_bind_int64(failed.get(), 2, readSinceBound);
+        sqlite3_bind_int64(failed.get(), 2, draws.size() - startOfRead);
         const bool found = sqlite3_step(failed.get()) == SQLITE_ROW;
         const sqlite3_int64 failedRowid = found ? sqlite3_column_int64(failed.get(), 0) : 0;
         sqlite3_reset(failed.get());
@@ -360,7 +367,7 @@ RowsRead readBackwards(
             break;
         }
         bound = failedRowid - 1;
-        readSinceBound = 0;
+        startOfRead = draws.size();
         sqlite3_bind_int64(rows.get(), 1, bound);
     }
     return sortNewestFirst(draws, unreadable) ? RowsRead::Read : RowsRead::NeedSqlOrder;
@@ -370,15 +377,16 @@ RowsRead readBackwards(
 // fails takes only itself out. False when the keys themselves cannot all be read.
 bool readByRowid(sqlite3 *db,
                  const QByteArray &table,
-                 const DrawColumns &columns,
+                 const TableFields &fields,
                  const QByteArray &order,
                  qsizetype records,
                  DrawList &draws)
 {
-    const QByteArray rowid = rowidName(columns.names());
+    const QByteArray rowid = rowidName(fields.names);
     if (rowid.isEmpty()) {
         return false;
     }
+    const DrawFields draw = fields.draw;
     Statement keys(db, "SELECT " + rowid + " FROM " + table + order);
     Statement row(db, "SELECT * FROM " + table + " WHERE " + rowid + " = ?1");
     if (!keys.isValid() || !row.isValid()) {
@@ -388,7 +396,7 @@ bool readByRowid(sqlite3 *db,
     while (draws.size() < records && (step = sqlite3_step(keys.get())) == SQLITE_ROW) {
         sqlite3_bind_int64(row.get(), 1, sqlite3_column_int64(keys.get(), 0));
         if (sqlite3_step(row.get()) == SQLITE_ROW) {
-            columns.append(row.get(), false, draws);
+            draw.append(row.get(), false, draws);
         } else {
             appendUnreadable(draws);
         }
@@ -399,7 +407,7 @@ bool readByRowid(sqlite3 *db,
 
 // The table in the order of SQLite's own ORDER BY 序号 DESC, 期号 DESC.
 RowsRead readSorted(
-    sqlite3 *db, const QByteArray &table, const DrawColumns &columns, qsizetype records, DrawList &draws)
+    sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
 {
     const QByteArray order =
         " ORDER BY " + quotedName(SerialField) + " DESC, " + quotedName(IssueField) + " DESC";
@@ -407,15 +415,16 @@ RowsRead readSorted(
     if (!sorted.isValid()) {
         return RowsRead::Failed;
     }
+    const DrawFields draw = fields.draw;
     draws.reserve(records, records * 5);
     int step = SQLITE_ROW;
     while (draws.size() < records && (step = sqlite3_step(sorted.get())) == SQLITE_ROW) {
-        columns.append(sorted.get(), false, draws);
+        draw.append(sorted.get(), false, draws);
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE) {
         // One failed row ends SQLite's sort for all, or for every row after it.
         DrawList byRowid;
-        if (readByRowid(db, table, columns, order, records, byRowid)) {
+        if (readByRowid(db, table, fields, order, records, byRowid)) {
             draws = std::move(byRowid);
         }
     }
@@ -442,18 +451,18 @@ bool readTable(const QString &path, DrawList &draws)
         const QByteArray table = quotedName(Table);
         Statement count(db, "SELECT COUNT(*) FROM " + table);
         // Prepared only, for the names of the fields.
-        Statement fields(db, "SELECT * FROM " + table);
-        if (count.isValid() && fields.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
+        Statement all(db, "SELECT * FROM " + table);
+        if (count.isValid() && all.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
             const qsizetype records = sqlite3_column_int64(count.get(), 0);
-            const DrawColumns columns(fields.get());
-            RowsRead result = readBackwards(db, table, columns, records, draws);
+            const TableFields fields(all.get());
+            RowsRead result = readBackwards(db, table, fields, records, draws);
             if (result == RowsRead::NeedSqlOrder) {
                 draws = {};
-                result = readSorted(db, table, columns, records, draws);
+                result = readSorted(db, table, fields, records, draws);
             }
             read = result == RowsRead::Read;
             draws.squeeze();
-            draws.setFieldNames(columns.names());
+            draws.setFieldNames(fields.names);
         }
     }
     if (!read) {
