@@ -206,9 +206,10 @@ struct DrawFields
             return false;
         }
         const auto *text = digits < 0 ? nullptr : sqlite3_column_text(row, digits);
-        draws.append(serialValue,
-                     issueValue,
-                     QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
+        draws.append(
+            serialValue,
+            issueValue,
+            QByteArrayView(reinterpret_cast<const char *>(text), text ? sqlite3_column_bytes(row, digits) : 0));
         return true;
     }
 
@@ -318,8 +319,8 @@ bool sortNewestFirst(DrawList &draws, const std::vector<qsizetype> &unreadable)
 // already, without the sort that ORDER BY 序号 would cost; the order is checked, and mended here
 // or left to SQLite's ORDER BY where only SQLite can tell it. After a row that fails, the read
 // goes on at the row stored before it.
-RowsRead readBackwards(
-    sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
+RowsRead
+readBackwards(sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
 {
     const QByteArray rowid = rowidName(fields.names);
     const DrawFields draw = fields.draw;
@@ -406,11 +407,9 @@ bool readByRowid(sqlite3 *db,
 }
 
 // The table in the order of SQLite's own ORDER BY 序号 DESC, 期号 DESC.
-RowsRead readSorted(
-    sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
+RowsRead readSorted(sqlite3 *db, const QByteArray &table, const TableFields &fields, qsizetype records, DrawList &draws)
 {
-    const QByteArray order =
-        " ORDER BY " + quotedName(SerialField) + " DESC, " + quotedName(IssueField) + " DESC";
+    const QByteArray order = " ORDER BY " + quotedName(SerialField) + " DESC, " + quotedName(IssueField) + " DESC";
     Statement sorted(db, "SELECT * FROM " + table + order);
     if (!sorted.isValid()) {
         return RowsRead::Failed;
@@ -533,8 +532,8 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
     // OR ABORT overrides a ROLLBACK that the file declares on a column: a rejected row undoes its own
     // statement only, never the rows stored before it.
     Statement insert(db,
-                     "INSERT OR ABORT INTO " + table + columns + " ON CONFLICT (" + issue + ") DO UPDATE SET "
-                         + serial + " = excluded." + serial + ", " + digits + " = excluded." + digits);
+                     "INSERT OR ABORT INTO " + table + columns + " ON CONFLICT (" + issue + ") DO UPDATE SET " + serial
+                         + " = excluded." + serial + ", " + digits + " = excluded." + digits);
     // Without a unique 期号 in the file, the same replacement is an update before the insert.
     const bool plain = !insert.isValid();
     Statement update(plain ? db : nullptr,

@@ -187,11 +187,10 @@ QList<QStringList> fortyDrawsShown(const QList<int> &damaged)
 {
     QList<QStringList> rows;
     for (int serial = 40; serial >= 1; --serial) {
-        rows.append(damaged.contains(serial)
-                        ? QStringList{u"0"_s, u"0"_s, u""_s}
-                        : QStringList{QString::number(serial),
-                                      QString::number(20240100 + serial),
-                                      u"%1"_s.arg(serial, 5, 10, QChar(u'0'))});
+        rows.append(damaged.contains(serial) ? QStringList{u"0"_s, u"0"_s, u""_s}
+                                             : QStringList{QString::number(serial),
+                                                           QString::number(20240100 + serial),
+                                                           u"%1"_s.arg(serial, 5, 10, QChar(u'0'))});
     }
     return rows;
 }
@@ -272,21 +271,25 @@ void TestDrawStore::load_data()
     QTest::newRow("serial descending") << ThreeDraws
                                        << QList<QStringList>{{u"3"_s, u"20240103"_s, u"33333"_s},
                                                              {u"2"_s, u"20240102"_s, u"22222"_s},
-                                                             {u"1"_s, u"20240101"_s, u"11111"_s}} << false;
+                                                             {u"1"_s, u"20240101"_s, u"11111"_s}}
+                                       << false;
     QTest::newRow("equal serials by issue descending")
         << QList<DrawRecord>{{5, 100, u"a"_s}, {5, 300, u"c"_s}, {6, 50, u"w"_s}, {5, 200, u"b"_s}}
         << QList<QStringList>{{u"6"_s, u"50"_s, u"w"_s},
                               {u"5"_s, u"300"_s, u"c"_s},
                               {u"5"_s, u"200"_s, u"b"_s},
-                              {u"5"_s, u"100"_s, u"a"_s}} << false;
+                              {u"5"_s, u"100"_s, u"a"_s}}
+        << false;
     QTest::newRow("nine-digit issue") << QList<DrawRecord>{{1, 123456789, u"01234"_s}}
                                       << QList<QStringList>{{u"1"_s, u"123456789"_s, u"01234"_s}} << false;
     QTest::newRow("serial zero") << QList<DrawRecord>{{0, 7, u"00000"_s}}
                                  << QList<QStringList>{{u"0"_s, u"7"_s, u"00000"_s}} << false;
     QTest::newRow("negative values") << QList<DrawRecord>{{-3, -20240101, u"1"_s}, {2, 5, u"2"_s}}
-                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s}, {u"-3"_s, u"-20240101"_s, u"1"_s}} << false;
-    QTest::newRow("digits longer than five bytes") << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}}
-                                                   << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}} << false;
+                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s}, {u"-3"_s, u"-20240101"_s, u"1"_s}}
+                                     << false;
+    QTest::newRow("digits longer than five bytes")
+        << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}} << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}}
+        << false;
 
     // A file whose pages were damaged by other means: the grid keeps a row for every row the
     // table counts, and the rows after a damaged one still show.
@@ -378,10 +381,9 @@ void TestDrawStore::loadOrderIsSqlOrder_data()
     QTest::newRow("column named _rowid_")
         << QStringList{uR"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT, "_rowid_" INTEGER))"_s}
         << insertRows(uR"(("序号", "期号", "开奖号码", "_rowid_"))"_s, rowidColumn);
-    QTest::newRow("view")
-        << QStringList{uR"(CREATE TABLE "开奖" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT))"_s,
-                       uR"(CREATE VIEW "表" AS SELECT * FROM "开奖" WHERE "期号" % 2 = 0)"_s}
-        << insertRows(keys, shuffled, u"开奖"_s);
+    QTest::newRow("view") << QStringList{uR"(CREATE TABLE "开奖" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT))"_s,
+                                         uR"(CREATE VIEW "表" AS SELECT * FROM "开奖" WHERE "期号" % 2 = 0)"_s}
+                          << insertRows(keys, shuffled, u"开奖"_s);
     QTest::newRow("without rowid")
         << QStringList{uR"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER PRIMARY KEY, "开奖号码" TEXT) WITHOUT ROWID)"_s}
         << insertRows(keys, {u"1, 30, 'a'"_s, u"3, 10, 'b'"_s, u"2, 20, 'c'"_s});
