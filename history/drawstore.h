@@ -16,13 +16,16 @@ QString databasePath(const QString &programDirectory);
 
 // Every draw, newest first: by 序号 descending, equal 序号 by 期号 descending. The field names are
 // the table's own, in the file's order; the draws' values come from the fields 序号, 期号 and
-// 开奖号码 wherever they stand. A file that cannot be read gives no field names and no draws.
+// 开奖号码 wherever they stand. There are as many draws as the table counts rows: a row SQLite
+// cannot read (a damaged page) keeps its place as 序号 0, 期号 0 and an empty 开奖号码, and the rows
+// after it still come. A file that cannot be read gives no field names and no draws.
 DrawList readDraws(const QString &databasePath);
 
 // Appends one page of draws in one transaction: a draw whose 期号 is already stored replaces that
-// row's 序号 and 开奖号码, a row the table rejects is dropped alone. Should SQLite give up the
-// whole transaction (an I/O error, a full disk, a lock or memory it could not get), nothing of
-// the page is stored. True when every row was stored.
+// row's 序号 and 开奖号码, a row the table rejects is dropped alone, also where the file declares a
+// rollback for it (a constraint's ON CONFLICT ROLLBACK, a trigger's RAISE(ROLLBACK)). Should SQLite
+// give up the whole transaction for an I/O error, a full disk, or a lock or memory it could not
+// get, nothing of the page is stored. True when every row was stored.
 [[nodiscard]] bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page);
 
 // Compacts the file in place, as the program does at exit. Touches nothing unless the file

@@ -162,12 +162,40 @@ QStringList sqlOrderOfTexts(const QString &path)
 }
 
 // Rows inserted in the given order, each with its own 开奖号码.
-QStringList insertRows(const QString &columns, const QList<QString> &values)
+QStringList insertRows(const QString &columns, const QList<QString> &values, const QString &table = u"表"_s)
 {
     QStringList statements;
     for (const QString &row : values)
-        statements.append(uR"(INSERT INTO "表" )"_s + columns + u" VALUES ("_s + row + u')');
+        statements.append(u"INSERT INTO \""_s + table + u"\" "_s + columns + u" VALUES ("_s + row + u')');
     return statements;
+}
+
+// Draws 序号 1 to 40, stored in the order given, serial n with 期号 20240100 + n. The draws named
+// in damaged hold a 开奖号码 of several pages, which the test damages.
+constexpr char DamagedFiller = 'Z';
+QList<DrawRecord> fortyDraws(const QList<int> &storedOrder, const QList<int> &damaged)
+{
+    QList<DrawRecord> draws;
+    for (const int serial : storedOrder) {
+        draws.append({serial,
+                      20240100 + serial,
+                      damaged.contains(serial) ? QString(20000, QChar::fromLatin1(DamagedFiller))
+                                               : u"%1"_s.arg(serial, 5, 10, QChar(u'0'))});
+    }
+    return draws;
+}
+
+// The grid of fortyDraws(): each damaged draw in its place as "0", "0" and an empty text.
+QList<QStringList> fortyDrawsShown(const QList<int> &damaged)
+{
+    QList<QStringList> rows;
+    for (int serial = 40; serial >= 1; --serial) {
+        rows.append(damaged.contains(serial) ? QStringList{u"0"_s, u"0"_s, u""_s}
+                                             : QStringList{QString::number(serial),
+                                                           QString::number(20240100 + serial),
+                                                           u"%1"_s.arg(serial, 5, 10, QChar(u'0'))});
+    }
+    return rows;
 }
 
 const QList<DrawRecord> ThreeDraws = {
@@ -238,35 +266,63 @@ void TestDrawStore::load_data()
 {
     QTest::addColumn<QList<DrawRecord>>("stored");
     QTest::addColumn<QList<QStringList>>("expected");
+    QTest::addColumn<bool>("damaged");
 
-    QTest::newRow("empty table") << QList<DrawRecord>{} << QList<QStringList>{};
+    QTest::newRow("empty table") << QList<DrawRecord>{} << QList<QStringList>{} << false;
     QTest::newRow("one row") << QList<DrawRecord>{{7, 20240101, u"12345"_s}}
-                             << QList<QStringList>{{u"7"_s, u"20240101"_s, u"12345"_s}};
+                             << QList<QStringList>{{u"7"_s, u"20240101"_s, u"12345"_s}} << false;
     QTest::newRow("serial descending") << ThreeDraws
                                        << QList<QStringList>{{u"3"_s, u"20240103"_s, u"33333"_s},
                                                              {u"2"_s, u"20240102"_s, u"22222"_s},
-                                                             {u"1"_s, u"20240101"_s, u"11111"_s}};
+                                                             {u"1"_s, u"20240101"_s, u"11111"_s}}
+                                       << false;
     QTest::newRow("equal serials by issue descending")
         << QList<DrawRecord>{{5, 100, u"a"_s}, {5, 300, u"c"_s}, {6, 50, u"w"_s}, {5, 200, u"b"_s}}
         << QList<QStringList>{{u"6"_s, u"50"_s, u"w"_s},
                               {u"5"_s, u"300"_s, u"c"_s},
                               {u"5"_s, u"200"_s, u"b"_s},
-                              {u"5"_s, u"100"_s, u"a"_s}};
+                              {u"5"_s, u"100"_s, u"a"_s}}
+        << false;
     QTest::newRow("nine-digit issue") << QList<DrawRecord>{{1, 123456789, u"01234"_s}}
-                                      << QList<QStringList>{{u"1"_s, u"123456789"_s, u"01234"_s}};
+                                      << QList<QStringList>{{u"1"_s, u"123456789"_s, u"01234"_s}} << false;
     QTest::newRow("serial zero") << QList<DrawRecord>{{0, 7, u"00000"_s}}
-                                 << QList<QStringList>{{u"0"_s, u"7"_s, u"00000"_s}};
+                                 << QList<QStringList>{{u"0"_s, u"7"_s, u"00000"_s}} << false;
     QTest::newRow("negative values") << QList<DrawRecord>{{-3, -20240101, u"1"_s}, {2, 5, u"2"_s}}
-                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s}, {u"-3"_s, u"-20240101"_s, u"1"_s}};
-    QTest::newRow("digits longer than five bytes") << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}}
-                                                   << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}};
+                                     << QList<QStringList>{{u"2"_s, u"5"_s, u"2"_s}, {u"-3"_s, u"-20240101"_s, u"1"_s}}
+                                     << false;
+    QTest::newRow("digits longer than five bytes")
+        << QList<DrawRecord>{{1, 2, u"1234567890 开奖"_s}} << QList<QStringList>{{u"1"_s, u"2"_s, u"1234567890 开奖"_s}}
+        << false;
+
+    // A file whose pages were damaged by other means: the grid keeps a row for every row the
+    // table counts, and the rows after a damaged one still show.
+    QList<int> rising;
+    for (int serial = 1; serial <= 40; ++serial)
+        rising.append(serial);
+    QList<int> shuffled = rising;
+    for (qsizetype i = shuffled.size() - 1; i > 0; --i)
+        shuffled.swapItemsAt(i, (i * 7919) % (i + 1));
+    const QList<QList<int>> damagedRows = {{21}, {40, 1}, {20, 21}};
+    for (const QList<int> &damaged : damagedRows) {
+        QStringList serials;
+        for (const int serial : damaged)
+            serials.append(QString::number(serial));
+        QTest::addRow("damaged rows %s", qPrintable(serials.join(u", "_s)))
+            << fortyDraws(rising, damaged) << fortyDrawsShown(damaged) << true;
+    }
+    QTest::newRow("damaged row, rows stored in no order")
+        << fortyDraws(shuffled, {21}) << fortyDrawsShown({21}) << true;
 }
 
 void TestDrawStore::load()
 {
     QFETCH(QList<DrawRecord>, stored);
     QFETCH(QList<QStringList>, expected);
+    QFETCH(bool, damaged);
     QVERIFY(createDrawStoreFile(m_path, stored));
+    if (damaged) {
+        QVERIFY(damageOverflowPages(m_path, DamagedFiller) > 0);
+    }
 
     // The list itself, newest first, each draw whole at its index.
     const history::DrawList draws = history::readDraws(m_path);
@@ -320,6 +376,17 @@ void TestDrawStore::loadOrderIsSqlOrder_data()
     QTest::newRow("no serial field") << QStringList{uR"(CREATE TABLE "表" ("期号" INTEGER, "开奖号码" TEXT))"_s}
                                      << insertRows(uR"(("期号", "开奖号码"))"_s,
                                                    {u"2, 'a'"_s, u"1, 'b'"_s, u"3, 'c'"_s});
+    // The fast read walks the rowid backwards: a table whose column takes the rowid's name, or a
+    // view, which has no rowid, must still come in SQL's order.
+    QList<QString> rowidColumn;
+    for (int i = 1; i <= 300; ++i)
+        rowidColumn.append(u"%1, %2, 'r%1', %3"_s.arg(i).arg(240101000 + i).arg((i * 7919) % 301));
+    QTest::newRow("column named _rowid_")
+        << QStringList{uR"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT, "_rowid_" INTEGER))"_s}
+        << insertRows(uR"(("序号", "期号", "开奖号码", "_rowid_"))"_s, rowidColumn);
+    QTest::newRow("view") << QStringList{uR"(CREATE TABLE "开奖" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT))"_s,
+                                         uR"(CREATE VIEW "表" AS SELECT * FROM "开奖" WHERE "期号" % 2 = 0)"_s}
+                          << insertRows(keys, shuffled, u"开奖"_s);
     QTest::newRow("without rowid")
         << QStringList{uR"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER PRIMARY KEY, "开奖号码" TEXT) WITHOUT ROWID)"_s}
         << insertRows(keys, {u"1, 30, 'a'"_s, u"3, 10, 'b'"_s, u"2, 20, 'c'"_s});
@@ -404,6 +471,22 @@ void TestDrawStore::append_data()
         << DrawSchema::DigitsChecked << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{3, 102, u"22222"_s}, {2, 101, u"too long"_s}, {4, 103, u"33333"_s}} << 1
         << QList<DrawRecord>{{1, 100, u"00000"_s}, {3, 102, u"22222"_s}, {4, 103, u"33333"_s}} << false;
+    // A rejection that the file declares as a rollback of the whole transaction drops its row alone too.
+    const QList<DrawRecord> withDuplicate = {{2, 102, u"b"_s}, {1, 103, u"dup"_s}, {4, 104, u"d"_s}};
+    QTest::newRow("declared rollback on a stored serial")
+        << DrawSchema::SerialRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}} << withDuplicate << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("declared rollback, replacing by update")
+        << DrawSchema::SerialRollsBackWithoutUniqueIssue << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"x"_s}}
+        << QList<DrawRecord>{{3, 103, u"b"_s}, {2, 101, u"dup"_s}, {4, 104, u"d"_s}} << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"x"_s}, {3, 103, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("trigger rolling back")
+        << DrawSchema::TriggerRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}} << withDuplicate << 1
+        << QList<DrawRecord>{{1, 101, u"a"_s}, {2, 102, u"b"_s}, {4, 104, u"d"_s}} << false;
+    QTest::newRow("trigger rolling back twice, first and last row")
+        << DrawSchema::TriggerRollsBack << QList<DrawRecord>{{1, 101, u"a"_s}}
+        << QList<DrawRecord>{{5, 105, u"dup"_s}, {2, 102, u"b"_s}, {3, 101, u"c"_s}, {6, 106, u"dup"_s}} << 1
+        << QList<DrawRecord>{{3, 101, u"c"_s}, {2, 102, u"b"_s}} << false;
     QTest::newRow("table without unique issue")
         << DrawSchema::WithoutUniqueIssue << QList<DrawRecord>{{1, 100, u"00000"_s}}
         << QList<DrawRecord>{{5, 100, u"55555"_s}, {6, 101, u"66666"_s}} << 2

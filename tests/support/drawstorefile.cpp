@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -85,6 +86,30 @@ QString integrityCheck(const QString &path)
             return u"unreadable"_s;
         return query.value(0).toString();
     });
+}
+
+int damageOverflowPages(const QString &path, char filler)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    // The page size stands big-endian at byte 16 of the header; 1 means 65536.
+    if (bytes.size() < 100)
+        return 0;
+    const int sizeField = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+    const qsizetype pageSize = sizeField == 1 ? 65536 : sizeField;
+    // An overflow page is the number of the next one, then content from byte 4 on.
+    const QByteArray content(256, filler);
+    int damaged = 0;
+    for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize) {
+        if (bytes.sliced(page + 4, content.size()) == content) {
+            bytes.replace(page, pageSize, QByteArray(pageSize, char(0xff)));
+            ++damaged;
+        }
+    }
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? damaged : 0;
 }
 
 QList<history::DrawRecord> drawSeries(qint32 firstIssue, int count)

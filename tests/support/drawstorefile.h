@@ -30,6 +30,17 @@ inline const QStringList DigitsChecked{
     QStringLiteral(
         R"(CREATE TABLE "表" ("序号" INTEGER, "期号" INTEGER, "开奖号码" TEXT CHECK (length("开奖号码") <= 5)))"),
     UniqueIssue};
+// A second row with a stored 序号 rolls back the whole transaction, as the file declares.
+inline const QStringList SerialRollsBack{QStringLiteral(
+    R"(CREATE TABLE "表" ("序号" INTEGER UNIQUE ON CONFLICT ROLLBACK, "期号" INTEGER UNIQUE, "开奖号码" TEXT))")};
+inline const QStringList SerialRollsBackWithoutUniqueIssue{QStringLiteral(
+    R"(CREATE TABLE "表" ("序号" INTEGER UNIQUE ON CONFLICT ROLLBACK, "期号" INTEGER, "开奖号码" TEXT))")};
+// A trigger rolls back the whole transaction for a 开奖号码 of 'dup'.
+inline const QStringList TriggerRollsBack{
+    Table,
+    UniqueIssue,
+    QStringLiteral(R"(CREATE TRIGGER "拒收" BEFORE INSERT ON "表" WHEN NEW."开奖号码" = 'dup')"
+                   R"( BEGIN SELECT RAISE(ROLLBACK, '拒收'); END)")};
 
 } // namespace DrawSchema
 
@@ -43,6 +54,9 @@ bool runSql(const QString &path, const QStringList &statements);
 // Every row, ordered by 序号 descending, then 期号 descending; empty if the file cannot be read.
 // A NULL 开奖号码 reads as a null text, a stored empty text as an empty one.
 QList<history::DrawRecord> readDrawStoreFile(const QString &path);
+// Writes over every overflow page of the file that is filled with this byte, as a damaged disk
+// would: a 开奖号码 of a few pages of one byte lies on such pages. The number of pages damaged.
+int damageOverflowPages(const QString &path, char filler);
 // The first line of PRAGMA integrity_check: "ok" for a sound file.
 QString integrityCheck(const QString &path);
 
