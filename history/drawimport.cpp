@@ -20,8 +20,10 @@ namespace {
 constexpr int BusyTimeoutMs = 1000;
 // Progress is told, and cancel asked, once per this many rows.
 constexpr qint64 RowsPerProgress = 4096;
-// Enough cache for the table and index of a few million draws, so no page is written twice.
+// Enough cache for the table and index of a few million draws, so no page is written twice. A
+// file that sets its own cache size (PRAGMA default_cache_size) keeps it.
 constexpr const char *CacheSize = "PRAGMA cache_size = -131072";
+constexpr int SqliteDefaultCacheSize = -2000;
 
 using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -359,7 +361,13 @@ ImportError storeDraws(const QString &databasePath,
         return ImportError::StoreWriteFailed;
     }
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
-    execute(handle, CacheSize);
+    {
+        Statement cache = prepare(handle, "PRAGMA cache_size");
+        if (cache && sqlite3_step(cache.get()) == SQLITE_ROW
+            && sqlite3_column_int(cache.get(), 0) == SqliteDefaultCacheSize) {
+            execute(handle, CacheSize);
+        }
+    }
     int code = SQLITE_OK;
     // The write lock is taken before the table is read, so nothing changes it under the import.
     if (!execute(handle, "BEGIN IMMEDIATE", &code)) {
