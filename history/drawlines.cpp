@@ -306,7 +306,9 @@ public:
             file.error = ImportError::FileUnreadable;
             return true;
         }
-        QByteArray buffer(PieceBytes + MaxImportLineBytes + 2, Qt::Uninitialized);
+        // A small file takes a small buffer; a long line makes it grow up to the longest allowed.
+        const qint64 piece = std::clamp<qint64>(size, 1, PieceBytes);
+        QByteArray buffer(piece, Qt::Uninitialized);
         qsizetype begin = 0;
         qsizetype filled = 0;
         qint64 bytesRead = 0;
@@ -327,7 +329,10 @@ public:
                 std::memmove(buffer.data(), data + begin, std::size_t(filled - begin));
                 filled -= begin;
                 begin = 0;
-                const qint64 got = m_device.read(buffer.data() + filled, PieceBytes);
+                if (buffer.size() < filled + piece) {
+                    buffer.resize(filled + piece);
+                }
+                const qint64 got = m_device.read(buffer.data() + filled, piece);
                 if (got < 0) {
                     file.error = ImportError::FileUnreadable;
                     return true;
