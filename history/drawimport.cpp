@@ -350,9 +350,12 @@ ImportError storeDraws(const QString &databasePath,
         return ImportError::StoreUnavailable;
     }
     sqlite3 *handle = nullptr;
-    // Without SQLITE_OPEN_CREATE: a store that vanished is not made anew.
-    const int opened = sqlite3_open_v2(
-        QFile::encodeName(info.absoluteFilePath()).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    // Without SQLITE_OPEN_CREATE: a store that vanished is not made anew. The connection is
+    // this thread's alone, so it takes no locks of its own.
+    const int opened = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(),
+                                       &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
     Database db(handle, &sqlite3_close);
     if (opened != SQLITE_OK) {
         return storeError(opened);

@@ -19,6 +19,9 @@ namespace {
 constexpr qint64 PieceBytes = 1024 * 1024;
 // Progress is told, and cancel asked, once per this many lines.
 constexpr qint64 LinesPerProgress = 4096;
+// The shortest line that holds a draw, "160115120 90544" and its line end: room for this many
+// draws is set aside up front, so the list never grows by copying itself.
+constexpr qint64 LeastBytesPerDraw = 16;
 
 template <typename Char> class LineScanner
 {
@@ -302,6 +305,7 @@ public:
         }
         file = DrawFile{};
         const qint64 size = m_device.size();
+        file.draws.reserve(std::size_t(size / LeastBytesPerDraw + 1));
         if (!m_device.seek(0)) {
             file.error = ImportError::FileUnreadable;
             return true;
