@@ -54,6 +54,14 @@ ImportError storeError(int result)
     }
 }
 
+// Once the store is being written, any failure but a lock is a failure to write: a journal that
+// cannot be made in a read-only folder, a full disk, a row the table rejects.
+ImportError writeError(int result)
+{
+    const ImportError error = storeError(result);
+    return error == ImportError::StoreBusy ? error : ImportError::StoreWriteFailed;
+}
+
 // One row of the table as the import sees it.
 struct StoredRow
 {
@@ -305,7 +313,7 @@ private:
                 break;
             }
             if (result != SQLITE_DONE) {
-                return storeError(result);
+                return writeError(result);
             }
             ++serial;
             if (!tick()) {
@@ -382,7 +390,7 @@ ImportError storeDraws(const QString &databasePath,
         error = import.run();
     }
     if (error == ImportError::None && !execute(handle, "COMMIT", &code)) {
-        error = storeError(code);
+        error = writeError(code);
     }
     // After an I/O error, a full disk or a lack of memory SQLite may have given up the
     // transaction by itself; whatever is still open is undone here.
@@ -489,7 +497,7 @@ QString importSummaryText(const ImportResult &result)
             numbers << QString::number(line);
         }
         const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
-        lines << u"无法读取的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
+        lines << u"未导入的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
     }
     return lines.join(u'\n');
 }
