@@ -38,10 +38,12 @@ test-sanitized: deps
 
 fuzz-short: deps
 	scripts/fuzz-parser 20
+	scripts/fuzz-import 10
 
 fuzz: deps
 	scripts/fuzz-parser $(FUZZ_SECONDS)
 	scripts/fuzz-plans $(FUZZ_SECONDS)
+	scripts/fuzz-import $(FUZZ_SECONDS)
 
 soak: build
 	scripts/soak

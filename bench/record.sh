@@ -15,14 +15,7 @@ trap 'rm -rf "$work"' EXIT
 store="$work/kerudat.mdb"
 rows=1000000
 
-# Issue numbers yymmddNNN from 1 January 2014, 120 issues a day; random digits.
-sqlite3 "$store" <<SQL
-$draw_table_sql
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $rows - 1)
-INSERT INTO "表" SELECT i + 1,
-    CAST(substr(strftime('%Y%m%d', '2014-01-01', '+' || (i / 120) || ' days'), 3) AS INTEGER) * 1000 + i % 120 + 1,
-    printf('%05d', abs(random()) % 100000) FROM n;
-SQL
+make_daily_store "$store" "$rows"
 
 out=$("$bench" "$store")
 load_ms=$(awk '/^load_ms/ {print $2}' <<<"$out")

@@ -1,0 +1,505 @@
+#include "history/drawimport.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace history {
+
+namespace {
+
+// As long as the store waits for another program's short write.
+constexpr int BusyTimeoutMs = 1000;
+// Progress is told, and cancel asked, once per this many rows.
+constexpr qint64 RowsPerProgress = 4096;
+// Enough cache for the table and index of a few million draws, so no page is written twice. A
+// file that sets its own cache size (PRAGMA default_cache_size) keeps it.
+constexpr const char *CacheSize = "PRAGMA cache_size = -131072";
+constexpr int SqliteDefaultCacheSize = -2000;
+
+using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    return Statement(statement, &sqlite3_finalize);
+}
+
+ImportError storeError(int result)
+{
+    switch (result & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ImportError::StoreBusy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_ERROR:
+        return ImportError::StoreUnavailable;
+    default:
+        return ImportError::StoreWriteFailed;
+    }
+}
+
+// Once the store is being written, any failure but a lock is a failure to write: a journal that
+// cannot be made in a read-only folder, a full disk, a row the table rejects.
+ImportError writeError(int result)
+{
+    const ImportError error = storeError(result);
+    return error == ImportError::StoreBusy ? error : ImportError::StoreWriteFailed;
+}
+
+// One row of the table as the import sees it.
+struct StoredRow
+{
+    sqlite3_int64 rowid = 0;
+    sqlite3_int64 serial = 0;
+    // 序号 and 期号 as the grid reads them.
+    qint32 gridSerial = 0;
+    qint32 gridIssue = 0;
+    // The valid issue, or 0.
+    qint32 issue = 0;
+    bool integerSerial = false;
+    bool fiveBytes = false;
+    std::array<char, 5> digits{};
+};
+
+// A 期号 as stored: an integer, or a text or real that holds one.
+qint64 storedIssue(sqlite3_stmt *row, int column)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(row, column);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(row, column);
+        return value >= 0 && value < 1e12 && value == double(qint64(value)) ? qint64(value) : 0;
+    }
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+        const int bytes = sqlite3_column_bytes(row, column);
+        bool ok = false;
+        const qint64 value = bytes <= 12 ? QByteArrayView(text, bytes).toLongLong(&ok) : 0;
+        return ok && value >= 0 && QByteArrayView(text, bytes).front() != '+' ? value : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Oldest first: rows that hold no issue, in the grid's order, then the draws by issue. Rows of
+// the same issue (a table without a unique 期号) keep the grid's order among themselves.
+bool olderFirst(const StoredRow &a, const StoredRow &b)
+{
+    if ((a.issue != 0) != (b.issue != 0)) {
+        return a.issue == 0;
+    }
+    if (a.issue != b.issue) {
+        return a.issue < b.issue;
+    }
+    if (a.gridSerial != b.gridSerial) {
+        return a.gridSerial < b.gridSerial;
+    }
+    if (a.gridIssue != b.gridIssue) {
+        return a.gridIssue < b.gridIssue;
+    }
+    return a.rowid < b.rowid;
+}
+
+QString digitsText(const std::array<char, 5> &digits)
+{
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+}
+
+// One import's work on an open store, inside its transaction.
+class StoreImport
+{
+public:
+    StoreImport(sqlite3 *db, std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress)
+        : m_db(db)
+        , m_draws(draws)
+        , m_result(result)
+        , m_progress(progress)
+    {}
+
+    ImportError run()
+    {
+        ImportError error = readRows();
+        if (error != ImportError::None) {
+            return error;
+        }
+        sortDraws();
+        return write();
+    }
+
+private:
+    ImportError readRows()
+    {
+        Statement count = prepare(m_db, R"(SELECT COUNT(*) FROM "表")");
+        Statement select = prepare(m_db, R"(SELECT _rowid_, "序号", "期号", "开奖号码" FROM "表")");
+        if (!count || !select) {
+            return ImportError::StoreUnavailable;
+        }
+        int step = sqlite3_step(count.get());
+        if (step != SQLITE_ROW) {
+            return storeError(step);
+        }
+        m_rows.reserve(std::size_t(sqlite3_column_int64(count.get(), 0)));
+        m_work = qint64(sqlite3_column_int64(count.get(), 0)) * 2 + qint64(m_draws.size());
+        sqlite3_stmt *row = select.get();
+        while ((step = sqlite3_step(row)) == SQLITE_ROW) {
+            StoredRow stored;
+            stored.rowid = sqlite3_column_int64(row, 0);
+            stored.integerSerial = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+            stored.serial = sqlite3_column_int64(row, 1);
+            stored.gridSerial = qint32(stored.serial);
+            stored.gridIssue = qint32(sqlite3_column_int64(row, 2));
+            const qint64 issue = storedIssue(row, 2);
+            stored.issue = isValidIssue(issue) ? qint32(issue) : 0;
+            const int bytes = sqlite3_column_bytes(row, 3);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
+            stored.fiveBytes = text && bytes == 5;
+            if (stored.fiveBytes) {
+                std::copy_n(text, 5, stored.digits.begin());
+            }
+            m_rows.push_back(stored);
+            if (!tick()) {
+                return ImportError::Cancelled;
+            }
+        }
+        return step == SQLITE_DONE ? ImportError::None : storeError(step);
+    }
+
+    // Both lists oldest first; among draws of the same issue the file's first line comes first.
+    void sortDraws()
+    {
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), olderFirst)) {
+            std::sort(m_rows.begin(), m_rows.end(), olderFirst);
+        }
+        const auto byIssue = [](const FileDraw &a, const FileDraw &b) {
+            return a.issue < b.issue;
+        };
+        const bool newestFirst = std::adjacent_find(m_draws.begin(),
+                                                    m_draws.end(),
+                                                    [](const FileDraw &a, const FileDraw &b) {
+                                                        return a.issue <= b.issue;
+                                                    })
+                                 == m_draws.end();
+        if (newestFirst) {
+            std::reverse(m_draws.begin(), m_draws.end());
+        } else if (!std::is_sorted(m_draws.begin(), m_draws.end(), byIssue)) {
+            std::stable_sort(m_draws.begin(), m_draws.end(), byIssue);
+        }
+    }
+
+    void noteConflict(qint32 issue, const QString &stored, const std::array<char, 5> &digits)
+    {
+        ++m_result.conflicts;
+        if (m_result.firstConflicts.size() < FirstFew) {
+            m_result.firstConflicts.append({issue, stored, digitsText(digits)});
+        }
+    }
+
+    QString storedText(const StoredRow &row)
+    {
+        if (row.fiveBytes) {
+            return digitsText(row.digits);
+        }
+        Statement select = prepare(m_db, R"(SELECT "开奖号码" FROM "表" WHERE _rowid_ = ?1)");
+        if (!select) {
+            return {};
+        }
+        sqlite3_bind_int64(select.get(), 1, row.rowid);
+        if (sqlite3_step(select.get()) != SQLITE_ROW) {
+            return {};
+        }
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select.get(), 0));
+        return QString::fromUtf8(text, sqlite3_column_bytes(select.get(), 0));
+    }
+
+    // Walks the stored rows and the file's draws together, oldest first, numbering each row and
+    // writing the new draws and the rows whose 序号 changes.
+    ImportError write()
+    {
+        // First the outcome of every draw of the file, so that the count of rows is known.
+        std::vector<bool> isNew(m_draws.size());
+        qint64 newDraws = 0;
+        auto stored = std::partition_point(m_rows.begin(), m_rows.end(), [](const StoredRow &row) {
+            return row.issue == 0;
+        });
+        for (std::size_t d = 0; d < m_draws.size(); ++d) {
+            const FileDraw &draw = m_draws[d];
+            if (d > 0 && m_draws[d - 1].issue == draw.issue) {
+                // The first of the file's lines for this issue decided; repeat its outcome.
+                std::size_t first = d - 1;
+                while (first > 0 && m_draws[first - 1].issue == draw.issue) {
+                    --first;
+                }
+                if (m_draws[first].digits == draw.digits) {
+                    ++m_result.alreadyStored;
+                } else {
+                    noteConflict(draw.issue, digitsText(m_draws[first].digits), draw.digits);
+                }
+                continue;
+            }
+            while (stored != m_rows.end() && stored->issue < draw.issue) {
+                ++stored;
+            }
+            if (stored != m_rows.end() && stored->issue == draw.issue) {
+                if (stored->fiveBytes && stored->digits == draw.digits) {
+                    ++m_result.alreadyStored;
+                } else {
+                    noteConflict(draw.issue, storedText(*stored), draw.digits);
+                }
+                continue;
+            }
+            isNew[d] = true;
+            ++newDraws;
+        }
+
+        const qint64 rows = qint64(m_rows.size()) + newDraws;
+        qint64 top = 0;
+        if (!m_rows.empty()) {
+            top = std::max_element(m_rows.begin(), m_rows.end(), [](const StoredRow &a, const StoredRow &b) {
+                      return a.gridSerial < b.gridSerial;
+                  })->gridSerial;
+        }
+        top = std::max<qint64>(top, qint64(std::numeric_limits<qint32>::min()) + rows - 1);
+        qint64 serial = top - rows + 1;
+
+        Statement insert = prepare(m_db, R"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?1, ?2, ?3))");
+        Statement renumber = prepare(m_db, R"(UPDATE "表" SET "序号" = ?1 WHERE _rowid_ = ?2)");
+        if (!insert || !renumber) {
+            return ImportError::StoreUnavailable;
+        }
+        auto row = m_rows.begin();
+        std::size_t d = 0;
+        while (row != m_rows.end() || d < m_draws.size()) {
+            while (d < m_draws.size() && !isNew[d]) {
+                ++d;
+            }
+            const bool takeDraw =
+                d < m_draws.size() && (row == m_rows.end() || (row->issue != 0 && m_draws[d].issue < row->issue));
+            int result = SQLITE_DONE;
+            if (takeDraw) {
+                const FileDraw &draw = m_draws[d++];
+                sqlite3_bind_int64(insert.get(), 1, serial);
+                sqlite3_bind_int(insert.get(), 2, draw.issue);
+                sqlite3_bind_text(insert.get(), 3, draw.digits.data(), 5, SQLITE_STATIC);
+                result = sqlite3_step(insert.get());
+                sqlite3_reset(insert.get());
+                ++m_result.added;
+            } else if (row != m_rows.end()) {
+                if (!row->integerSerial || row->serial != serial) {
+                    sqlite3_bind_int64(renumber.get(), 1, serial);
+                    sqlite3_bind_int64(renumber.get(), 2, row->rowid);
+                    result = sqlite3_step(renumber.get());
+                    sqlite3_reset(renumber.get());
+                }
+                ++row;
+            } else {
+                break;
+            }
+            if (result != SQLITE_DONE) {
+                return writeError(result);
+            }
+            ++serial;
+            if (!tick()) {
+                return ImportError::Cancelled;
+            }
+        }
+        return ImportError::None;
+    }
+
+    // Counts one step of the store's work and tells the progress now and then.
+    bool tick()
+    {
+        ++m_done;
+        return m_done % RowsPerProgress != 0 || !m_progress || m_progress(m_done, std::max(m_work, m_done));
+    }
+
+    sqlite3 *m_db;
+    std::vector<FileDraw> &m_draws;
+    ImportResult &m_result;
+    const ImportProgress &m_progress;
+    std::vector<StoredRow> m_rows;
+    qint64 m_work = 0;
+    qint64 m_done = 0;
+};
+
+bool execute(sqlite3 *db, const char *sql, int *result = nullptr)
+{
+    const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (result) {
+        *result = code;
+    }
+    return code == SQLITE_OK;
+}
+
+ImportError storeDraws(const QString &databasePath,
+                       std::vector<FileDraw> &draws,
+                       ImportResult &result,
+                       const ImportProgress &progress)
+{
+    const QFileInfo info(databasePath);
+    if (!info.isFile()) {
+        return ImportError::StoreUnavailable;
+    }
+    sqlite3 *handle = nullptr;
+    // Without SQLITE_OPEN_CREATE: a store that vanished is not made anew. The connection is
+    // this thread's alone, so it takes no locks of its own.
+    const int opened = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(),
+                                       &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+    Database db(handle, &sqlite3_close);
+    if (opened != SQLITE_OK) {
+        return storeError(opened);
+    }
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        return ImportError::StoreWriteFailed;
+    }
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    {
+        Statement cache = prepare(handle, "PRAGMA cache_size");
+        if (cache && sqlite3_step(cache.get()) == SQLITE_ROW
+            && sqlite3_column_int(cache.get(), 0) == SqliteDefaultCacheSize) {
+            execute(handle, CacheSize);
+        }
+    }
+    int code = SQLITE_OK;
+    // The write lock is taken before the table is read, so nothing changes it under the import.
+    if (!execute(handle, "BEGIN IMMEDIATE", &code)) {
+        return storeError(code);
+    }
+    ImportError error = ImportError::None;
+    {
+        StoreImport import(handle, draws, result, progress);
+        error = import.run();
+    }
+    if (error == ImportError::None && !execute(handle, "COMMIT", &code)) {
+        error = writeError(code);
+    }
+    // After an I/O error, a full disk or a lack of memory SQLite may have given up the
+    // transaction by itself; whatever is still open is undone here.
+    if (error != ImportError::None && !sqlite3_get_autocommit(handle)) {
+        execute(handle, "ROLLBACK");
+    }
+    return error;
+}
+
+} // namespace
+
+ImportResult importDraws(const QString &databasePath, const QString &filePath, const ImportProgress &progress)
+{
+    ImportResult result;
+    const QFileInfo info(filePath);
+    if (info.isFile() && info.size() > MaxImportFileBytes) {
+        result.error = ImportError::FileTooLarge;
+        return result;
+    }
+    QFile file(filePath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.error = ImportError::FileUnreadable;
+        return result;
+    }
+    return importDraws(databasePath, file, progress);
+}
+
+ImportResult importDraws(const QString &databasePath, QIODevice &file, const ImportProgress &progress)
+{
+    ImportResult result;
+    // Reading the file is the first half of the work, writing the store the second.
+    const qint64 half = std::max<qint64>(file.size(), 1);
+    const ImportProgress reading = [&progress, half](qint64 done, qint64) {
+        return !progress || progress(done, 2 * half);
+    };
+    DrawFile read = readDrawFile(file, reading);
+    result.reportedLines = read.reportedLines;
+    result.firstReportedLines = read.firstReportedLines;
+    result.errorLine = read.errorLine;
+    result.error = read.error;
+    if (result.error != ImportError::None) {
+        return result;
+    }
+    const ImportProgress writing = [&progress, half](qint64 done, qint64 total) {
+        return !progress || progress(half + half * done / total, 2 * half);
+    };
+    ImportResult stored = result;
+    stored.error = storeDraws(databasePath, read.draws, stored, writing);
+    if (stored.error != ImportError::None) {
+        // Nothing was stored: no count of the store's work stands.
+        result.error = stored.error;
+        return result;
+    }
+    return stored;
+}
+
+QString importErrorText(ImportError error)
+{
+    switch (error) {
+    case ImportError::None:
+        return {};
+    case ImportError::Cancelled:
+        return u"导入已取消，开奖数据没有改变。"_s;
+    case ImportError::FileUnreadable:
+        return u"无法读取这个文件。"_s;
+    case ImportError::FileTooLarge:
+        return u"文件太大：开奖数据文件最大 256 MB。"_s;
+    case ImportError::FileEmpty:
+        return u"这是一个空文件，没有开奖数据。"_s;
+    case ImportError::FileBinary:
+        return u"这不是文本文件。请选择 UTF-8 或 GBK 编码的文本文件或 CSV 文件。"_s;
+    case ImportError::LineTooLong:
+        return u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
+    case ImportError::NoDraws:
+        return u"文件中没有找到开奖数据。每行应有期号（如 160115120、20160115120 或 20160115-120）"
+               u"和五个开奖号码（如 90544 或 9,0,5,4,4）。"_s;
+    case ImportError::StoreUnavailable:
+        return u"无法打开开奖数据库，开奖数据没有改变。"_s;
+    case ImportError::StoreBusy:
+        return u"开奖数据库正被其他程序使用，开奖数据没有改变。请稍后再试。"_s;
+    case ImportError::StoreWriteFailed:
+        return u"无法写入开奖数据库（文件只读或磁盘已满），开奖数据没有改变。"_s;
+    }
+    return {};
+}
+
+QString importSummaryText(const ImportResult &result)
+{
+    QStringList lines;
+    lines << u"新增开奖数据：%1 期"_s.arg(result.added) << u"已有的开奖数据：%1 期"_s.arg(result.alreadyStored);
+    if (result.conflicts > 0) {
+        lines << u"与已有数据不同的开奖号码：%1 期（保留已有数据）"_s.arg(result.conflicts);
+        for (const ImportConflict &conflict : result.firstConflicts) {
+            lines << u"    第 %1 期：已有 %2，文件中 %3"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits);
+        }
+        if (result.conflicts > result.firstConflicts.size()) {
+            lines << u"    ……"_s;
+        }
+    }
+    if (result.reportedLines > 0) {
+        QStringList numbers;
+        for (const qint64 line : result.firstReportedLines) {
+            numbers << QString::number(line);
+        }
+        const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
+        lines << u"未导入的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace history

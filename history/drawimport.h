@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include "history/drawlines.h"
+
+class QIODevice;
+
+// Import of a draw file into the draw database, all or nothing. No Gui: the caller shows the
+// progress, the messages and the summary (importErrorText(), importSummaryText()).
+namespace history {
+
+// A draw of the file whose issue is stored with other digits; the stored draw was kept.
+struct ImportConflict
+{
+    qint32 issue = 0;
+    QString storedDigits;
+    QString fileDigits;
+
+    friend bool operator==(const ImportConflict &, const ImportConflict &) = default;
+};
+
+struct ImportResult
+{
+    ImportError error = ImportError::None;
+    // Draws stored by this import.
+    qint64 added = 0;
+    // Draws of the file stored already with the same digits, or given twice by the file.
+    qint64 alreadyStored = 0;
+    qint64 conflicts = 0;
+    // The first FirstFew conflicts, oldest issue first.
+    QList<ImportConflict> firstConflicts;
+    // Lines with an issue but no draw, or a draw whose issue is no date; numbered from 1.
+    qint64 reportedLines = 0;
+    QList<qint64> firstReportedLines;
+    // For ImportError::LineTooLong.
+    qint64 errorLine = 0;
+};
+
+// Reads the draws of the text file (see readDrawFile() and readDrawLine() for what it reads) and
+// stores them in table 表 of the draw database in one transaction:
+// - a draw whose issue is stored already is never written: with the same digits it counts as
+//   already stored, with other digits as a conflict; the stored draw is kept. Within the file
+//   the first line of an issue counts, a later one is already stored or a conflict likewise;
+// - every row of the table is then numbered anew, so that 序号 follows the issues (day, then draw
+//   number): the newest draw keeps the greatest 序号 the table held before (0 for an empty
+//   table), each older one has one less, below zero too. Rows whose 期号 is no issue
+//   (isValidIssue()) go below every draw, in the order the grid showed them, so that they never
+//   become the reference draws. Should the greatest 序号 leave too little room below it in 32
+//   bits, the numbering ends at the least 32-bit value instead. A row whose 序号 is already
+//   right is not written.
+// The file is refused before anything is read when it is larger than MaxImportFileBytes.
+// progress is called every few thousand lines and rows, first while the file is read, then while
+// the store is written, with done out of total; false cancels. Any error, a cancel included,
+// leaves the store exactly as it was.
+ImportResult importDraws(const QString &databasePath, const QString &filePath, const ImportProgress &progress = {});
+// The same, from an open, seekable device.
+ImportResult importDraws(const QString &databasePath, QIODevice &file, const ImportProgress &progress = {});
+
+// The message for the user, in Chinese; empty for ImportError::None.
+QString importErrorText(ImportError error);
+// The summary shown after an import that succeeded, in Chinese, one fact a line.
+QString importSummaryText(const ImportResult &result);
+
+} // namespace history

@@ -1,0 +1,462 @@
+#include "history/drawlines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include <QDate>
+#include <QIODevice>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+using namespace Qt::StringLiterals;
+
+namespace history {
+
+namespace {
+
+// Read in pieces this large; a line may run over into the next piece.
+constexpr qint64 PieceBytes = 1024 * 1024;
+// Progress is told, and cancel asked, once per this many lines.
+constexpr qint64 LinesPerProgress = 4096;
+// The shortest line that holds a draw, "160115120 90544" and its line end: room for this many
+// draws is set aside up front, so the list never grows by copying itself.
+constexpr qint64 LeastBytesPerDraw = 16;
+
+template <typename Char> class LineScanner
+{
+public:
+    LineScanner(const Char *text, qsizetype length)
+        : m_text(text)
+        , m_length(length)
+    {}
+
+    LineDraw scan()
+    {
+        findRuns();
+        findCandidates();
+        return pair();
+    }
+
+private:
+    struct Run
+    {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        bool inert = false;
+
+        qsizetype size() const
+        {
+            return end - begin;
+        }
+    };
+
+    struct Candidate
+    {
+        bool isIssue = false;
+        bool valid = false;
+        qint32 issue = 0;
+        std::array<char, 5> digits{};
+    };
+
+    // The code unit at i, 0 outside the line.
+    char32_t at(qsizetype i) const
+    {
+        if (i < 0 || i >= m_length) {
+            return 0;
+        }
+        return char32_t(static_cast<std::make_unsigned_t<Char>>(m_text[i]));
+    }
+
+    static bool isDigit(char32_t c)
+    {
+        return c >= u'0' && c <= u'9';
+    }
+
+    static bool isLetter(char32_t c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }
+
+    // What may stand between the digits of a draw written one by one; full-width comma and
+    // space are how Chinese text often writes them.
+    static bool isDigitSeparator(char32_t c)
+    {
+        return c == u',' || c == u' ' || c == u'\t' || c == u'|' || c == u'"' || c == u'，' || c == u'　';
+    }
+
+    qint64 value(const Run &run) const
+    {
+        qint64 number = 0;
+        for (qsizetype i = run.begin; i < run.end; ++i) {
+            number = number * 10 + (at(i) - u'0');
+        }
+        return number;
+    }
+
+    void findRuns()
+    {
+        for (qsizetype i = 0; i < m_length;) {
+            if (!isDigit(at(i))) {
+                ++i;
+                continue;
+            }
+            Run run{i, i};
+            while (isDigit(at(run.end))) {
+                ++run.end;
+            }
+            const char32_t before = at(run.begin - 1);
+            const char32_t after = at(run.end);
+            const bool glued = isLetter(before) || isLetter(after);
+            const bool decimal =
+                (before == u'.' && isDigit(at(run.begin - 2))) || (after == u'.' && isDigit(at(run.end + 1)));
+            const bool negative = before == u'-' && !isDigit(at(run.begin - 2));
+            run.inert = glued || decimal || negative;
+            m_runs.append(run);
+            i = run.end;
+        }
+    }
+
+    // yymmdd or yyyymmdd (years 2000 to 2099 only) and a draw number, as yymmddNNN.
+    static Candidate issueOf(qint64 day, qsizetype dayDigits, qint64 number)
+    {
+        Candidate candidate;
+        candidate.isIssue = true;
+        if (dayDigits == 8) {
+            if (day / 1000000 != 20) {
+                return candidate;
+            }
+            day %= 1000000;
+        }
+        const qint64 issue = day * 1000 + number;
+        candidate.valid = isValidIssue(issue);
+        candidate.issue = candidate.valid ? qint32(issue) : 0;
+        return candidate;
+    }
+
+    void addDraw(const Run *const *runs, int count)
+    {
+        Candidate candidate;
+        for (int digit = 0; digit < 5; ++digit) {
+            const Run &run = *runs[count == 1 ? 0 : digit];
+            candidate.digits[std::size_t(digit)] = char(at(run.begin + (count == 1 ? digit : 0)));
+        }
+        m_candidates.append(candidate);
+    }
+
+    // Five one-digit runs in a row make a draw; any other number of them makes none.
+    void endChain()
+    {
+        if (m_chain.size() == 5) {
+            addDraw(m_chain.constData(), 5);
+        }
+        m_chain.clear();
+    }
+
+    bool onlySeparatorsBetween(qsizetype begin, qsizetype end) const
+    {
+        for (qsizetype i = begin; i < end; ++i) {
+            if (!isDigitSeparator(at(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void findCandidates()
+    {
+        for (qsizetype r = 0; r < m_runs.size(); ++r) {
+            const Run &run = m_runs.at(r);
+            if (!run.inert && run.size() == 1) {
+                if (!m_chain.isEmpty() && !onlySeparatorsBetween(m_chain.last()->end, run.begin)) {
+                    endChain();
+                }
+                m_chain.append(&run);
+                continue;
+            }
+            endChain();
+            if (run.inert) {
+                continue;
+            }
+            const bool separatedNumber = r + 1 < m_runs.size() && (run.size() == 6 || run.size() == 8)
+                                         && at(run.end) == u'-' && m_runs.at(r + 1).begin == run.end + 1
+                                         && m_runs.at(r + 1).size() == 3 && !m_runs.at(r + 1).inert;
+            if (separatedNumber) {
+                m_candidates.append(issueOf(value(run), run.size(), value(m_runs.at(r + 1))));
+                ++r;
+            } else if (run.size() == 9) {
+                m_candidates.append(issueOf(value(run) / 1000, 6, value(run) % 1000));
+            } else if (run.size() == 11) {
+                m_candidates.append(issueOf(value(run) / 1000, 8, value(run) % 1000));
+            } else if (run.size() == 5) {
+                const Run *single = &run;
+                addDraw(&single, 1);
+            }
+        }
+        endChain();
+    }
+
+    LineDraw pair() const
+    {
+        LineDraw line;
+        int issues = 0;
+        int drawsBeforeAnIssue = 0;
+        int pairs = 0;
+        bool crowded = false;
+        const Candidate *issue = nullptr;
+        const Candidate *draw = nullptr;
+        for (qsizetype c = 0; c < m_candidates.size();) {
+            const Candidate &candidate = m_candidates.at(c);
+            if (!candidate.isIssue) {
+                drawsBeforeAnIssue += issues == 0 ? 1 : 0;
+                draw = issues == 0 ? &candidate : draw;
+                ++c;
+                continue;
+            }
+            ++issues;
+            qsizetype next = c + 1;
+            while (next < m_candidates.size() && !m_candidates.at(next).isIssue) {
+                ++next;
+            }
+            const qsizetype own = next - c - 1;
+            if (own == 1) {
+                ++pairs;
+                issue = &candidate;
+                draw = &m_candidates.at(c + 1);
+            }
+            crowded = crowded || own > 1;
+            c = next;
+        }
+        const bool onlyDrawInFront = issues == 1 && drawsBeforeAnIssue == 1 && pairs == 0 && !crowded;
+        if (onlyDrawInFront) {
+            issue = &*std::find_if(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &candidate) {
+                return candidate.isIssue;
+            });
+        }
+        if ((pairs == 1 && !crowded) || onlyDrawInFront) {
+            if (issue->valid) {
+                line.kind = LineDraw::Kind::Draw;
+                line.issue = issue->issue;
+                line.digits = draw->digits;
+            } else {
+                line.kind = LineDraw::Kind::Reported;
+            }
+            return line;
+        }
+        // A number shaped like an issue that is no date, and no draw, is some other number.
+        const bool anyValidIssue = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
+            return c.isIssue && c.valid;
+        });
+        const bool anyDraw = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
+            return !c.isIssue;
+        });
+        line.kind = issues > 0 && (anyValidIssue || anyDraw) ? LineDraw::Kind::Reported : LineDraw::Kind::None;
+        return line;
+    }
+
+    const Char *m_text;
+    qsizetype m_length;
+    QVarLengthArray<Run, 32> m_runs;
+    QVarLengthArray<const Run *, 8> m_chain;
+    QVarLengthArray<Candidate, 8> m_candidates;
+};
+
+template <typename Char> LineDraw scanLine(const Char *text, qsizetype length)
+{
+    return LineScanner<Char>(text, length).scan();
+}
+
+bool isAscii(const char *text, qsizetype length)
+{
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        high |= static_cast<unsigned char>(text[i]);
+    }
+    return high < 0x80;
+}
+
+enum class Encoding
+{
+    // UTF-8 unless a byte proves otherwise, then the file is read again as GBK.
+    Utf8OrGbk,
+    // The file starts with a byte-order mark: UTF-8 whatever follows.
+    Utf8,
+    Gbk,
+};
+
+// One pass over the file in one encoding.
+class FileReader
+{
+public:
+    FileReader(QIODevice &device, const ImportProgress &progress)
+        : m_device(device)
+        , m_progress(progress)
+    {}
+
+    // False when the bytes are not UTF-8 and the file must be read again as GBK.
+    bool read(Encoding encoding, DrawFile &file)
+    {
+        m_encoding = encoding;
+        m_decoder = encoding == Encoding::Gbk
+                        ? QStringDecoder("GBK", QStringConverter::Flag::Stateless)
+                        : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        if (!m_decoder.isValid()) {
+            m_decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        }
+        file = DrawFile{};
+        const qint64 size = m_device.size();
+        file.draws.reserve(std::size_t(size / LeastBytesPerDraw + 1));
+        if (!m_device.seek(0)) {
+            file.error = ImportError::FileUnreadable;
+            return true;
+        }
+        // A small file takes a small buffer; a long line makes it grow up to the longest allowed.
+        const qint64 piece = std::clamp<qint64>(size, 1, PieceBytes);
+        QByteArray buffer(piece, Qt::Uninitialized);
+        qsizetype begin = 0;
+        qsizetype filled = 0;
+        qint64 bytesRead = 0;
+        qint64 consumed = 0;
+        qint64 lineNumber = 0;
+        bool marked = false;
+        bool atEnd = false;
+        while (true) {
+            const char *data = buffer.constData();
+            const void *newline = std::memchr(data + begin, '\n', std::size_t(filled - begin));
+            if (!newline && !atEnd) {
+                // The line so far, CR of a CR LF included, is already longer than any line may be.
+                if (filled - begin > MaxImportLineBytes + 1) {
+                    file.error = ImportError::LineTooLong;
+                    file.errorLine = lineNumber + 1;
+                    return true;
+                }
+                std::memmove(buffer.data(), data + begin, std::size_t(filled - begin));
+                filled -= begin;
+                begin = 0;
+                if (buffer.size() < filled + piece) {
+                    buffer.resize(filled + piece);
+                }
+                const qint64 got = m_device.read(buffer.data() + filled, piece);
+                if (got < 0) {
+                    file.error = ImportError::FileUnreadable;
+                    return true;
+                }
+                if (std::memchr(buffer.constData() + filled, '\0', std::size_t(got))) {
+                    file.error = ImportError::FileBinary;
+                    return true;
+                }
+                if (bytesRead == 0 && got >= 3 && std::memcmp(buffer.constData(), "\xEF\xBB\xBF", 3) == 0) {
+                    begin = 3;
+                    consumed = 3;
+                    marked = true;
+                    m_encoding = Encoding::Utf8;
+                }
+                bytesRead += got;
+                filled += got;
+                atEnd = got == 0;
+                continue;
+            }
+            if (!newline && begin == filled) {
+                break;
+            }
+            const qsizetype end = newline ? static_cast<const char *>(newline) - data : filled;
+            qsizetype length = end - begin;
+            if (length > 0 && data[end - 1] == '\r') {
+                --length;
+            }
+            ++lineNumber;
+            if (length > MaxImportLineBytes) {
+                file.error = ImportError::LineTooLong;
+                file.errorLine = lineNumber;
+                return true;
+            }
+            if (!readLine(data + begin, length, lineNumber, file)) {
+                return false;
+            }
+            consumed += end - begin + (newline ? 1 : 0);
+            begin = newline ? end + 1 : filled;
+            if (lineNumber % LinesPerProgress == 0 && m_progress && !m_progress(consumed, size)) {
+                file.error = ImportError::Cancelled;
+                return true;
+            }
+        }
+        if (bytesRead == (marked ? 3 : 0)) {
+            file.error = ImportError::FileEmpty;
+        } else if (m_progress && !m_progress(size, size)) {
+            file.error = ImportError::Cancelled;
+        } else if (file.draws.empty()) {
+            file.error = ImportError::NoDraws;
+        }
+        return true;
+    }
+
+private:
+    bool readLine(const char *bytes, qsizetype length, qint64 lineNumber, DrawFile &file)
+    {
+        LineDraw line;
+        if (isAscii(bytes, length)) {
+            line = scanLine(bytes, length);
+        } else {
+            m_text.resize(m_decoder.requiredSpace(length));
+            const QChar *end = m_decoder.appendToBuffer(m_text.data(), QByteArrayView(bytes, length));
+            if (m_encoding == Encoding::Utf8OrGbk && m_decoder.hasError()) {
+                return false;
+            }
+            line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), end - m_text.constData());
+        }
+        if (line.kind == LineDraw::Kind::Draw) {
+            file.draws.push_back({line.issue, line.digits});
+        } else if (line.kind == LineDraw::Kind::Reported) {
+            ++file.reportedLines;
+            if (file.firstReportedLines.size() < FirstFew) {
+                file.firstReportedLines.append(lineNumber);
+            }
+        }
+        return true;
+    }
+
+    QIODevice &m_device;
+    const ImportProgress &m_progress;
+    Encoding m_encoding = Encoding::Utf8OrGbk;
+    QStringDecoder m_decoder;
+    QString m_text;
+};
+
+} // namespace
+
+QString LineDraw::digitsText() const
+{
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+}
+
+LineDraw readDrawLine(QStringView line)
+{
+    return scanLine(line.utf16(), line.size());
+}
+
+bool isValidIssue(qint64 issue)
+{
+    if (issue < 1 || issue > 991231999 || issue % 1000 == 0) {
+        return false;
+    }
+    const int day = int(issue / 1000 % 100);
+    const int month = int(issue / 100000 % 100);
+    const int year = 2000 + int(issue / 10000000);
+    return QDate::isValid(year, month, day);
+}
+
+DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress)
+{
+    DrawFile file;
+    if (device.size() > MaxImportFileBytes) {
+        file.error = ImportError::FileTooLarge;
+        return file;
+    }
+    FileReader reader(device, progress);
+    if (!reader.read(Encoding::Utf8OrGbk, file)) {
+        reader.read(Encoding::Gbk, file);
+    }
+    return file;
+}
+
+} // namespace history

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+class QIODevice;
+
+// Reading draws out of the text files players keep: results saved from web sites, other tools'
+// exports, Excel sheets saved as CSV, and this program's own export. No Gui, no store.
+namespace history {
+
+// What one line of a draw file gives.
+//
+// The line is cut into runs of ASCII digits. A run glued to an ASCII letter ("x86", "No123"),
+// one that is part of a decimal number ("1.5") and one after a minus sign that follows no digit
+// ("-12345", a negative 序号) is neither an issue nor a draw. Of the others:
+//   issue  a run of 9 digits (yymmddNNN) or 11 digits (yyyymmddNNN); or a run of 6 or 8 digits,
+//          a '-' and a run of exactly 3 digits (160115-120, 20160115-120). It is a valid issue
+//          when it names a real day of the years 2000 to 2099 and a draw number from 001.
+//   draw   a run of exactly 5 digits (90544), or exactly five one-digit runs with nothing but
+//          commas, spaces, tabs, '|' and double quotes between them (9,0,5,4,4 or "9","0",...).
+//          A run of 4, 6 or 10 digits never holds a draw, and six one-digit runs are no draw.
+// Every draw that stands after an issue and before the next issue belongs to it. The line gives
+// a draw when exactly one issue has exactly one draw of its own and no issue has more; a line
+// with exactly one issue and one draw in front of it ("90544 160115120") gives that pair too.
+// Runs of other lengths (dates 2016-01-15, times, sums, the export's 序号) are passed over,
+// which is how 序号,期号,开奖号码 reads as issue and draw. A number shaped like an issue that is
+// no date, on a line without a draw, is some other number (a QQ number, say): the line is skipped.
+struct LineDraw
+{
+    enum class Kind
+    {
+        // Nothing that looks like an issue: a header, a title, a blank line. Skipped silently.
+        None,
+        Draw,
+        // An issue without exactly one draw, or a draw whose issue is no date: the user is told.
+        Reported,
+    };
+
+    Kind kind = Kind::None;
+    // yymmddNNN, for Kind::Draw.
+    qint32 issue = 0;
+    // Five ASCII digits, for Kind::Draw.
+    std::array<char, 5> digits{};
+
+    QString digitsText() const;
+    friend bool operator==(const LineDraw &, const LineDraw &) = default;
+};
+
+LineDraw readDrawLine(QStringView line);
+
+// yymmddNNN with a real day of 2000 to 2099 and a draw number from 1. Issues of the years 2000 to
+// 2099 only, so that the issues compare as integers in the order of their days and draws.
+bool isValidIssue(qint64 issue);
+
+// Why an import did not run; each has its own message for the user (importErrorText()).
+enum class ImportError
+{
+    None,
+    Cancelled,
+    FileUnreadable,
+    FileTooLarge,
+    FileEmpty,
+    // NUL bytes: a picture, a spreadsheet, a database, UTF-16 text.
+    FileBinary,
+    LineTooLong,
+    NoDraws,
+    // Not a draw database, or no file there.
+    StoreUnavailable,
+    // Another program holds the store's lock beyond the wait.
+    StoreBusy,
+    // Read-only, disk full, an I/O error: nothing was stored.
+    StoreWriteFailed,
+};
+
+constexpr qint64 MaxImportFileBytes = qint64(256) * 1024 * 1024;
+// No data file has lines this long; a longer one is no text file of draws.
+constexpr qsizetype MaxImportLineBytes = 64 * 1024;
+// How many line numbers and conflicts a result keeps to show.
+constexpr qsizetype FirstFew = 10;
+
+// Called now and then during an import with how far it has come (done out of total, both in
+// the same units); returning false cancels it.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
+
+struct FileDraw
+{
+    qint32 issue = 0;
+    std::array<char, 5> digits{};
+};
+
+struct DrawFile
+{
+    ImportError error = ImportError::None;
+    // In the order of the file's lines.
+    std::vector<FileDraw> draws;
+    qint64 reportedLines = 0;
+    // The first FirstFew reported lines, numbered from 1.
+    QList<qint64> firstReportedLines;
+    // For LineTooLong: the line's number.
+    qint64 errorLine = 0;
+};
+
+// Reads the draws of a text file: UTF-8 with or without a byte-order mark, or GBK when the bytes
+// are not valid UTF-8; lines end in LF or CR LF. Reads the device from its start in pieces, never
+// holding more than one piece and the draws found. The device must be open and seekable (a GBK
+// file is read a second time). progress gets the bytes read out of the device's size every few
+// thousand lines; it may cancel. NoDraws when the file holds no draw.
+DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress = {});
+
+} // namespace history

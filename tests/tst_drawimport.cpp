@@ -1,0 +1,749 @@
+// Draw files in and out of the store: the line reader on the forms players' files take, the
+// decoding of a whole file, the import's counts and 序号 rule, cancel and I/O errors (all or
+// nothing), and the export read back by the import.
+
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "history/drawexport.h"
+#include "history/drawimport.h"
+#include "history/drawlines.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/faultvfs.h"
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace Qt::StringLiterals;
+using history::ImportError;
+using history::LineDraw;
+using history::DrawRecord;
+
+Q_DECLARE_METATYPE(LineDraw::Kind)
+Q_DECLARE_METATYPE(ImportError)
+Q_DECLARE_METATYPE(FaultVfs::Operation)
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+// count draws of valid issues from firstDay on, 120 a day, oldest first; 序号 rises with the
+// issue from firstSerial, 开奖号码 is the issue's last five digits.
+QList<DrawRecord> daysOfDraws(QDate firstDay, int count, qint32 firstSerial = 1)
+{
+    QList<DrawRecord> draws;
+    for (int i = 0; i < count; ++i) {
+        const QDate day = firstDay.addDays(i / 120);
+        const qint32 issue = (day.year() % 100 * 10000 + day.month() * 100 + day.day()) * 1000 + i % 120 + 1;
+        draws.append({firstSerial + i, issue, u"%1"_s.arg(issue % 100000, 5, 10, QChar(u'0'))});
+    }
+    return draws;
+}
+
+// The draws as lines of a results file: issue and digits.
+QByteArray drawLines(const QList<DrawRecord> &draws)
+{
+    QByteArray lines;
+    for (const DrawRecord &draw : draws)
+        lines += QByteArray::number(draw.issue) + ' ' + draw.digits.toLatin1() + '\n';
+    return lines;
+}
+
+QList<std::pair<qint32, QString>> issuesAndDigits(const QList<DrawRecord> &rows)
+{
+    QList<std::pair<qint32, QString>> pairs;
+    for (const DrawRecord &row : rows)
+        pairs.append({row.issue, row.digits});
+    return pairs;
+}
+
+} // namespace
+
+class TestDrawImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readLine_data();
+    void readLine();
+    void readFile_data();
+    void readFile();
+    void reportedLineNumbers();
+
+    void serialRule_data();
+    void serialRule();
+    void conflictsKept();
+    void tableOfAnotherTool_data();
+    void tableOfAnotherTool();
+    void badInput_data();
+    void badInput();
+    void storeUnusable();
+    void cancelLeavesStoreUntouched_data();
+    void cancelLeavesStoreUntouched();
+    void ioErrorAtEveryStep_data();
+    void ioErrorAtEveryStep();
+
+    void exportFormat();
+    void exportRoundTrip();
+    void exportFailureLeavesNoFile_data();
+    void exportFailureLeavesNoFile();
+
+    void messages();
+
+private:
+    QString writeImportFile(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_store;
+};
+
+void TestDrawImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = m_dir->filePath(u"kerudat.mdb"_s);
+}
+
+void TestDrawImport::cleanup()
+{
+    m_dir.reset();
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+}
+
+QString TestDrawImport::writeImportFile(const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(u"draws.csv"_s);
+    return writeFile(path, bytes) ? path : QString();
+}
+
+void TestDrawImport::readLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<LineDraw::Kind>("kind");
+    QTest::addColumn<int>("issue");
+    QTest::addColumn<QString>("digits");
+
+    const auto draw = LineDraw::Kind::Draw;
+    const auto reported = LineDraw::Kind::Reported;
+    const auto none = LineDraw::Kind::None;
+
+    // Issue forms.
+    QTest::newRow("nine-digit issue") << u"160115120 90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("eleven-digit issue") << u"20160115120 90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("six-digit day, separator") << u"160115-120 90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("eight-digit day, separator") << u"20160115-001\t01234"_s << draw << 160115001 << u"01234"_s;
+    QTest::newRow("29 February of a leap year") << u"20160229-001 12345"_s << draw << 160229001 << u"12345"_s;
+    QTest::newRow("issue in Chinese words") << u"第160115120期 开奖号码：90544"_s << draw << 160115120 << u"90544"_s;
+    // Draw forms.
+    QTest::newRow("digits with commas") << u"160115120,9,0,5,4,4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("digits with spaces") << u"160115120 9 0 5 4 4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("digits with tabs") << u"160115120\t9\t0\t5\t4\t4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("digits with bars") << u"160115120|9|0|5|4|4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("digits with comma and space") << u"160115120: 9, 0, 5, 4, 4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("full-width commas") << u"160115120 9，0，5，4，4"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("draw before the issue") << u"90544 160115120"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("CR of a CR LF left on") << u"160115120 90544\r"_s << draw << 160115120 << u"90544"_s;
+    // CSV as Excel saves it, and this program's own export.
+    QTest::newRow("CSV, quoted draw") << u"160115120,\"9,0,5,4,4\""_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("CSV, every field quoted")
+        << u"\"20160115120\",\"9\",\"0\",\"5\",\"4\",\"4\""_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("CSV header") << u"期号,开奖号码"_s << none << 0 << QString();
+    QTest::newRow("export header") << u"序号,期号,开奖号码"_s << none << 0 << QString();
+    QTest::newRow("export, small serial") << u"3,160115120,90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("export, five-digit serial") << u"12345,160115120,90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("export, negative five-digit serial")
+        << u"-12345,160115120,01234"_s << draw << 160115120 << u"01234"_s;
+    QTest::newRow("export, serial shaped like an issue")
+        << u"160114999,160114120,90544"_s << draw << 160114120 << u"90544"_s;
+    QTest::newRow("date, time, sum and pattern around")
+        << u"2016-01-15,10:05:00,20160115-120,9 0 5 4 4,22,组六"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("decimal sum after the draw") << u"160115120 90544 4.40"_s << draw << 160115120 << u"90544"_s;
+    // Lines without a draw: skipped.
+    QTest::newRow("blank") << QString() << none << 0 << QString();
+    QTest::newRow("spaces") << u"   \t "_s << none << 0 << QString();
+    QTest::newRow("title with a year") << u"重庆时时彩 2016 年开奖数据"_s << none << 0 << QString();
+    QTest::newRow("date alone") << u"2016-01-15"_s << none << 0 << QString();
+    QTest::newRow("draw without an issue") << u"90544"_s << none << 0 << QString();
+    QTest::newRow("a number shaped like an issue that is no date") << u"QQ 123456789"_s << none << 0 << QString();
+    QTest::newRow("fourteen-digit timestamp and a draw") << u"20160115120000 90544"_s << none << 0 << QString();
+    // Lines with an issue but no single draw, or a draw whose issue is no date: reported.
+    QTest::newRow("issue without a draw") << u"160115120 等待开奖"_s << reported << 0 << QString();
+    QTest::newRow("four digits") << u"160115120 1234"_s << reported << 0 << QString();
+    QTest::newRow("five digits inside six") << u"160115120 905441"_s << reported << 0 << QString();
+    QTest::newRow("five digits inside ten") << u"160115120 9054412345"_s << reported << 0 << QString();
+    QTest::newRow("six single digits") << u"160115120 9,0,5,4,4,1"_s << reported << 0 << QString();
+    QTest::newRow("four single digits") << u"160115120 9,0,5,4"_s << reported << 0 << QString();
+    QTest::newRow("digits with dashes") << u"160115120 9-0-5-4-4"_s << reported << 0 << QString();
+    QTest::newRow("two draws after the issue") << u"160115120 90544 12345"_s << reported << 0 << QString();
+    QTest::newRow("two issues with a draw each") << u"160115120 90544 160115121 12345"_s << reported << 0 << QString();
+    QTest::newRow("draw glued to letters") << u"160115120 abc90544"_s << reported << 0 << QString();
+    QTest::newRow("draw inside a decimal number") << u"160115120 90544.5"_s << reported << 0 << QString();
+    QTest::newRow("month 13") << u"161315120 90544"_s << reported << 0 << QString();
+    QTest::newRow("30 February") << u"160230001 90544"_s << reported << 0 << QString();
+    QTest::newRow("29 February of a common year") << u"170229001 90544"_s << reported << 0 << QString();
+    QTest::newRow("draw number 000") << u"160115000 90544"_s << reported << 0 << QString();
+    QTest::newRow("year 1999") << u"19991231120 90544"_s << reported << 0 << QString();
+    QTest::newRow("year 2100") << u"21000101-001 90544"_s << reported << 0 << QString();
+}
+
+void TestDrawImport::readLine()
+{
+    QFETCH(QString, line);
+    QFETCH(LineDraw::Kind, kind);
+    QFETCH(int, issue);
+    QFETCH(QString, digits);
+
+    const LineDraw read = history::readDrawLine(line);
+    QCOMPARE(read.kind, kind);
+    if (kind == LineDraw::Kind::Draw) {
+        QCOMPARE(read.issue, issue);
+        QCOMPARE(read.digitsText(), digits);
+    }
+}
+
+void TestDrawImport::readFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ImportError>("error");
+    QTest::addColumn<QList<qint32>>("issues");
+
+    const QString text = u"重庆时时彩 开奖数据\n期号,开奖号码\n160115001,12345\n160115002,\"2,3,4,5,6\"\n"_s;
+    const QList<qint32> both{160115001, 160115002};
+    QTest::newRow("UTF-8") << text.toUtf8() << ImportError::None << both;
+    QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF"_ba + text.toUtf8() << ImportError::None << both;
+    QTest::newRow("CR LF") << QString(text).replace(u"\n"_s, u"\r\n"_s).toUtf8() << ImportError::None << both;
+    QTest::newRow("GBK") << gbk(text) << ImportError::None << both;
+    // Read as UTF-8, the GBK character would leave an ASCII letter glued to the draw.
+    QTest::newRow("GBK character before the draw")
+        << gbk(u"期号 开奖号码\n丄90544 160115003\n"_s) << ImportError::None << QList<qint32>{160115003};
+    QTest::newRow("GBK first seen on the last line")
+        << "160115001 12345\n"_ba.repeated(5000) + gbk(u"丄90544 160115003"_s) << ImportError::None
+        << QList<qint32>(5000, 160115001) + QList<qint32>{160115003};
+    QTest::newRow("last line without a line end")
+        << "160115001 12345"_ba << ImportError::None << QList<qint32>{160115001};
+
+    QTest::newRow("empty") << QByteArray() << ImportError::FileEmpty << QList<qint32>();
+    QTest::newRow("byte-order mark only") << "\xEF\xBB\xBF"_ba << ImportError::FileEmpty << QList<qint32>();
+    QTest::newRow("NUL byte") << "160115001 12345\n\0\n"_ba << ImportError::FileBinary << QList<qint32>();
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                          "1\0"
+                                          "6\0",
+                                          6)
+                            << ImportError::FileBinary << QList<qint32>();
+    QTest::newRow("a line longer than 64 KiB") << "160115001 12345\n"_ba + QByteArray(64 * 1024 + 1, 'x') + '\n'
+                                               << ImportError::LineTooLong << QList<qint32>();
+    QTest::newRow("a line of 64 KiB") << "160115001 12345\n"_ba + QByteArray(64 * 1024, 'x') + "\r\n"
+                                      << ImportError::None << QList<qint32>{160115001};
+    QTest::newRow("a megabyte without a line end")
+        << QByteArray(1024 * 1024 + 10, '1') << ImportError::LineTooLong << QList<qint32>();
+    QTest::newRow("no draw at all") << "期号,开奖号码\n\n160115001 等待开奖\n"_ba << ImportError::NoDraws
+                                    << QList<qint32>();
+}
+
+void TestDrawImport::readFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ImportError, error);
+    QFETCH(QList<qint32>, issues);
+    QVERIFY(QStringEncoder("GBK").isValid());
+
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const history::DrawFile file = history::readDrawFile(buffer);
+    QCOMPARE(file.error, error);
+    QList<qint32> read;
+    for (const history::FileDraw &draw : file.draws)
+        read.append(draw.issue);
+    if (error == ImportError::None)
+        QCOMPARE(read, issues);
+}
+
+void TestDrawImport::reportedLineNumbers()
+{
+    QByteArray bytes = "序号,期号,开奖号码\r\n160115001 12345\r\n160115002 1234\r\n\r\n161315003 12345\r\n"_ba;
+    for (int i = 0; i < 20; ++i)
+        bytes += "160116001 等待开奖\r\n";
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const history::DrawFile file = history::readDrawFile(buffer);
+    QCOMPARE(file.error, ImportError::None);
+    QCOMPARE(file.draws.size(), 1u);
+    QCOMPARE(file.reportedLines, 22);
+    QCOMPARE(file.firstReportedLines, (QList<qint64>{3, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+
+    const QString path = writeImportFile(bytes);
+    QVERIFY(createDrawStoreFile(m_store));
+    const history::ImportResult result = history::importDraws(m_store, path);
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.reportedLines, 22);
+    QCOMPARE(result.firstReportedLines, file.firstReportedLines);
+    QVERIFY(history::importSummaryText(result).contains(u"第 3、5、6、7、8、9、10、11、12、13…… 行"_s));
+}
+
+void TestDrawImport::serialRule_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<DrawRecord>>("expected");
+    QTest::addColumn<QList<qint64>>("counts"); // added, already stored, conflicts
+
+    const qint32 least = std::numeric_limits<qint32>::min();
+    QTest::newRow("empty store, file out of order")
+        << QList<DrawRecord>() << "160115002 22222\n160115001 11111\n160115003 33333\n"_ba
+        << QList<DrawRecord>{{0, 160115003, u"33333"_s}, {-1, 160115002, u"22222"_s}, {-2, 160115001, u"11111"_s}}
+        << QList<qint64>{3, 0, 0};
+    QTest::newRow("draws older and newer than the file's")
+        << QList<DrawRecord>{{5, 160114120, u"00005"_s}, {6, 160115001, u"00006"_s}, {100, 160116001, u"00100"_s}}
+        << "20160115-050 50505\n20160115-051 51515\n"_ba
+        << QList<DrawRecord>{{100, 160116001, u"00100"_s},
+                             {99, 160115051, u"51515"_s},
+                             {98, 160115050, u"50505"_s},
+                             {97, 160115001, u"00006"_s},
+                             {96, 160114120, u"00005"_s}}
+        << QList<qint64>{2, 0, 0};
+    QTest::newRow("greatest serial held by an older draw")
+        << QList<DrawRecord>{{50, 160114001, u"11111"_s}, {7, 160116001, u"22222"_s}} << "160115001 33333\n"_ba
+        << QList<DrawRecord>{{50, 160116001, u"22222"_s}, {49, 160115001, u"33333"_s}, {48, 160114001, u"11111"_s}}
+        << QList<qint64>{1, 0, 0};
+    QTest::newRow("a later year sorts after an earlier one")
+        << QList<DrawRecord>{{1, 991231120, u"99999"_s}} << "20000101-001 00001\n20350101-001 35001\n"_ba
+        << QList<DrawRecord>{{1, 991231120, u"99999"_s}, {0, 350101001, u"35001"_s}, {-1, 101001, u"00001"_s}}
+        << QList<qint64>{2, 0, 0};
+    QTest::newRow("negative serials") << QList<DrawRecord>{{-10, 160114001, u"11111"_s}, {-20, 160113001, u"22222"_s}}
+                                      << "160115001 33333\n"_ba
+                                      << QList<DrawRecord>{{-10, 160115001, u"33333"_s},
+                                                           {-11, 160114001, u"11111"_s},
+                                                           {-12, 160113001, u"22222"_s}}
+                                      << QList<qint64>{1, 0, 0};
+    QTest::newRow("rows that hold no issue go below, in the grid's order")
+        << QList<DrawRecord>{{3, 0, u"12345"_s}, {9, 123, u"54321"_s}, {5, 160114001, u"11111"_s}}
+        << "160115001 22222\n"_ba
+        << QList<DrawRecord>{{9, 160115001, u"22222"_s},
+                             {8, 160114001, u"11111"_s},
+                             {7, 123, u"54321"_s},
+                             {6, 0, u"12345"_s}}
+        << QList<qint64>{1, 0, 0};
+    QTest::newRow("already stored and conflicting draws")
+        << QList<DrawRecord>{{1, 160115001, u"11111"_s}, {2, 160115002, u"22222"_s}}
+        << "160115001 11111\n160115002 99999\n160115003 33333\n"_ba
+        << QList<DrawRecord>{{2, 160115003, u"33333"_s}, {1, 160115002, u"22222"_s}, {0, 160115001, u"11111"_s}}
+        << QList<qint64>{1, 1, 1};
+    QTest::newRow("the file gives an issue three times")
+        << QList<DrawRecord>() << "160115001 11111\n160115001 11111\n160115001 77777\n"_ba
+        << QList<DrawRecord>{{0, 160115001, u"11111"_s}} << QList<qint64>{1, 1, 1};
+    QTest::newRow("nothing new, order already right")
+        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}}
+        << "160115001 11111\n160115002 22222\n"_ba
+        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}} << QList<qint64>{0, 2, 0};
+    QTest::newRow("no room below the greatest serial")
+        << QList<DrawRecord>{{least, 160114001, u"11111"_s}} << "160115001 22222\n160115002 33333\n"_ba
+        << QList<DrawRecord>{{least + 2, 160115002, u"33333"_s},
+                             {least + 1, 160115001, u"22222"_s},
+                             {least, 160114001, u"11111"_s}}
+        << QList<qint64>{2, 0, 0};
+}
+
+// After the import 序号 follows the issues, the newest draw keeps the greatest 序号 the table
+// held, and nothing stored is overwritten.
+void TestDrawImport::serialRule()
+{
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QByteArray, file);
+    QFETCH(QList<DrawRecord>, expected);
+    QFETCH(QList<qint64>, counts);
+
+    QVERIFY(createDrawStoreFile(m_store, stored));
+    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE((QList<qint64>{result.added, result.alreadyStored, result.conflicts}), counts);
+    QCOMPARE(readDrawStoreFile(m_store), expected);
+    QCOMPARE(integrityCheck(m_store), u"ok"_s);
+}
+
+void TestDrawImport::conflictsKept()
+{
+    // The stored 开奖号码 of the second draw is longer than any the feed writes.
+    QVERIFY(createDrawStoreFile(
+        m_store, {{1, 160115001, u"11111"_s}, {2, 160115002, u"222222"_s}}, DrawSchema::WithoutUniqueIssue));
+    QByteArray file;
+    for (int n = 1; n <= 14; ++n)
+        file += u"160115%1 9999%2\n"_s.arg(n, 3, 10, QChar(u'0')).arg(n % 10).toLatin1();
+    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.added, 12);
+    QCOMPARE(result.conflicts, 2);
+    const QList<history::ImportConflict> conflicts{{160115001, u"11111"_s, u"99991"_s},
+                                                   {160115002, u"222222"_s, u"99992"_s}};
+    QCOMPARE(result.firstConflicts, conflicts);
+    const QList<DrawRecord> rows = readDrawStoreFile(m_store);
+    QCOMPARE(rows.size(), 14);
+    QCOMPARE(rows.at(12), (DrawRecord{-10, 160115002, u"222222"_s}));
+    QCOMPARE(rows.at(13), (DrawRecord{-11, 160115001, u"11111"_s}));
+    const QString summary = history::importSummaryText(result);
+    QVERIFY2(summary.contains(u"第 160115002 期：已有 222222，文件中 99992"_s), qPrintable(summary));
+}
+
+void TestDrawImport::tableOfAnotherTool_data()
+{
+    QTest::addColumn<QStringList>("schema");
+
+    QTest::newRow("without a unique issue") << DrawSchema::WithoutUniqueIssue;
+    QTest::newRow("columns in another order") << DrawSchema::ColumnsReordered;
+    QTest::newRow("numbers declared as text and real") << DrawSchema::NumbersAsTextAndReal;
+    QTest::newRow("untyped, with a fourth column") << DrawSchema::UntypedWithAFourthColumn;
+    QTest::newRow("strict") << DrawSchema::StrictWithoutKey;
+    QTest::newRow("digits checked") << DrawSchema::DigitsChecked;
+}
+
+// Tables laid out by other tools: a stored draw is found whatever type holds its 期号, so the
+// same file imported twice adds nothing the second time.
+void TestDrawImport::tableOfAnotherTool()
+{
+    QFETCH(QStringList, schema);
+
+    const QList<DrawRecord> stored = daysOfDraws(QDate(2016, 1, 15), 100);
+    QVERIFY(createDrawStoreFile(m_store, stored, schema));
+    const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 15), 200)));
+    const history::ImportResult first = history::importDraws(m_store, path);
+    QCOMPARE(first.error, ImportError::None);
+    QCOMPARE(first.added, 100);
+    QCOMPARE(first.alreadyStored, 100);
+    const QList<DrawRecord> rows = readDrawStoreFile(m_store);
+    QCOMPARE(rows.size(), 200);
+    QCOMPARE(rows.first().serial, 100);
+    QCOMPARE(rows.last().serial, -99);
+
+    const history::ImportResult second = history::importDraws(m_store, path);
+    QCOMPARE(second.error, ImportError::None);
+    QCOMPARE(second.added, 0);
+    QCOMPARE(second.alreadyStored, 200);
+    QCOMPARE(readDrawStoreFile(m_store), rows);
+}
+
+void TestDrawImport::badInput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ImportError>("error");
+
+    QTest::newRow("no such file") << u"missing.txt"_s << ImportError::FileUnreadable;
+    QTest::newRow("a folder") << u"folder"_s << ImportError::FileUnreadable;
+    QTest::newRow("larger than 256 MiB") << u"large.txt"_s << ImportError::FileTooLarge;
+    QTest::newRow("empty") << u"empty.txt"_s << ImportError::FileEmpty;
+    QTest::newRow("the draw database itself") << u"kerudat.mdb"_s << ImportError::FileBinary;
+    QTest::newRow("no draw") << u"nodraw.txt"_s << ImportError::NoDraws;
+}
+
+// Each bad file is refused with its own error, and the store stays as it was.
+void TestDrawImport::badInput()
+{
+    QFETCH(QString, file);
+    QFETCH(ImportError, error);
+
+    QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 15), 10)));
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir(u"folder"_s));
+    QVERIFY(writeFile(dir.filePath(u"empty.txt"_s), {}));
+    QVERIFY(writeFile(dir.filePath(u"nodraw.txt"_s), "期号,开奖号码\n"_ba));
+    {
+        // Sparse: no disk space is taken, and the import must not read it.
+        QFile large(dir.filePath(u"large.txt"_s));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(history::MaxImportFileBytes + 1));
+    }
+    const QByteArray before = fileBytes(m_store);
+
+    const history::ImportResult result = history::importDraws(m_store, dir.filePath(file));
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(fileBytes(m_store), before);
+}
+
+void TestDrawImport::storeUnusable()
+{
+    const QString path = writeImportFile("160115001 12345\n"_ba);
+    QCOMPARE(history::importDraws(m_store, path).error, ImportError::StoreUnavailable);
+    QVERIFY(!QFileInfo::exists(m_store));
+
+    QVERIFY(runSql(m_store, {u"CREATE TABLE other (a INTEGER)"_s}));
+    QCOMPARE(history::importDraws(m_store, path).error, ImportError::StoreUnavailable);
+
+    // Another program holds the write lock beyond the wait.
+    const QString other = m_dir->filePath(u"other.mdb"_s);
+    QVERIFY(createDrawStoreFile(other));
+    history::ImportResult busy;
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
+        holder.setDatabaseName(other);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(u"BEGIN IMMEDIATE"_s));
+        busy = history::importDraws(other, path);
+        QVERIFY(lock.exec(u"ROLLBACK"_s));
+    }
+    QSqlDatabase::removeDatabase(u"holder"_s);
+    QCOMPARE(busy.error, ImportError::StoreBusy);
+    QCOMPARE(history::importDraws(other, path).added, 1);
+}
+
+void TestDrawImport::cancelLeavesStoreUntouched_data()
+{
+    QTest::addColumn<QString>("when");
+
+    QTest::newRow("while the file is read") << u"reading"_s;
+    QTest::newRow("while the store is written") << u"writing"_s;
+    QTest::newRow("at the last call") << u"last"_s;
+}
+
+void TestDrawImport::cancelLeavesStoreUntouched()
+{
+    QFETCH(QString, when);
+
+    // The store's draws are older and newer than the file's, so every row is renumbered.
+    QVERIFY(createDrawStoreFile(m_store,
+                                daysOfDraws(QDate(2016, 1, 1), 3000, 500) + daysOfDraws(QDate(2017, 1, 1), 10, 9000)));
+    const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 6, 1), 20000)));
+    const QByteArray before = fileBytes(m_store);
+
+    qint64 calls = 0;
+    qint64 lastDone = -1;
+    qint64 lastTotal = 0;
+    bool ordered = true;
+    const auto counting = [&](qint64 done, qint64 total) {
+        ordered = ordered && done >= lastDone && done <= total && (lastTotal == 0 || total == lastTotal);
+        lastDone = done;
+        lastTotal = total;
+        ++calls;
+        return true;
+    };
+    const QString copy = m_dir->filePath(u"copy.mdb"_s);
+    QVERIFY(writeFile(copy, before));
+    QCOMPARE(history::importDraws(copy, path, counting).added, 20000);
+    QVERIFY(ordered);
+    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
+
+    qint64 call = 0;
+    const auto cancelling = [&](qint64 done, qint64 total) {
+        ++call;
+        if (when == u"reading"_s)
+            return call < 2;
+        if (when == u"writing"_s)
+            return done <= total / 2 + total / 20;
+        return call < calls;
+    };
+    const history::ImportResult result = history::importDraws(m_store, path, cancelling);
+    QCOMPARE(result.error, ImportError::Cancelled);
+    QCOMPARE(result.added, 0);
+    QCOMPARE(fileBytes(m_store), before);
+    QVERIFY(!QFileInfo::exists(m_store + u"-journal"_s));
+}
+
+void TestDrawImport::ioErrorAtEveryStep_data()
+{
+    QTest::addColumn<FaultVfs::Operation>("operation");
+    QTest::addColumn<int>("error");
+
+    using Operation = FaultVfs::Operation;
+    QTest::newRow("write fails") << Operation::Write << SQLITE_IOERR_WRITE;
+    QTest::newRow("disk full on a write") << Operation::Write << SQLITE_FULL;
+    QTest::newRow("sync fails") << Operation::Sync << SQLITE_IOERR_FSYNC;
+    QTest::newRow("lock fails") << Operation::Lock << SQLITE_IOERR_LOCK;
+}
+
+// One write, sync or lock of an import of 20,000 lines fails, at every point in turn: the store
+// stays sound and holds all of the file or none of it, and says so; the next import works.
+void TestDrawImport::ioErrorAtEveryStep()
+{
+    QFETCH(FaultVfs::Operation, operation);
+    QFETCH(int, error);
+    QVERIFY(FaultVfs::install());
+
+    // A thousand of the file's draws are stored already; the stored draws are older and newer
+    // than the file's, so every row is renumbered.
+    // Large pages keep the number of operations moderate; a cache of a few pages makes SQLite
+    // write pages while the rows are added, not only at the commit.
+    const QStringList schema =
+        QStringList{u"PRAGMA page_size = 65536"_s, u"PRAGMA default_cache_size = 4"_s} + DrawSchema::Shipped;
+    const QList<DrawRecord> stored = daysOfDraws(QDate(2016, 1, 1), 3000) + daysOfDraws(QDate(2018, 1, 1), 100, 5000);
+    QVERIFY(createDrawStoreFile(m_store, stored, schema));
+    const QByteArray before = fileBytes(m_store);
+    const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 22000).mid(2000)));
+
+    FaultVfs::arm(operation, 0, error);
+    const history::ImportResult clean = history::importDraws(m_store, path);
+    const int operations = FaultVfs::count();
+    FaultVfs::disarm();
+    QCOMPARE(clean.error, ImportError::None);
+    QVERIFY(clean.added > 0 && clean.alreadyStored > 0);
+    QVERIFY(operations > 0);
+    const QList<std::pair<qint32, QString>> with = issuesAndDigits(readDrawStoreFile(m_store));
+    const QList<std::pair<qint32, QString>> without = issuesAndDigits(newestFirst(stored));
+
+    int failed = 0;
+    for (int n = 1; n <= operations; ++n) {
+        const QString at = u"operation %1 of %2"_s.arg(n).arg(operations);
+        QVERIFY(writeFile(m_store, before));
+        QFile::remove(m_store + u"-journal"_s);
+
+        FaultVfs::arm(operation, n, error);
+        const history::ImportResult result = history::importDraws(m_store, path);
+        const bool fired = FaultVfs::fired();
+        FaultVfs::disarm();
+        QVERIFY2(fired, qPrintable(at));
+
+        QVERIFY2(integrityCheck(m_store) == u"ok"_s, qPrintable(at));
+        const QList<std::pair<qint32, QString>> rows = issuesAndDigits(readDrawStoreFile(m_store));
+        QVERIFY2(rows == (result.error == ImportError::None ? with : without),
+                 qPrintable(at + u": %1 rows, error %2"_s.arg(rows.size()).arg(int(result.error))));
+        failed += result.error == ImportError::None ? 0 : 1;
+
+        const history::ImportResult next = history::importDraws(m_store, path);
+        QVERIFY2(next.error == ImportError::None, qPrintable(at));
+        QCOMPARE(issuesAndDigits(readDrawStoreFile(m_store)), with);
+    }
+    qInfo("%d operations, %d imports failed", operations, failed);
+    QVERIFY(failed > 0);
+}
+
+void TestDrawImport::exportFormat()
+{
+    QVERIFY(createDrawStoreFile(
+        m_store, {{-12345, 160115001, u"01234"_s}, {7, 160115003, u"1,2"_s}, {6, 160115002, u"9\"0"_s}}));
+    const QString target = m_dir->filePath(u"导出.csv"_s);
+    const history::ExportResult result = history::exportDraws(m_store, target);
+    QCOMPARE(result.error, history::ExportError::None);
+    QCOMPARE(result.draws, 3);
+    QCOMPARE(fileBytes(target),
+             "\xEF\xBB\xBF"_ba + u"序号,期号,开奖号码\r\n"_s.toUtf8()
+                 + "7,160115003,\"1,2\"\r\n6,160115002,\"9\"\"0\"\r\n-12345,160115001,01234\r\n");
+}
+
+// An exported store imported into an empty one gives the same draws in the same order.
+void TestDrawImport::exportRoundTrip()
+{
+    // 序号 rises with the issue, from below zero to five digits.
+    QList<DrawRecord> draws = daysOfDraws(QDate(2015, 12, 30), 3000, -1500);
+    draws.last().serial = 99999;
+    QVERIFY(createDrawStoreFile(m_store, draws));
+    const QString exported = m_dir->filePath(u"draws.csv"_s);
+    QCOMPARE(history::exportDraws(m_store, exported).error, history::ExportError::None);
+
+    const QString empty = m_dir->filePath(u"empty.mdb"_s);
+    QVERIFY(createDrawStoreFile(empty));
+    const history::ImportResult result = history::importDraws(empty, exported);
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.added, 3000);
+    QCOMPARE(result.reportedLines, 0);
+    const QList<DrawRecord> source = readDrawStoreFile(m_store);
+    const QList<DrawRecord> copy = readDrawStoreFile(empty);
+    QCOMPARE(issuesAndDigits(copy), issuesAndDigits(source));
+    QCOMPARE(copy.first().serial, 0);
+    QCOMPARE(copy.last().serial, -2999);
+}
+
+void TestDrawImport::exportFailureLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("no such folder") << u"folder"_s;
+    QTest::newRow("disk full") << u"full"_s;
+    QTest::newRow("store unreadable") << u"store"_s;
+}
+
+void TestDrawImport::exportFailureLeavesNoFile()
+{
+    QFETCH(QString, how);
+
+    QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 1), 100000)));
+    const QDir out(m_dir->filePath(u"out"_s));
+    QVERIFY(out.mkpath(u"."_s));
+    QString target = out.filePath(u"draws.csv"_s);
+    history::ExportResult result;
+    if (how == u"folder"_s) {
+        target = out.filePath(u"missing/draws.csv"_s);
+        result = history::exportDraws(m_store, target);
+        QCOMPARE(result.error, history::ExportError::CannotCreate);
+    } else if (how == u"store"_s) {
+        QVERIFY(writeFile(target, "kept"_ba));
+        result = history::exportDraws(m_dir->filePath(u"missing.mdb"_s), target);
+        QCOMPARE(result.error, history::ExportError::StoreUnreadable);
+    } else {
+#ifdef Q_OS_UNIX
+        // A file size limit stands for a full disk: writes past it fail.
+        QVERIFY(writeFile(target, "kept"_ba));
+        struct sigaction ignore = {};
+        struct sigaction previous = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &previous);
+        rlimit limit = {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{512 * 1024, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        result = history::exportDraws(m_store, target);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &previous, nullptr);
+        QCOMPARE(result.error, history::ExportError::WriteFailed);
+#else
+        QSKIP("no file size limit on this platform");
+#endif
+    }
+    QCOMPARE(result.draws, 0);
+    // Only what was there before: no half file, no temporary file left beside it.
+    const QStringList left = out.entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, how == u"folder"_s ? QStringList() : QStringList{u"draws.csv"_s});
+    if (how != u"folder"_s)
+        QCOMPARE(fileBytes(target), "kept"_ba);
+}
+
+// Every error has its own message, and the summary shows what the result holds.
+void TestDrawImport::messages()
+{
+    QStringList texts;
+    for (int error = int(ImportError::Cancelled); error <= int(ImportError::StoreWriteFailed); ++error)
+        texts.append(history::importErrorText(ImportError(error)));
+    for (const history::ExportError error :
+         {history::ExportError::StoreUnreadable, history::ExportError::CannotCreate, history::ExportError::WriteFailed})
+        texts.append(history::exportErrorText(error));
+    QCOMPARE(texts.removeDuplicates(), 0);
+    QVERIFY(!texts.contains(QString()));
+    QVERIFY(history::importErrorText(ImportError::None).isEmpty());
+
+    history::ImportResult result;
+    result.added = 1200;
+    result.alreadyStored = 30;
+    QCOMPARE(history::importSummaryText(result), u"新增开奖数据：1200 期\n已有的开奖数据：30 期"_s);
+}
+
+QTEST_GUILESS_MAIN(TestDrawImport)
+#include "tst_drawimport.moc"
