@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
@@ -19,6 +20,7 @@
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gridcells.h"
 #include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
@@ -120,6 +122,7 @@ private slots:
     void buttonsRunTheirHandlers();
     void cancelKeepsEverythingAsItWas();
     void destroyCompactsTheStoreAndLosesNothing();
+    void gridShowsEveryStoredNumberWhole();
     void startUpAgainstALoopbackServer();
     void okEndsTheProgramWithZeroWhileCounting();
 
@@ -702,6 +705,35 @@ void TestController::startUpAgainstALoopbackServer()
     QCOMPARE(field(u"编辑框23"_s), planText(u"24"_s, u"前二"_s, 1, *choosePlan(u"2"_s)));
     QCOMPARE(field(u"编辑框24"_s), planText(u"24"_s, u"前二"_s, 2, *choosePlan(u"7"_s)));
     QCOMPARE(m_messageBoxes.calls.first().text, u"  更新成功"_s);
+}
+
+// Nine-digit issues and serials of up to seven digits, negative ones too, show whole in the grid
+// after the start-up load and the style it switches on; a later load with longer serials widens
+// 序号, and the columns keep filling the grid beside its vertical scroll bar.
+void TestController::gridShowsEveryStoredNumberWhole()
+{
+    QList<DrawRecord> rows;
+    for (int serial = 1; serial <= 40; ++serial)
+        rows.append({serial, 261213000 + serial, u"30861"_s});
+    QVERIFY(createDrawStoreFile(dbPath(), rows));
+    makeController();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_controller->onMainWindowCreated();
+    QCoreApplication::processEvents();
+    QTableView *grid = m_window->grid();
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+    const int serialWidth = grid->columnWidth(0);
+
+    QVERIFY(createDrawStoreFile(dbPath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
+    m_controller->loadHistoryGrid();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
+    QVERIFY(grid->columnWidth(0) > serialWidth);
+    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
 }
 
 // Last: after the program has been told to end, no later event loop would run.

@@ -1,4 +1,8 @@
+#include <functional>
+#include <numeric>
+
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -7,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -14,10 +19,13 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "tests/support/gridcells.h"
+#include "ui/gridcolumns.h"
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
 using ui::MainWindow;
+namespace gridcolumns = ui::gridcolumns;
 
 namespace {
 
@@ -37,6 +45,70 @@ struct FontSpec
     bool italic = false;
 };
 
+// A grid model laid out as the program's: row 0 holds the field names, then one row per draw,
+// ordered by serial descending; every load is one model reset. Issue numbers and drawn digits
+// repeat one digit, so that every digit of the face, the widest too, fills an issue and a draw.
+class DrawGridModel final : public QAbstractTableModel
+{
+public:
+    explicit DrawGridModel(QList<int> serials = {})
+    {
+        load(std::move(serials));
+    }
+
+    void load(QList<int> serials)
+    {
+        beginResetModel();
+        m_serials = std::move(serials);
+        std::sort(m_serials.begin(), m_serials.end(), std::greater<>());
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_serials.size()) + 1;
+    }
+
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const int row = index.row();
+        const int column = index.column();
+        if (row == 0)
+            return QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}.at(column);
+        const QChar digit(u'0' + row % 10);
+        if (column == 0)
+            return QString::number(m_serials.at(row - 1));
+        return QString(column == 1 ? 9 : 5, digit);
+    }
+
+private:
+    QList<int> m_serials;
+};
+
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Lets the grid lay out its rows and show or hide its vertical scroll bar, as it does before it
+// paints.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FontSpec)
@@ -48,6 +120,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void controls_data();
     void controls();
     void clientAreaAndTitle();
@@ -56,7 +129,13 @@ private slots:
     void workFieldsStayHiddenAndKeepTheirText();
     void planBoxesShowOneLinePerBreak();
     void chineseTextHasGlyphs();
+    void gridColumnsShareTheWidth_data();
+    void gridColumnsShareTheWidth();
+    void gridFitsItsColumns_data();
     void gridFitsItsColumns();
+    void gridColumnsFollowReloadsAndFonts();
+    void gridTooNarrowForItsTexts_data();
+    void gridTooNarrowForItsTexts();
     void transparentLabelLetsTheMouseThrough();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
@@ -80,6 +159,13 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::cleanupTestCase()
 {
     delete m_window;
+}
+
+void TestMainWindow::cleanup()
+{
+    // The grid tests load models and change the grid's font.
+    m_window->grid()->setModel(nullptr);
+    m_window->grid()->setFont(pixelFont(Song, 12));
 }
 
 QWidget *TestMainWindow::control(const QString &name) const
@@ -364,14 +450,159 @@ void TestMainWindow::chineseTextHasGlyphs()
     QVERIFY(QFontInfo(m_window->planPages()->tabBar()->font()).family().startsWith(u"AR PL UMing"_s));
 }
 
+void TestMainWindow::gridColumnsShareTheWidth_data()
+{
+    QTest::addColumn<QList<int>>("needs");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QList<int>>("widths");
+
+    // 序号, 期号, 开奖号码 and any further columns.
+    QTest::newRow("room to spare goes to 开奖号码") << QList<int>{30, 60, 50} << 184 << QList<int>{30, 60, 94};
+    QTest::newRow("exactly enough") << QList<int>{30, 60, 50} << 140 << QList<int>{30, 60, 50};
+    QTest::newRow("序号 gives way first") << QList<int>{40, 80, 60} << 170 << QList<int>{30, 80, 60};
+    QTest::newRow("序号 gone, then 开奖号码") << QList<int>{40, 120, 60} << 170 << QList<int>{0, 120, 50};
+    QTest::newRow("期号 keeps what there is") << QList<int>{40, 200, 60} << 170 << QList<int>{0, 170, 0};
+    QTest::newRow("no width at all") << QList<int>{40, 80, 60} << -3 << QList<int>{0, 0, 0};
+    QTest::newRow("a fourth column keeps its need")
+        << QList<int>{30, 60, 50, 40} << 200 << QList<int>{30, 60, 70, 40};
+    QTest::newRow("a fourth column gives way after 序号")
+        << QList<int>{30, 60, 50, 40} << 120 << QList<int>{0, 60, 50, 10};
+    QTest::newRow("no columns") << QList<int>{} << 199 << QList<int>{};
+}
+
+void TestMainWindow::gridColumnsShareTheWidth()
+{
+    QFETCH(QList<int>, needs);
+    QFETCH(int, available);
+    QFETCH(QList<int>, widths);
+    QCOMPARE(gridcolumns::shareWidth(needs, available), widths);
+}
+
+void TestMainWindow::gridFitsItsColumns_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QList<int>>("serials");
+
+    QList<int> many;
+    for (int serial = 1; serial <= 60; ++serial)
+        many.append(serial * 1111);
+    const QList<std::pair<const char *, QList<int>>> serialSets = {
+        {"small", {3, 2, 1}},
+        {"zero alone", {0}},
+        {"seven digits", {9999999, 8888888, 1111111, 1000000}},
+        {"negative", {-1, -22, -1234567, -7777777}},
+        {"mixed", {9999999, 5, 0, -5, -8888888}},
+        {"enough for a scroll bar", many},
+    };
+    // 宋体 is the grid's own face; DejaVu Sans has wide digits.
+    for (const QString &family : {Song, u"AR PL UKai CN"_s, u"AR PL UMing CN"_s, u"DejaVu Sans"_s}) {
+        for (int pixels : {12, 13}) {
+            for (const auto &[name, serials] : serialSets) {
+                QTest::addRow("%s %dpx, %s", qPrintable(family), pixels, name) << family << pixels << serials;
+            }
+        }
+    }
+}
+
+// Every cell of the grid shows its whole text, whatever the face and the serials, and the columns
+// fill the grid's width, with the vertical scroll bar where there is one.
+// The columns fill the grid's width, with the vertical scroll bar where there is one. 期号 and
+// 开奖号码 always show their whole texts; so does 序号 wherever the three fit the width.
 void TestMainWindow::gridFitsItsColumns()
 {
-    // Three columns share the grid's width; a nine-digit issue number needs no horizontal scroll.
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(QList<int>, serials);
+    if (family != Song && !QFontDatabase::hasFamily(family))
+        QSKIP("this face is not installed");
+    const QFont font = pixelFont(family, pixels);
+    if (family != Song)
+        QCOMPARE(QFontInfo(font).family(), family);
+
     QTableView *grid = m_window->grid();
+    grid->setFont(font);
+    DrawGridModel model(serials);
+    grid->setModel(&model);
+    settle();
+
+    QCOMPARE(grid->verticalScrollBar()->isVisible(), serials.size() > 30);
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+    QCOMPARE(cutCells(*grid, {gridcolumns::Issue, gridcolumns::Digits}).join(u"\n"_s), QString());
+    const QList<int> needs = columnNeeds(*grid);
+    if (std::accumulate(needs.cbegin(), needs.cend(), 0) <= grid->viewport()->width())
+        QCOMPARE(cutCells(*grid), QStringList());
+    else
+        qInfo("序号 gives way: the columns need %d + %d + %d px of %d", needs[0], needs[1], needs[2], grid->viewport()->width());
     QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const int columnWidth = grid->viewport()->width() / 3;
-    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(u"261213023"_s) + 6 < columnWidth);
     QVERIFY(grid->verticalHeader()->defaultSectionSize() < 30);
+}
+
+void TestMainWindow::gridColumnsFollowReloadsAndFonts()
+{
+    QTableView *grid = m_window->grid();
+    DrawGridModel model;
+    grid->setModel(&model);
+    auto load = [&](const QList<int> &serials) {
+        model.load(serials);
+        settle();
+    };
+
+    load({3, 2, 1});
+    const int smallSerials = grid->columnWidth(gridcolumns::Serial);
+    const int issues = grid->columnWidth(gridcolumns::Issue);
+    QCOMPARE(cutCells(*grid), QStringList());
+
+    load({5, 4, -1234567});
+    QVERIFY2(grid->columnWidth(gridcolumns::Serial) > smallSerials, "a negative serial widens 序号");
+    QCOMPARE(grid->columnWidth(gridcolumns::Issue), issues);
+    QCOMPARE(cutCells(*grid), QStringList());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+
+    load({3, 2, 1});
+    QCOMPARE(grid->columnWidth(gridcolumns::Serial), smallSerials);
+
+    load({9999999, 1});
+    QVERIFY2(grid->columnWidth(gridcolumns::Serial) > smallSerials, "seven digits widen 序号");
+    QCOMPARE(cutCells(*grid), QStringList());
+
+    grid->setFont(pixelFont(u"AR PL UKai CN"_s, 13));
+    QVERIFY2(grid->columnWidth(gridcolumns::Issue) > issues, "a larger face widens 期号");
+    QCOMPARE(cutCells(*grid), QStringList());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+}
+
+void TestMainWindow::gridTooNarrowForItsTexts_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QList<int>>("whole");
+    QTest::addColumn<QList<int>>("empty");
+
+    // At 18 pixels the three need more than the grid's width; at 26 even 期号 and 开奖号码 do.
+    QTest::newRow("序号 gives way") << 18 << QList<int>{gridcolumns::Issue, gridcolumns::Digits} << QList<int>{};
+    QTest::newRow("期号 keeps its text") << 26 << QList<int>{gridcolumns::Issue}
+                                         << QList<int>{gridcolumns::Serial};
+}
+
+void TestMainWindow::gridTooNarrowForItsTexts()
+{
+    QFETCH(int, pixels);
+    QFETCH(QList<int>, whole);
+    QFETCH(QList<int>, empty);
+    if (!QFontDatabase::hasFamily(u"DejaVu Sans"_s))
+        QSKIP("DejaVu Sans is not installed");
+
+    QTableView *grid = m_window->grid();
+    grid->setFont(pixelFont(u"DejaVu Sans"_s, pixels));
+    DrawGridModel model({9999999, 0, -1234567});
+    grid->setModel(&model);
+    settle();
+
+    QVERIFY2(!cutCells(*grid, {gridcolumns::Serial}).isEmpty(), "the texts fit after all: choose a wider font");
+    QCOMPARE(cutCells(*grid, whole), QStringList());
+    for (int column : empty)
+        QCOMPARE(grid->columnWidth(column), 0);
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
 }
 
 void TestMainWindow::transparentLabelLetsTheMouseThrough()

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "ui/fieldnames.h"
+#include "ui/gridcolumns.h"
 #include "ui/historymodel.h"
 
 using namespace Qt::StringLiterals;
@@ -319,11 +320,10 @@ void MainWindow::buildGrid()
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A compact grid like the desktop's own: the three columns share the width, so a nine-digit
-    // issue number fits without a horizontal scroll bar, and data rows are one line high.
+    // A compact grid like the desktop's own: data rows are one line high, and the columns take
+    // their widths from what they show, within the grid's width and without a horizontal scroll bar.
     m_grid->setFont(makeFont(Song, 12, Style::Normal));
-    m_grid->horizontalHeader()->setMinimumSectionSize(8);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    new gridcolumns::ColumnFitter(m_grid);
     m_grid->verticalHeader()->setMinimumSectionSize(8);
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 6);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
