@@ -257,6 +257,7 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow = new RecordWindow;
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
+        m_recordWindow->placeOver(&m_window);
         updatePlanRecord();
     }
     if (plan >= 0)

@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class QChart;
-class QChartView;
 class QComboBox;
+class QCustomPlot;
 class QLabel;
 class QPlainTextEdit;
+class QSplitter;
 class QTableWidget;
 
 // What the plan record window shows, as ready texts and points; the window only lays them out.
@@ -36,7 +36,9 @@ struct RecordContents
 };
 
 // The window "计划记录": a summary table of the four plans, and for the plan chosen in it, its
-// latest judged issues, its plan for the next issue and a chart of its record.
+// latest judged issues, its plan for the next issue and a chart of its record. Below the summary
+// two splitters share the room between the latest issues, the next plan and the chart. The
+// window remembers its size and splitters in the user's own settings (not suanhaotong.ini).
 class RecordWindow final : public QWidget
 {
     Q_OBJECT
@@ -52,8 +54,21 @@ public:
     static const QStringList SummaryColumns;
     static const QStringList LatestColumns;
 
+    // The size the window opens at where nothing is remembered and the screen has room.
+    static constexpr QSize DefaultSize{1000, 760};
+
     explicit RecordWindow(QWidget *parent = nullptr);
+    // Remembers the size and splitters of a window that was placed.
     ~RecordWindow() override;
+
+    // Before the window is first shown: takes the remembered size and splitters (the default
+    // size where none is remembered), shrinks the window to the free area of owner's screen (the
+    // primary screen without owner), frame included, and centres it over owner as far as that
+    // area allows.
+    void placeOver(const QWidget *owner);
+    // The frame rectangle of a window whose frame wants wanted, centred over over but kept inside
+    // available, and shrunk to it where it is larger.
+    static QRect fitFrame(QSize wanted, const QRect &over, const QRect &available);
 
     // Keeps the chosen plan and chart.
     void setContents(const RecordContents &contents);
@@ -65,20 +80,25 @@ public:
     QTableWidget *summary() const;
     QTableWidget *latestIssues() const;
     QPlainTextEdit *pendingPlan() const;
-    // None where the program is built without Qt Charts.
-    QChartView *chartView() const;
+    QCustomPlot *chartView() const;
 
 private:
     QWidget *buildChartBox();
     void showChosenPlan();
     void showChart();
 
+    void remember() const;
+    QList<QSplitter *> splitters() const;
+
     RecordContents m_contents;
+    bool m_placed = false;
     QTableWidget *m_summary = nullptr;
     QTableWidget *m_latest = nullptr;
     QLabel *m_latestHeading = nullptr;
     QLabel *m_pendingHeading = nullptr;
     QPlainTextEdit *m_pending = nullptr;
     QComboBox *m_chartChoice = nullptr;
-    QChartView *m_chartView = nullptr;
+    QSplitter *m_lower = nullptr;
+    QSplitter *m_lowerRight = nullptr;
+    QCustomPlot *m_chartView = nullptr;
 };
