@@ -1,13 +1,17 @@
 // Times the plan record against the grid load on a file made by bench/record.sh.
 //   bench_record FILE   best of three: loading the grid (ms), taking the draws from the grid
-//                       and building the record (ms), and building the record alone (ms)
+//                       and building the record (ms), and building the record alone (ms); then
+//                       opening the record window on the grid, as the program does, with its
+//                       chart and without it (ms, best of nine)
 
 #include <limits>
 #include <memory>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <qcustomplot.h>
 
 #include "app/planrecordsource.h"
 #include "history/drawstore.h"
@@ -16,9 +20,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// From the grid's draws to the window painted on the screen: the record built, its texts and
+// points made, the window built, filled, shown and painted. Without the chart the window shows
+// no chart and is given no points for it.
+qint64 openRecordWindow(const HistoryModel &grid, bool withChart)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const GridDraws draws(grid);
+    RecordContents contents = recordContents(plans::buildRecord(draws));
+    RecordWindow window;
+    if (!withChart) {
+        for (RecordContents::Plan &plan : contents.plans) {
+            plan.hitRate.clear();
+            plan.chanceRate.clear();
+            plan.profit.clear();
+        }
+        window.chartView()->hide();
+    }
+    window.setContents(contents);
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+    return timer.nsecsElapsed() / 1000;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {
         QTextStream(stderr) << "usage: bench_record FILE\n";
@@ -47,7 +80,17 @@ int main(int argc, char *argv[])
         core = std::min(core, (total - taken) / 1000000);
         judged = built.plans[0].judged;
     }
+    // Best of nine, taken in turn, so that both meet the same state of the machine.
+    auto grid = std::make_unique<HistoryModel>();
+    grid->setDraws(history::readDraws(arguments.at(1)));
+    qint64 withChart = Never;
+    qint64 withoutChart = Never;
+    for (int run = 0; run < 9; ++run) {
+        withoutChart = std::min(withoutChart, openRecordWindow(*grid, false));
+        withChart = std::min(withChart, openRecordWindow(*grid, true));
+    }
     QTextStream(stdout) << "rows " << rows << "\njudged " << judged << "\nload_ms " << load << "\nrecord_ms " << record
-                        << "\nrecord_core_ms " << core << '\n';
+                        << "\nrecord_core_ms " << core << "\nwindow_chart_ms " << withChart / 1000.0
+                        << "\nwindow_nochart_ms " << withoutChart / 1000.0 << '\n';
     return rows > 0 && judged > 0 ? 0 : 1;
 }

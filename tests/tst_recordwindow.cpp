@@ -494,18 +494,22 @@ QList<DrawRecord> monthOfDraws()
 void TestRecordWindow::fitsTheScreen_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QPoint>("offset"); // of the main window; (-1, -1): at the bottom right
+    QTest::addColumn<bool>("centred");  // the screen has room around the main window
 
     for (const char *screen : {"laptop125", "laptop150", "desktop"}) {
-        QTest::addRow("%s, main window at 50, 50", screen) << QString::fromLatin1(screen) << QPoint(50, 50);
-        QTest::addRow("%s, main window at the bottom right", screen) << QString::fromLatin1(screen) << QPoint(-1, -1);
+        QTest::addRow("%s, main window at 50, 50", screen) << QString::fromLatin1(screen) << QPoint(50, 50) << false;
+        QTest::addRow("%s, main window at the bottom right", screen)
+            << QString::fromLatin1(screen) << QPoint(-1, -1) << false;
     }
+    QTest::newRow("desktop, main window in the middle") << u"desktop"_s << QPoint(629, 289) << true;
 }
 
 void TestRecordWindow::fitsTheScreen()
 {
     QFETCH(QString, screen);
     QFETCH(QPoint, offset);
+    QFETCH(bool, centred);
     QScreen *target = screenNamed(screen);
     QVERIFY(target);
     const QRect available = target->availableGeometry();
@@ -523,13 +527,13 @@ void TestRecordWindow::fitsTheScreen()
     const QSize frameExtra = frame.size() - record->size();
     QVERIFY(!frameExtra.isEmpty());
     QCOMPARE(record->size(), RecordWindow::DefaultSize.boundedTo(available.size() - frameExtra));
-    // Over the main window, as far as the screen allows.
+    // Over the main window, centred where the screen has room.
     const QRect main = m_window->frameGeometry();
-    if (frame.left() > available.left() && frame.right() < available.right())
+    QVERIFY(frame.contains(main.intersected(available).center()));
+    if (centred) {
         QVERIFY(std::abs(frame.center().x() - main.center().x()) <= 1);
-    if (frame.top() > available.top() && frame.bottom() < available.bottom())
         QVERIFY(std::abs(frame.center().y() - main.center().y()) <= 1);
-    QVERIFY(frame.intersects(main));
+    }
     checkPartsReadable(record);
     // The main window stays where it was.
     QCOMPARE(m_window->pos(), available.topLeft() + offset);
@@ -604,8 +608,8 @@ void TestRecordWindow::shrinksARememberedSizeThatNoLongerFits()
     record = openRecord();
     QVERIFY(record);
     QVERIFY(QTest::qWaitForWindowExposed(record));
-    QVERIFY(laptop->availableGeometry().contains(record->frameGeometry()));
-    QCOMPARE(record->frameGeometry().height(), laptop->availableGeometry().height());
+    // Wider and taller than the screen, it takes the whole of it (the usual size is narrower).
+    QCOMPARE(record->frameGeometry(), laptop->availableGeometry());
     checkPartsReadable(record);
 }
 

@@ -107,7 +107,7 @@ void fillRecordChart(QCustomPlot &plot, const RecordContents::Plan *plan, Record
         plot.yAxis->setLabel(QString());
         plot.xAxis->setRange(0, 1);
         plot.yAxis->setRange(0, 1);
-        plot.replot();
+        plot.replot(QCustomPlot::rpQueuedReplot);
         return;
     }
     const QString name = plan->summary.value(0);
@@ -131,5 +131,6 @@ void fillRecordChart(QCustomPlot &plot, const RecordContents::Plan *plan, Record
     const double lastX = shown.constFirst()->isEmpty() ? 1.0 : shown.constFirst()->constLast().x();
     plot.xAxis->setRange(0, std::max(1.0, lastX));
     plot.yAxis->setRange(values);
-    plot.replot();
+    // Drawn once the window is laid out, however often it is filled before.
+    plot.replot(QCustomPlot::rpQueuedReplot);
 }
