@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -146,6 +150,8 @@ private slots:
     void latestIssuesOfTheChosenPlan();
     void pendingPlanIsThePlanBoxesText();
     void chartShowsTheChosenPlan();
+    void chartTicksAreRoundNumbers_data();
+    void chartTicksAreRoundNumbers();
     void emptyHistoryShowsZeros();
     void oneWindowAtATime();
     void followsAReload();
@@ -408,6 +414,59 @@ void TestRecordWindow::chartShowsTheChosenPlan()
 
     record->choosePlan(0);
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -16}, {2, -232}}));
+}
+
+void TestRecordWindow::chartTicksAreRoundNumbers_data()
+{
+    QTest::addColumn<RecordWindow::ChartKind>("kind");
+    QTest::addColumn<QList<QPointF>>("points");
+
+    QTest::newRow("hit rate, two issues") << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 0}, {2, 50}};
+    QTest::newRow("hit rate, a million issues")
+        << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 100}, {500000, 51.37}, {999998, 50.91}};
+    QTest::newRow("盈亏, two issues") << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -216}, {2, -240}};
+    QTest::newRow("盈亏, a million issues")
+        << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -16}, {400000, -41234567}, {999998, -96257613}};
+}
+
+// Ticks fall on round numbers (1, 2, 2.5 or 5 times a power of ten; whole numbers of issues),
+// written in full.
+void TestRecordWindow::chartTicksAreRoundNumbers()
+{
+    QFETCH(RecordWindow::ChartKind, kind);
+    QFETCH(QList<QPointF>, points);
+    RecordContents contents;
+    RecordContents::Plan plan;
+    plan.summary = QStringList{u"后二方案1"_s};
+    plan.hitRate = plan.chanceRate = plan.profit = points;
+    contents.plans = {plan};
+    RecordWindow record;
+    record.resize(RecordWindow::DefaultSize);
+    record.setContents(contents);
+    record.chooseChart(kind);
+    record.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&record));
+    QCustomPlot *chart = record.chartView();
+    chart->replot();
+
+    for (QCPAxis *axis : {chart->xAxis, chart->yAxis}) {
+        const QList<double> ticks = axis->tickVector();
+        const QList<QString> labels = axis->tickVectorLabels();
+        QVERIFY2(ticks.size() >= 3, qPrintable(QString::number(ticks.size())));
+        const double step = ticks.at(1) - ticks.at(0);
+        const double power = std::pow(10.0, std::floor(std::log10(step)));
+        const double mantissa = step / power;
+        QVERIFY2(std::ranges::any_of(std::array{1.0, 2.0, 2.5, 5.0}, [&](double m) { return std::abs(mantissa - m) < 1e-9; }),
+                 qPrintable(QString::number(step)));
+        for (qsizetype tick = 0; tick < ticks.size(); ++tick) {
+            const double multiple = ticks.at(tick) / step;
+            QVERIFY2(std::abs(multiple - std::round(multiple)) < 1e-9, qPrintable(labels.at(tick)));
+            QCOMPARE(labels.at(tick).toDouble(), ticks.at(tick));
+            QVERIFY2(!labels.at(tick).contains(u'e'), qPrintable(labels.at(tick)));
+            if (axis == chart->xAxis)
+                QCOMPARE(ticks.at(tick), std::round(ticks.at(tick)));
+        }
+    }
 }
 
 void TestRecordWindow::emptyHistoryShowsZeros()
