@@ -239,6 +239,7 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow = new ui::RecordWindow;
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
+        m_recordWindow->placeOver(&m_window);
         updatePlanRecord();
         if (m_shownPlans)
             m_recordWindow->setPendingPlans(*m_shownPlans);

@@ -1,22 +1,53 @@
 // Times the plan record against the grid load on a file made by bench/record.sh.
 //   bench_record FILE   best of three: loading the draws (ms), taking them as the record reads
-//                       them and building the record (ms), and building the record alone (ms)
+//                       them and building the record (ms), and building the record alone (ms);
+//                       then opening the record window on those draws, as the program does, with
+//                       its chart and without it (ms, best of nine)
 
 #include <limits>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <qcustomplot.h>
 
 #include "app/recorddraws.h"
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
+#include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// From the draws to the window painted on the screen: the record built, the window built,
+// filled, shown and painted. Without the chart the window shows no chart and is given no points
+// for it.
+qint64 openRecordWindow(const history::DrawList &list, bool withChart)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const app::RecordDraws draws(list);
+    plans::PlanRecord record = plans::buildRecord(draws);
+    ui::RecordWindow window;
+    if (!withChart) {
+        for (plans::PlanTally &tally : record.plans)
+            tally.series.clear();
+        window.chartView()->hide();
+    }
+    window.setRecord(record);
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+    return timer.nsecsElapsed() / 1000;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {
         QTextStream(stderr) << "usage: bench_record FILE\n";
@@ -44,7 +75,16 @@ int main(int argc, char *argv[])
         core = std::min(core, (total - taken) / 1000000);
         judged = built.plans[0].judged;
     }
+    // Best of nine, taken in turn, so that both meet the same state of the machine.
+    const history::DrawList list = history::readDraws(arguments.at(1));
+    qint64 withChart = Never;
+    qint64 withoutChart = Never;
+    for (int run = 0; run < 9; ++run) {
+        withoutChart = std::min(withoutChart, openRecordWindow(list, false));
+        withChart = std::min(withChart, openRecordWindow(list, true));
+    }
     QTextStream(stdout) << "rows " << rows << "\njudged " << judged << "\nload_ms " << load << "\nrecord_ms " << record
-                        << "\nrecord_core_ms " << core << '\n';
+                        << "\nrecord_core_ms " << core << "\nwindow_chart_ms " << withChart / 1000.0
+                        << "\nwindow_nochart_ms " << withoutChart / 1000.0 << '\n';
     return rows > 0 && judged > 0 ? 0 : 1;
 }

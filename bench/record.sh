@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plan record figures: a million draws, 120 a day, loaded into the grid, against the plan record
-# built from the grid's draws, in the same run.
+# built from the grid's draws, in the same run; and the record window opened on those draws with
+# its chart against the same window without it (on the offscreen platform).
 # Usage: bench/record.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/drawstore.sh"
@@ -17,14 +18,22 @@ rows=1000000
 
 make_daily_store "$store" "$rows"
 
-out=$("$bench" "$store")
+# The window on the offscreen platform, with a runtime folder of its own; the platform's notes on
+# what it cannot do (raise a window, size hints) are left out of the figures.
+mkdir -m 700 "$work/runtime"
+out=$(QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" QT_LOGGING_RULES="default.warning=false" \
+      "$bench" "$store")
 load_ms=$(awk '/^load_ms/ {print $2}' <<<"$out")
 record_ms=$(awk '/^record_ms/ {print $2}' <<<"$out")
 core_ms=$(awk '/^record_core_ms/ {print $2}' <<<"$out")
 judged=$(awk '/^judged/ {print $2}' <<<"$out")
+chart_ms=$(awk '/^window_chart_ms/ {print $2}' <<<"$out")
+nochart_ms=$(awk '/^window_nochart_ms/ {print $2}' <<<"$out")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 echo "record: $rows draws ($judged judged issues a plan): loadHistoryGrid ${load_ms} ms," \
      "plan record ${record_ms} ms (of which the record itself ${core_ms} ms)," \
      "ratio $(ratio "$record_ms" "$load_ms") (target <= 1)"
+echo "record window: opened on the $rows draws in ${chart_ms} ms with the chart, ${nochart_ms} ms without it," \
+     "ratio $(ratio "$chart_ms" "$nochart_ms") (target <= 1.2)"

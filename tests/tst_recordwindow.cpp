@@ -1,18 +1,27 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <qcustomplot.h>
 
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
@@ -59,6 +68,68 @@ QStringList headerTexts(const QTableWidget *table)
     return texts;
 }
 
+QStringList graphNames(const QCustomPlot *plot)
+{
+    QStringList names;
+    for (int graph = 0; graph < plot->graphCount(); ++graph)
+        names.append(plot->graph(graph)->name());
+    return names;
+}
+
+QList<QPointF> graphPoints(const QCustomPlot *plot, int graph)
+{
+    QList<QPointF> points;
+    for (const QCPGraphData &data : *plot->graph(graph)->data())
+        points.append({data.key, data.value});
+    return points;
+}
+
+// The screens the players have, in logical pixels: a 1920 x 1080 desktop (the primary screen), a
+// 1366 x 768 laptop at 125% and a 1920 x 1080 laptop at 150%. The offscreen platform lays them
+// side by side and gives each window a frame.
+const char ScreensConfig[] = R"({
+    "windowFrameMargins": true,
+    "screens": [
+        {"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080},
+        {"name": "laptop125", "x": 1920, "y": 0, "width": 1093, "height": 614},
+        {"name": "laptop150", "x": 3013, "y": 0, "width": 1280, "height": 720}
+    ]
+})";
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+// Rows of a table that show whole, without scrolling.
+int wholeRowsShown(const QTableWidget *table)
+{
+    int rows = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->viewport()->rect().contains(table->visualItemRect(table->item(row, 0))))
+            ++rows;
+    }
+    return rows;
+}
+
+// Every part of the window can be read: all four summary rows, at least five of the latest
+// issues, three lines of the next plan, a chart whose plot area keeps room for its lines.
+void checkPartsReadable(RecordWindow *record)
+{
+    QCOMPARE(wholeRowsShown(record->summary()), 4);
+    QVERIFY2(wholeRowsShown(record->latestIssues()) >= 5, qPrintable(QString::number(wholeRowsShown(record->latestIssues()))));
+    QVERIFY(record->pendingPlan()->viewport()->height() >= 3 * record->pendingPlan()->fontMetrics().lineSpacing());
+    QCustomPlot *chart = record->chartView();
+    QVERIFY2(chart->height() >= 180, qPrintable(QString::number(chart->height())));
+    chart->replot();
+    QVERIFY2(chart->axisRect()->height() >= 100, qPrintable(QString::number(chart->axisRect()->height())));
+    QVERIFY(chart->axisRect()->width() >= 200);
+}
+
 QList<RecordWindow *> recordWindows()
 {
     QList<RecordWindow *> windows;
@@ -86,16 +157,25 @@ private slots:
     void latestIssuesOfTheChosenPlan();
     void pendingPlanIsThePlanBoxesText();
     void chartShowsTheChosenPlan();
+    void chartTicksAreRoundNumbers_data();
+    void chartTicksAreRoundNumbers();
     void emptyHistoryShowsZeros();
     void oneWindowAtATime();
     void followsAReload();
     void mainWindowStaysAsItIs();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+    void smallestSizeKeepsEveryPart();
+    void remembersSizeAndSplitters();
+    void shrinksARememberedSizeThatNoLongerFits();
 
 private:
-    void start(const QList<DrawRecord> &draws);
+    void start(const QList<DrawRecord> &draws, QScreen *screen = nullptr, QPoint offset = {50, 50});
     RecordWindow *openRecord();
+    RecordWindow *reopenRecord();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_settingsDir;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Controller> m_controller;
     FakeMessageBoxes m_messageBoxes;
@@ -113,6 +193,10 @@ void TestRecordWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // Every case starts with nothing remembered, and none touches the user's own settings.
+    m_settingsDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_settingsDir->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir->path());
     m_messageBoxes = {};
 }
 
@@ -124,12 +208,17 @@ void TestRecordWindow::cleanup()
     QVERIFY(recordWindows().isEmpty());
 }
 
-// The program as it starts: the grid loaded, the refresh cycle and the plans computed.
-void TestRecordWindow::start(const QList<DrawRecord> &draws)
+// The program as it starts: the grid loaded, the refresh cycle and the plans computed. The main
+// window lies at offset on the given screen (the primary screen by default).
+void TestRecordWindow::start(const QList<DrawRecord> &draws, QScreen *screen, QPoint offset)
 {
     if (!draws.isEmpty())
         QVERIFY(createDrawStoreFile(m_dir->filePath(u"kerudat.mdb"_s), draws));
     m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
+    if (screen) {
+        m_window->setScreen(screen);
+        m_window->move(screen->geometry().topLeft() + offset);
+    }
     const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
     m_controller = std::make_unique<Controller>(
         *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
@@ -142,6 +231,21 @@ RecordWindow *TestRecordWindow::openRecord()
 {
     m_controller->showPlanRecord();
     return m_controller->recordWindow();
+}
+
+// Closes the record window as the player does and opens it again from the main window.
+RecordWindow *TestRecordWindow::reopenRecord()
+{
+    QPointer<RecordWindow> old = m_controller->recordWindow();
+    if (old) {
+        old->close();
+        if (!QTest::qWaitFor([&] { return old.isNull(); }))
+            return nullptr;
+    }
+    RecordWindow *record = openRecord();
+    if (record && !QTest::qWaitForWindowExposed(record))
+        return nullptr;
+    return record;
 }
 
 void TestRecordWindow::opensFromEachContextMenu_data()
@@ -305,23 +409,72 @@ void TestRecordWindow::chartShowsTheChosenPlan()
     QVERIFY(record);
     record->choosePlan(2);
     record->chooseChart(RecordWindow::ChartKind::HitRate);
-    QList<QAbstractSeries *> series = record->chartView()->chart()->series();
-    QCOMPARE(series.size(), 2);
-    auto *hitRate = qobject_cast<QLineSeries *>(series.at(0));
-    auto *chance = qobject_cast<QLineSeries *>(series.at(1));
-    QVERIFY(hitRate && chance);
+    const QCustomPlot *chart = record->chartView();
+    QCOMPARE(graphNames(chart), (QStringList{u"命中率"_s, u"随机命中率"_s}));
     // 前二 plan 1: a miss, then a hit; lists of 54 and 52.
-    QCOMPARE(hitRate->points(), (QList<QPointF>{{1, 0}, {2, 50}}));
-    QCOMPARE(chance->points(), (QList<QPointF>{{1, 54}, {2, 53}}));
+    QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, 0}, {2, 50}}));
+    QCOMPARE(graphPoints(chart, 1), (QList<QPointF>{{1, 54}, {2, 53}}));
 
     record->chooseChart(RecordWindow::ChartKind::Profit);
-    series = record->chartView()->chart()->series();
-    QCOMPARE(series.size(), 1);
-    QCOMPARE(qobject_cast<QLineSeries *>(series.at(0))->points(), (QList<QPointF>{{1, -216}, {2, -240}}));
+    QCOMPARE(graphNames(chart), QStringList{u"盈亏"_s});
+    QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -216}, {2, -240}}));
 
     record->choosePlan(0);
-    series = record->chartView()->chart()->series();
-    QCOMPARE(qobject_cast<QLineSeries *>(series.at(0))->points(), (QList<QPointF>{{1, -16}, {2, -232}}));
+    QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -16}, {2, -232}}));
+}
+
+void TestRecordWindow::chartTicksAreRoundNumbers_data()
+{
+    QTest::addColumn<RecordWindow::ChartKind>("kind");
+    QTest::addColumn<QList<QPointF>>("points");
+
+    QTest::newRow("hit rate, two issues") << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 0}, {2, 50}};
+    QTest::newRow("hit rate, a million issues")
+        << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 100}, {500000, 51.37}, {999998, 50.91}};
+    QTest::newRow("盈亏, two issues") << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -216}, {2, -240}};
+    QTest::newRow("盈亏, a million issues")
+        << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -16}, {400000, -41234567}, {999998, -96257613}};
+}
+
+// Ticks fall on round numbers (1, 2, 2.5 or 5 times a power of ten; whole numbers of issues),
+// written in full.
+void TestRecordWindow::chartTicksAreRoundNumbers()
+{
+    QFETCH(RecordWindow::ChartKind, kind);
+    QFETCH(QList<QPointF>, points);
+    // Every line of the chart runs through the same points.
+    plans::PlanRecord contents;
+    for (const QPointF &point : points) {
+        contents.plans[0].series.append(
+            {qint64(point.x()), point.y() / 100.0, point.y() / 100.0, qint64(std::llround(point.y()))});
+    }
+    RecordWindow record;
+    record.resize(RecordWindow::DefaultSize);
+    record.setRecord(contents);
+    record.chooseChart(kind);
+    record.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&record));
+    QCustomPlot *chart = record.chartView();
+    chart->replot();
+
+    for (QCPAxis *axis : {chart->xAxis, chart->yAxis}) {
+        const QList<double> ticks = axis->tickVector();
+        const QList<QString> labels = axis->tickVectorLabels();
+        QVERIFY2(ticks.size() >= 3, qPrintable(QString::number(ticks.size())));
+        const double step = ticks.at(1) - ticks.at(0);
+        const double power = std::pow(10.0, std::floor(std::log10(step)));
+        const double mantissa = step / power;
+        QVERIFY2(std::ranges::any_of(std::array{1.0, 2.0, 2.5, 5.0}, [&](double m) { return std::abs(mantissa - m) < 1e-9; }),
+                 qPrintable(QString::number(step)));
+        for (qsizetype tick = 0; tick < ticks.size(); ++tick) {
+            const double multiple = ticks.at(tick) / step;
+            QVERIFY2(std::abs(multiple - std::round(multiple)) < 1e-9, qPrintable(labels.at(tick)));
+            QCOMPARE(labels.at(tick).toDouble(), ticks.at(tick));
+            QVERIFY2(!labels.at(tick).contains(u'e'), qPrintable(labels.at(tick)));
+            if (axis == chart->xAxis)
+                QCOMPARE(ticks.at(tick), std::round(ticks.at(tick)));
+        }
+    }
 }
 
 void TestRecordWindow::emptyHistoryShowsZeros()
@@ -395,5 +548,153 @@ void TestRecordWindow::mainWindowStaysAsItIs()
     QCOMPARE(m_window->grid()->contextMenuPolicy(), gridMenu);
 }
 
-QTEST_MAIN(TestRecordWindow)
+// Thirty days of draws: enough for every plan to list more issues than the window shows.
+QList<DrawRecord> monthOfDraws()
+{
+    QList<DrawRecord> draws;
+    for (int i = 0; i < 30 * 120; ++i) {
+        const int issue = (140101 + i / 120) * 1000 + i % 120 + 1;
+        draws.append({i + 1, issue, u"%1"_s.arg((i * 48271 + 12345) % 99991 % 100000, 5, 10, QChar(u'0'))});
+    }
+    return draws;
+}
+
+void TestRecordWindow::fitsTheScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QPoint>("offset"); // of the main window; (-1, -1): at the bottom right
+    QTest::addColumn<bool>("centred");  // the screen has room around the main window
+
+    for (const char *screen : {"laptop125", "laptop150", "desktop"}) {
+        QTest::addRow("%s, main window at 50, 50", screen) << QString::fromLatin1(screen) << QPoint(50, 50) << false;
+        QTest::addRow("%s, main window at the bottom right", screen)
+            << QString::fromLatin1(screen) << QPoint(-1, -1) << false;
+    }
+    QTest::newRow("desktop, main window in the middle") << u"desktop"_s << QPoint(629, 289) << true;
+}
+
+void TestRecordWindow::fitsTheScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, centred);
+    QScreen *target = screenNamed(screen);
+    QVERIFY(target);
+    const QRect available = target->availableGeometry();
+    if (offset == QPoint(-1, -1))
+        offset = QPoint(available.width() - 662, available.height() - 502);
+    start(monthOfDraws(), target, offset);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+
+    QCOMPARE(record->screen(), target);
+    const QRect frame = record->frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    // Its usual size where the screen has room, else as much of the screen as there is.
+    const QSize frameExtra = frame.size() - record->size();
+    QVERIFY(!frameExtra.isEmpty());
+    QCOMPARE(record->size(), RecordWindow::DefaultSize.boundedTo(available.size() - frameExtra));
+    // Over the main window, centred where the screen has room.
+    const QRect main = m_window->frameGeometry();
+    QVERIFY(frame.contains(main.intersected(available).center()));
+    if (centred) {
+        QVERIFY(std::abs(frame.center().x() - main.center().x()) <= 1);
+        QVERIFY(std::abs(frame.center().y() - main.center().y()) <= 1);
+    }
+    checkPartsReadable(record);
+    // The main window stays where it was.
+    QCOMPARE(m_window->pos(), available.topLeft() + offset);
+}
+
+// At its smallest, no larger than the main window's client area, the window still shows every part.
+void TestRecordWindow::smallestSizeKeepsEveryPart()
+{
+    start(monthOfDraws(), screenNamed(u"laptop125"_s));
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    const QSize smallest = record->minimumSizeHint().expandedTo(record->minimumSize());
+    QVERIFY2(smallest.width() <= 656 && smallest.height() <= 470,
+             qPrintable(u"%1x%2"_s.arg(smallest.width()).arg(smallest.height())));
+    record->resize(1, 1);
+    QTRY_COMPARE(record->size(), smallest);
+    checkPartsReadable(record);
+}
+
+void TestRecordWindow::remembersSizeAndSplitters()
+{
+    start(monthOfDraws(), screenNamed(u"desktop"_s), {600, 300});
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    record->resize(1400, 900);
+    auto *lower = record->findChild<QSplitter *>(u"lowerSplitter"_s);
+    auto *chartSplitter = record->findChild<QSplitter *>(u"chartSplitter"_s);
+    QVERIFY(lower && chartSplitter);
+    lower->setSizes({700, 700});
+    chartSplitter->setSizes({300, 500});
+    const QList<int> lowerSizes = lower->sizes();
+    const QList<int> chartSizes = chartSplitter->sizes();
+
+    record = reopenRecord();
+    QVERIFY(record);
+    QCOMPARE(record->size(), QSize(1400, 900));
+    QCOMPARE(record->findChild<QSplitter *>(u"lowerSplitter"_s)->sizes(), lowerSizes);
+    QCOMPARE(record->findChild<QSplitter *>(u"chartSplitter"_s)->sizes(), chartSizes);
+
+    // The next run of the program finds them too.
+    m_controller.reset();
+    m_window.reset();
+    start({}, screenNamed(u"desktop"_s), {600, 300});
+    QVERIFY(m_controller);
+    record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    QCOMPARE(record->size(), QSize(1400, 900));
+    QCOMPARE(record->findChild<QSplitter *>(u"lowerSplitter"_s)->sizes(), lowerSizes);
+    // In the user's own settings, not beside the program.
+    QVERIFY(!QFile::exists(m_dir->filePath(u"suanhaotong.ini"_s)));
+}
+
+// A size remembered on a large screen is shrunk to the small screen the window opens on later.
+void TestRecordWindow::shrinksARememberedSizeThatNoLongerFits()
+{
+    start(monthOfDraws(), screenNamed(u"desktop"_s));
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    record->resize(1800, 1000);
+    record->close();
+    QTRY_VERIFY(!m_controller->recordWindow());
+    m_controller.reset();
+    m_window.reset();
+
+    QScreen *laptop = screenNamed(u"laptop125"_s);
+    start({}, laptop);
+    QVERIFY(m_controller);
+    record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    // Wider and taller than the screen, it takes the whole of it (the usual size is narrower).
+    QCOMPARE(record->frameGeometry(), laptop->availableGeometry());
+    checkPartsReadable(record);
+}
+
+int main(int argc, char *argv[])
+{
+    // The offscreen platform with the players' screens, unless another platform is asked for.
+    QTemporaryDir configDir;
+    const QString configFile = configDir.filePath(u"screens.json"_s);
+    QFile file(configFile);
+    if (!configDir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(ScreensConfig) < 0)
+        return 1;
+    file.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
+    QApplication app(argc, argv);
+    TestRecordWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recordwindow.moc"

@@ -1,24 +1,26 @@
 #include "ui/recordwindow.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
-#include <QPointF>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
-// A build on a Qt without Qt Charts (the Windows toolchain, whose Debian source lacks it) shows
-// the record without the chart.
-#ifdef SHT_HAVE_CHARTS
-#include <QChart>
-#include <QChartView>
-#include <QLineSeries>
-#include <QValueAxis>
-#endif
+#include <qcustomplot.h>
+
+#include "ui/recordchart.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,33 +64,6 @@ QStringList latestRow(const plans::JudgedIssue &issue)
             QString::number(issue.money)};
 }
 
-#ifdef SHT_HAVE_CHARTS
-// A chart line: x is the number of judged issues.
-QList<QPointF> chartPoints(const plans::PlanTally &tally, double (*value)(const plans::RecordPoint &))
-{
-    QList<QPointF> points;
-    points.reserve(tally.series.size());
-    for (const plans::RecordPoint &point : tally.series)
-        points.append({double(point.judged), value(point)});
-    return points;
-}
-
-double hitPercent(const plans::RecordPoint &point)
-{
-    return point.hitRate * 100.0;
-}
-
-double chancePercent(const plans::RecordPoint &point)
-{
-    return point.chanceRate * 100.0;
-}
-
-double profitYuan(const plans::RecordPoint &point)
-{
-    return double(point.profit);
-}
-#endif
-
 const QString ChanceLine = u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s;
 
 QTableWidget *makeTable(QWidget *parent, const QString &name, const QStringList &columns)
@@ -114,32 +89,27 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
     }
 }
 
-#ifdef SHT_HAVE_CHARTS
-QLineSeries *makeSeries(const QString &name, const QList<QPointF> &points)
+// The user's own settings (the registry on Windows, ~/.config on Linux), where the window keeps
+// its size and splitters between runs.
+std::unique_ptr<QSettings> userSettings()
 {
-    auto *series = new QLineSeries;
-    series->setName(name);
-    series->replace(points);
-    return series;
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s,
+                                       u"suanhaotong"_s);
 }
 
-// The range of the series' values, widened a little so that a flat line does not sit on an edge.
-std::pair<double, double> valueRange(const QList<QList<QPointF>> &all)
-{
-    double low = 0;
-    double high = 0;
-    bool any = false;
-    for (const QList<QPointF> &points : all) {
-        for (const QPointF &point : points) {
-            low = any ? std::min(low, point.y()) : point.y();
-            high = any ? std::max(high, point.y()) : point.y();
-            any = true;
-        }
-    }
-    const double margin = std::max(1.0, (high - low) * 0.05);
-    return {low - margin, high + margin};
-}
-#endif
+const QString SizeKey = u"recordWindow/size"_s;
+const QString SplittersKey = u"recordWindow/splitters"_s;
+
+// The smallest sizes that still show a part: the summary's twelve columns, five rows of the latest
+// issues, three lines of the next plan, a chart whose axes and lines can be read. At its smallest
+// the window is no larger than the main window's client area (656 x 470).
+constexpr int SummaryMinimumWidth = 600;
+constexpr int LatestMinimumWidth = 300;
+constexpr int LatestRowsShown = 5;
+constexpr int PendingLinesShown = 3;
+constexpr QSize ChartMinimumSize(280, 210);
+// Below the summary, the next plan's first height; the chart takes the rest.
+constexpr int PendingHeight = 150;
 
 } // namespace
 
@@ -164,7 +134,7 @@ RecordWindow::RecordWindow(QWidget *parent)
 {
     setObjectName(u"计划记录"_s);
     setWindowTitle(u"计划记录"_s);
-    resize(1000, 760);
+    resize(DefaultSize);
 
     m_summary = makeTable(this, u"summary"_s, SummaryColumns);
     m_summary->setRowCount(4);
@@ -174,6 +144,8 @@ RecordWindow::RecordWindow(QWidget *parent)
     // The plan's name and the interval keep their whole text; the other columns share the rest.
     m_summary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_summary->horizontalHeader()->setSectionResizeMode(5, QHeaderView::ResizeToContents);
+    // All four rows, whatever the window's height.
+    m_summary->setMinimumWidth(SummaryMinimumWidth);
     m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height()
                               + 4 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth());
     auto *chanceLine = new QLabel(ChanceLine, this);
@@ -182,6 +154,10 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_latestHeading = new QLabel(this);
     m_latest = makeTable(this, u"latestIssues"_s, LatestColumns);
     m_latest->horizontalHeader()->setStretchLastSection(true);
+    m_latest->setMinimumWidth(LatestMinimumWidth);
+    m_latest->setMinimumHeight(m_latest->horizontalHeader()->sizeHint().height()
+                               + LatestRowsShown * m_latest->verticalHeader()->defaultSectionSize()
+                               + m_latest->horizontalScrollBar()->sizeHint().height() + 2 * m_latest->frameWidth());
     auto *latestBox = new QWidget(this);
     auto *latestLayout = new QVBoxLayout(latestBox);
     latestLayout->setContentsMargins(0, 0, 0, 0);
@@ -192,28 +168,35 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_pending = new QPlainTextEdit(this);
     m_pending->setObjectName(u"pendingPlan"_s);
     m_pending->setReadOnly(true);
+    m_pending->setMinimumHeight(PendingLinesShown * m_pending->fontMetrics().lineSpacing()
+                                + 2 * int(m_pending->document()->documentMargin()) + 2 * m_pending->frameWidth());
     auto *pendingBox = new QWidget(this);
     auto *pendingLayout = new QVBoxLayout(pendingBox);
     pendingLayout->setContentsMargins(0, 0, 0, 0);
     pendingLayout->addWidget(m_pendingHeading);
     pendingLayout->addWidget(m_pending);
 
-    auto *lowerRight = new QSplitter(Qt::Vertical, this);
-    lowerRight->addWidget(pendingBox);
-#ifdef SHT_HAVE_CHARTS
-    lowerRight->addWidget(buildChartBox());
-    lowerRight->setStretchFactor(1, 3);
-#endif
-    auto *lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(latestBox);
-    lower->addWidget(lowerRight);
-    lower->setStretchFactor(1, 2);
-    lower->setSizes({420, 580});
+    // The player moves both splitters; neither lets a part vanish.
+    m_lowerRight = new QSplitter(Qt::Vertical, this);
+    m_lowerRight->setObjectName(u"chartSplitter"_s);
+    m_lowerRight->setChildrenCollapsible(false);
+    m_lowerRight->addWidget(pendingBox);
+    m_lowerRight->addWidget(buildChartBox());
+    m_lowerRight->setStretchFactor(0, 0);
+    m_lowerRight->setStretchFactor(1, 1);
+    m_lowerRight->setSizes({PendingHeight, DefaultSize.height()});
+    m_lower = new QSplitter(Qt::Horizontal, this);
+    m_lower->setObjectName(u"lowerSplitter"_s);
+    m_lower->setChildrenCollapsible(false);
+    m_lower->addWidget(latestBox);
+    m_lower->addWidget(m_lowerRight);
+    m_lower->setStretchFactor(1, 2);
+    m_lower->setSizes({420, 580});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(chanceLine);
-    layout->addWidget(lower, 1);
+    layout->addWidget(m_lower, 1);
 
     connect(m_summary, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0)
@@ -222,18 +205,21 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_summary->setCurrentCell(0, 0);
 }
 
-RecordWindow::~RecordWindow() = default;
+RecordWindow::~RecordWindow()
+{
+    if (m_placed)
+        remember();
+}
 
-#ifdef SHT_HAVE_CHARTS
 QWidget *RecordWindow::buildChartBox()
 {
     m_chartChoice = new QComboBox(this);
     m_chartChoice->setObjectName(u"chartChoice"_s);
     m_chartChoice->addItems({u"命中率与随机命中率"_s, u"累计盈亏"_s});
-    m_chartView = new QChartView(this);
+    m_chartView = new QCustomPlot(this);
     m_chartView->setObjectName(u"chart"_s);
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumHeight(240);
+    m_chartView->setMinimumSize(ChartMinimumSize);
+    setUpRecordChart(*m_chartView);
     auto *chartBox = new QWidget(this);
     auto *chartLayout = new QVBoxLayout(chartBox);
     chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +233,58 @@ QWidget *RecordWindow::buildChartBox()
     connect(m_chartChoice, &QComboBox::currentIndexChanged, this, &RecordWindow::showChart);
     return chartBox;
 }
-#endif
+
+QList<QSplitter *> RecordWindow::splitters() const
+{
+    return {m_lower, m_lowerRight};
+}
+
+void RecordWindow::placeOver(const QWidget *owner)
+{
+    const std::unique_ptr<QSettings> settings = userSettings();
+    QSize size = settings->value(SizeKey).toSize();
+    if (!size.isValid())
+        size = DefaultSize;
+    size = size.expandedTo(minimumSizeHint());
+    const QVariantList states = settings->value(SplittersKey).toList();
+    for (int index = 0; index < states.size() && index < splitters().size(); ++index)
+        splitters().at(index)->restoreState(states.at(index).toByteArray());
+
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    // This window has no frame before it is first shown; the owner's frame is the same kind.
+    QMargins frame;
+    if (owner && owner->isVisible()) {
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
+    const QRect placed = fitFrame(size.grownBy(frame), over, screen->availableGeometry());
+    resize(placed.size().shrunkBy(frame));
+    move(placed.topLeft());
+    m_placed = true;
+}
+
+QRect RecordWindow::fitFrame(QSize wanted, const QRect &over, const QRect &available)
+{
+    wanted = wanted.boundedTo(available.size());
+    QRect frame(QPoint(), wanted);
+    frame.moveCenter(over.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+void RecordWindow::remember() const
+{
+    const std::unique_ptr<QSettings> settings = userSettings();
+    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    QVariantList states;
+    for (const QSplitter *splitter : splitters())
+        states.append(splitter->saveState());
+    settings->setValue(SplittersKey, states);
+}
 
 void RecordWindow::setRecord(const plans::PlanRecord &record)
 {
@@ -278,8 +315,7 @@ int RecordWindow::chosenPlan() const
 
 void RecordWindow::chooseChart(ChartKind kind)
 {
-    if (m_chartChoice)
-        m_chartChoice->setCurrentIndex(kind == ChartKind::HitRate ? 0 : 1);
+    m_chartChoice->setCurrentIndex(kind == ChartKind::HitRate ? 0 : 1);
 }
 
 QTableWidget *RecordWindow::summary() const
@@ -297,7 +333,7 @@ QPlainTextEdit *RecordWindow::pendingPlan() const
     return m_pending;
 }
 
-QChartView *RecordWindow::chartView() const
+QCustomPlot *RecordWindow::chartView() const
 {
     return m_chartView;
 }
@@ -332,52 +368,11 @@ void RecordWindow::showChosenPlan()
 
 void RecordWindow::showChart()
 {
-#ifdef SHT_HAVE_CHARTS
-    auto *chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
     const int chosen = chosenPlan();
-    auto *axisX = new QValueAxis;
-    axisX->setTitleText(u"已判期数"_s);
-    axisX->setLabelFormat(u"%.0f"_s);
-    auto *axisY = new QValueAxis;
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    if (chosen >= 0 && std::size_t(chosen) < m_record.plans.size()) {
-        const plans::PlanTally &plan = m_record.plans[std::size_t(chosen)];
-        QList<QLineSeries *> lines;
-        QList<QList<QPointF>> values;
-        if (m_chartChoice->currentIndex() == 0) {
-            chart->setTitle(planName(plan) + u"：累计命中率与随机命中率"_s);
-            values = {chartPoints(plan, hitPercent), chartPoints(plan, chancePercent)};
-            lines = {makeSeries(u"命中率"_s, values.at(0)), makeSeries(u"随机命中率"_s, values.at(1))};
-            axisY->setTitleText(u"%"_s);
-            axisY->setLabelFormat(u"%.1f"_s);
-        } else {
-            chart->setTitle(planName(plan) + u"：累计盈亏"_s);
-            values = {chartPoints(plan, profitYuan)};
-            lines = {makeSeries(u"盈亏"_s, values.at(0))};
-            axisY->setTitleText(u"元"_s);
-            axisY->setLabelFormat(u"%.0f"_s);
-        }
-        for (QLineSeries *line : lines) {
-            chart->addSeries(line);
-            line->attachAxis(axisX);
-            line->attachAxis(axisY);
-        }
-        const double lastX = values.constFirst().isEmpty() ? 1.0 : values.constFirst().constLast().x();
-        axisX->setRange(0, std::max(1.0, lastX));
-        auto [low, high] = valueRange(values);
-        if (m_chartChoice->currentIndex() == 0) {
-            low = std::max(0.0, low);
-            high = std::min(100.0, high);
-        }
-        axisY->setRange(low, high);
-        axisY->applyNiceNumbers();
-    }
-    QChart *old = m_chartView->chart();
-    m_chartView->setChart(chart);
-    delete old;
-#endif
+    const bool shown = chosen >= 0 && std::size_t(chosen) < m_record.plans.size();
+    const plans::PlanTally *plan = shown ? &m_record.plans[std::size_t(chosen)] : nullptr;
+    fillRecordChart(*m_chartView, shown ? planName(*plan) : QString(), plan,
+                    m_chartChoice->currentIndex() == 0 ? ChartKind::HitRate : ChartKind::Profit);
 }
 
 } // namespace ui

@@ -8,18 +8,20 @@
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
 
-class QChart;
-class QChartView;
 class QComboBox;
+class QCustomPlot;
 class QLabel;
 class QPlainTextEdit;
+class QSplitter;
 class QTableWidget;
 
 namespace ui {
 
 // The window "计划记录": a summary table of the four plans, and for the plan chosen in it, its
 // latest judged issues, its plan for the next issue and a chart of its record. It formats what
-// it is given and computes nothing.
+// it is given and computes nothing. Below the summary two splitters share the room between the
+// latest issues, the next plan and the chart. The window remembers its size and splitters in the
+// user's own settings (not suanhaotong.ini).
 class RecordWindow final : public QWidget
 {
     Q_OBJECT
@@ -35,8 +37,21 @@ public:
     static const QStringList SummaryColumns;
     static const QStringList LatestColumns;
 
+    // The size the window opens at where nothing is remembered and the screen has room.
+    static constexpr QSize DefaultSize{1000, 760};
+
     explicit RecordWindow(QWidget *parent = nullptr);
+    // Remembers the size and splitters of a window that was placed.
     ~RecordWindow() override;
+
+    // Before the window is first shown: takes the remembered size and splitters (the default
+    // size where none is remembered), shrinks the window to the free area of owner's screen (the
+    // primary screen without owner), frame included, and centres it over owner as far as that
+    // area allows.
+    void placeOver(const QWidget *owner);
+    // The frame rectangle of a window whose frame wants wanted, centred over over but kept inside
+    // available, and shrunk to it where it is larger.
+    static QRect fitFrame(QSize wanted, const QRect &over, const QRect &available);
 
     // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan
     // boxes show; until they are given, the window shows none.
@@ -50,8 +65,7 @@ public:
     QTableWidget *summary() const;
     QTableWidget *latestIssues() const;
     QPlainTextEdit *pendingPlan() const;
-    // None where the program is built without Qt Charts.
-    QChartView *chartView() const;
+    QCustomPlot *chartView() const;
 
 private:
     QWidget *buildChartBox();
@@ -60,13 +74,19 @@ private:
 
     plans::PlanRecord m_record;
     std::optional<plans::Derivation> m_pendingPlans;
+    void remember() const;
+    QList<QSplitter *> splitters() const;
+
+    bool m_placed = false;
     QTableWidget *m_summary = nullptr;
     QTableWidget *m_latest = nullptr;
     QLabel *m_latestHeading = nullptr;
     QLabel *m_pendingHeading = nullptr;
     QPlainTextEdit *m_pending = nullptr;
     QComboBox *m_chartChoice = nullptr;
-    QChartView *m_chartView = nullptr;
+    QSplitter *m_lower = nullptr;
+    QSplitter *m_lowerRight = nullptr;
+    QCustomPlot *m_chartView = nullptr;
 };
 
 } // namespace ui

@@ -1,0 +1,167 @@
+#include "ui/recordchart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <qcustomplot.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+namespace {
+
+// One line of a chart: its points' x and y.
+struct Line
+{
+    QVector<double> keys;
+    QVector<double> values;
+};
+
+Line chartLine(const plans::PlanTally &tally, double (*value)(const plans::RecordPoint &))
+{
+    Line line;
+    line.keys.reserve(tally.series.size());
+    line.values.reserve(tally.series.size());
+    for (const plans::RecordPoint &point : tally.series) {
+        line.keys.append(double(point.judged));
+        line.values.append(value(point));
+    }
+    return line;
+}
+
+double hitPercent(const plans::RecordPoint &point)
+{
+    return point.hitRate * 100.0;
+}
+
+double chancePercent(const plans::RecordPoint &point)
+{
+    return point.chanceRate * 100.0;
+}
+
+double profitYuan(const plans::RecordPoint &point)
+{
+    return double(point.profit);
+}
+
+// The x axis counts judged issues: its ticks are whole numbers (1, 2, 5, 10, 20, 25, 50 ...).
+class WholeNumberTicker final : public QCPAxisTicker
+{
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        return std::max(1.0, std::floor(QCPAxisTicker::getTickStep(range)));
+    }
+};
+
+// The range of the series' values, widened a little so that a flat line does not sit on an edge.
+QCPRange valueRange(const QList<Line> &lines)
+{
+    bool any = false;
+    QCPRange range(0, 0);
+    for (const Line &line : lines) {
+        for (const double y : line.values) {
+            range = any ? QCPRange(std::min(range.lower, y), std::max(range.upper, y)) : QCPRange(y, y);
+            any = true;
+        }
+    }
+    const double margin = std::max(1.0, range.size() * 0.05);
+    return {range.lower - margin, range.upper + margin};
+}
+
+void addGraph(QCustomPlot &plot, const QString &name, const Line &line, const QColor &colour)
+{
+    QCPGraph *graph = plot.addGraph();
+    graph->setName(name);
+    graph->setPen(QPen(colour, 1.5));
+    graph->setData(line.keys, line.values, true);
+}
+
+// Above the plot: the title, and the legend below it, where it hides no line.
+QCPLayoutGrid *headOf(QCustomPlot &plot)
+{
+    return qobject_cast<QCPLayoutGrid *>(plot.plotLayout()->element(0, 0));
+}
+
+QCPTextElement *titleOf(QCustomPlot &plot)
+{
+    return qobject_cast<QCPTextElement *>(headOf(plot)->element(0, 0));
+}
+
+// About one x tick per 70 pixels, so that the labels of large issue counts never touch.
+void fitTickCount(QCustomPlot &plot)
+{
+    plot.xAxis->ticker()->setTickCount(std::max(2, (plot.width() - 60) / 70));
+}
+
+} // namespace
+
+void setUpRecordChart(QCustomPlot &plot)
+{
+    plot.setAntialiasedElements(QCP::aePlottables);
+    plot.plotLayout()->insertRow(0);
+    auto *head = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(0, 0, head);
+    plot.plotLayout()->setRowStretchFactor(0, 0.001);
+    auto *title = new QCPTextElement(&plot, QString(), QFont(plot.font().family(), plot.font().pointSize() + 1, QFont::Bold));
+    head->addElement(0, 0, title);
+    plot.axisRect()->insetLayout()->take(plot.legend);
+    head->addElement(1, 0, plot.legend);
+    head->setRowSpacing(0);
+    plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setVisible(true);
+    plot.xAxis->setLabel(u"已判期数"_s);
+    plot.xAxis->setTicker(QSharedPointer<WholeNumberTicker>::create());
+    // Whole numbers in full ("-1250000", never "-1.25e+06"), fractions without trailing noise.
+    for (QCPAxis *axis : {plot.xAxis, plot.yAxis}) {
+        axis->setNumberFormat(u"g"_s);
+        axis->setNumberPrecision(10);
+        axis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
+    }
+    QObject::connect(&plot, &QCustomPlot::beforeReplot, &plot, [&plot] {
+        fitTickCount(plot);
+    });
+}
+
+void fillRecordChart(QCustomPlot &plot,
+                     const QString &planName,
+                     const plans::PlanTally *plan,
+                     RecordWindow::ChartKind kind)
+{
+    plot.clearGraphs();
+    QCPTextElement *title = titleOf(plot);
+    if (!plan) {
+        title->setText(QString());
+        plot.yAxis->setLabel(QString());
+        plot.xAxis->setRange(0, 1);
+        plot.yAxis->setRange(0, 1);
+        plot.replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    QList<Line> shown;
+    QCPRange values;
+    if (kind == RecordWindow::ChartKind::HitRate) {
+        title->setText(planName + u"：累计命中率与随机命中率"_s);
+        shown = {chartLine(*plan, hitPercent), chartLine(*plan, chancePercent)};
+        addGraph(plot, u"命中率"_s, shown.at(0), QColor(0, 0, 255));
+        addGraph(plot, u"随机命中率"_s, shown.at(1), QColor(220, 0, 0));
+        plot.yAxis->setLabel(u"%"_s);
+        values = valueRange(shown);
+        values = QCPRange(std::max(0.0, values.lower), std::min(100.0, values.upper));
+    } else {
+        title->setText(planName + u"：累计盈亏"_s);
+        shown = {chartLine(*plan, profitYuan)};
+        addGraph(plot, u"盈亏"_s, shown.at(0), QColor(0, 128, 0));
+        plot.yAxis->setLabel(u"元"_s);
+        values = valueRange(shown);
+    }
+    const double lastX = shown.constFirst().keys.isEmpty() ? 1.0 : shown.constFirst().keys.constLast();
+    plot.xAxis->setRange(0, std::max(1.0, lastX));
+    plot.yAxis->setRange(values);
+    // Drawn once the window is laid out, however often it is filled before.
+    plot.replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "plans/planrecord.h"
+#include "ui/recordwindow.h"
+
+class QCustomPlot;
+
+namespace ui {
+
+// Sets the record window's chart up once: its axes, their round ticks and the legend.
+void setUpRecordChart(QCustomPlot &plot);
+
+// Draws one chart of a plan's record, named planName: its running hit rate against the chance
+// rate, or its running 盈亏; x is the number of judged issues. With no plan the chart is left
+// empty.
+void fillRecordChart(QCustomPlot &plot,
+                     const QString &planName,
+                     const plans::PlanTally *plan,
+                     RecordWindow::ChartKind kind);
+
+} // namespace ui
