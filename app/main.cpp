@@ -3,11 +3,10 @@
 #include "app/buildsettings.h"
 #include "app/controller.h"
 #include "app/settings.h"
+#include "app/storelocation.h"
 #include "feed/httpfetcher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -17,15 +16,16 @@ int main(int argc, char *argv[])
     installQtChineseTranslation(app);
     MainWindow::installFontSubstitutions();
 
-    const QString programDirectory = QCoreApplication::applicationDirPath();
-    const Settings settings = readSettings(programDirectory + u"/suanhaotong.ini"_s);
+    const FileLocations files = chooseFileLocations(QCoreApplication::applicationDirPath(), userDataDirectory());
+    const Settings settings = readSettings(files.settingsFile);
 
     MainWindow window(settings.contactNumber, settings.contactEmail);
     QtMessageBoxes messageBoxes(&window);
     QtWaiter waiter;
     QtUrlOpener urlOpener;
     QtHttpFetcher httpFetcher;
-    Controller controller(window, Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, programDirectory);
+    Controller controller(
+        window, Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, files.storeDirectory);
     controller.start();
     QApplication::exec();
     controller.onMainWindowDestroy();
