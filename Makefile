@@ -1,5 +1,6 @@
 # make run    installs what is missing, builds and starts the program
 # make demo   the same, in build/demo/ against a local draw-chart simulator (simulated draws)
+# make package  the same, and build/suanhaotong_<version>_amd64.deb, the Debian package (CPack)
 # make test   installs what is missing, builds and runs every test (plain, under the sanitizers,
 #             a short fuzzing run of the page parser, and the Windows program under Wine where
 #             its toolchain is already built: make windows builds it once per machine)
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHT_WERROR=ON
 FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run demo test test-plain test-sanitized fuzz-short fuzz soak bench format clean \
+.PHONY: all deps configure build package run demo test test-plain test-sanitized fuzz-short fuzz soak bench format clean \
 	windows test-windows test-windows-if-ready
 
 all: build
@@ -21,6 +22,9 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	$(BUILD)/suanhaotong

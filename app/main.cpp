@@ -3,11 +3,10 @@
 #include "app/buildsettings.h"
 #include "app/controller.h"
 #include "app/settings.h"
+#include "app/storelocation.h"
 #include "feed/httpfetcher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -17,8 +16,9 @@ int main(int argc, char *argv[])
     ui::installQtChineseTranslation(app);
     ui::MainWindow::installFontSubstitutions();
 
-    const QString programDirectory = QCoreApplication::applicationDirPath();
-    const app::Settings settings = app::readSettings(programDirectory + u"/suanhaotong.ini"_s);
+    const app::FileLocations files =
+        app::chooseFileLocations(QCoreApplication::applicationDirPath(), app::userDataDirectory());
+    const app::Settings settings = app::readSettings(files.settingsFile);
 
     ui::MainWindow window(settings.contactNumber, settings.contactEmail);
     ui::QtMessageBoxes messageBoxes(&window);
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     ui::QtUrlOpener urlOpener;
     feed::QtHttpFetcher httpFetcher;
     app::Controller controller(
-        window, app::Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, programDirectory);
+        window, app::Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, files.storeDirectory);
     controller.start();
     QApplication::exec();
     controller.onMainWindowDestroy();

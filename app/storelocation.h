@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// Where the program keeps its draw store and finds its settings. Both lie beside the program, as
+// they always have, unless that folder cannot be written: a program unzipped into Program Files
+// or installed into /usr/bin would lose every download. Then the store is the user's own, in the
+// user's data folder, made on the first start from a copy of the store beside the program (or
+// new and empty where there is none); the file beside the program is never written.
+struct FileLocations
+{
+    // The folder of kerudat.mdb.
+    QString storeDirectory;
+    // suanhaotong.ini beside the program; the one in the user's data folder where none is there.
+    QString settingsFile;
+};
+
+// The user's data folder of this program: %LOCALAPPDATA%\算号通 on Windows,
+// $XDG_DATA_HOME/suanhaotong (~/.local/share/suanhaotong) elsewhere. Not created here.
+QString userDataDirectory();
+
+// Whether the program can keep its store in directory: a file can be made and removed there, and
+// the store there, if any, can be opened for writing. Tried rather than read from permission
+// bits, which an administrator or an access list overrides.
+bool canKeepStoreIn(const QString &directory);
+
+// Chooses the store and settings, making the user's folder and store when they are needed. Where
+// the user's store cannot be made, the store beside the program is read as it is.
+FileLocations chooseFileLocations(const QString &programDirectory, const QString &userDirectory);
+
+} // namespace app

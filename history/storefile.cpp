@@ -1,0 +1,81 @@
+#include "history/storefile.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+namespace history {
+
+namespace {
+
+// The table as the program ships it; 期号 is unique, so a page downloaded again replaces its
+// draws instead of repeating them.
+const QStringList Schema = {
+    u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s,
+    u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s,
+};
+
+bool createTable(const QString &path)
+{
+    const QString connectionName = u"sht-new-store"_s;
+    bool created = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            created = std::all_of(Schema.begin(), Schema.end(), [&query](const QString &statement) {
+                return query.exec(statement);
+            });
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return created;
+}
+
+// make fills the file at the name it is given; that file is then renamed to path. rename()
+// never replaces a file, so a store another start of the program placed meanwhile is kept.
+bool placeFile(const QString &path, const std::function<bool(const QString &partial)> &make)
+{
+    if (QFileInfo::exists(path)) {
+        return true;
+    }
+    QTemporaryFile partial(path + u".XXXXXX.part"_s);
+    if (!partial.open()) {
+        return false;
+    }
+    partial.close();
+    // Whatever the file holds, its owner reads and writes it and others may read it.
+    const bool made = make(partial.fileName())
+                      && QFile::setPermissions(partial.fileName(),
+                                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                   | QFile::ReadGroup | QFile::ReadOther);
+    return (made && QFile::rename(partial.fileName(), path)) || QFileInfo::exists(path);
+}
+
+} // namespace
+
+bool createEmptyStore(const QString &path)
+{
+    // SQLite takes an empty file for an empty database.
+    return placeFile(path, createTable);
+}
+
+bool copyStore(const QString &source, const QString &path)
+{
+    return placeFile(path, [&source](const QString &partial) {
+        // QFile::copy() never writes over a file, not even the empty one made for the name.
+        return QFile::remove(partial) && QFile::copy(source, partial);
+    });
+}
+
+} // namespace history

@@ -1,0 +1,341 @@
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/storelocation.h"
+#include "history/drawstore.h"
+#include "tests/support/drawstorefile.h"
+
+using namespace Qt::StringLiterals;
+using app::FileLocations;
+using app::canKeepStoreIn;
+using app::chooseFileLocations;
+using app::userDataDirectory;
+
+namespace {
+
+// Makes folders and files read-only for this process, root included, for as long as it lives:
+// immutable (chattr +i) where the file system has the flag, a read-only bind mount over a
+// folder where it has not; for a user other than root the permission bits do. Everything is
+// undone when it ends, however the test ends. A test skips where nothing took.
+class ReadOnly
+{
+public:
+    explicit ReadOnly(const QStringList &paths)
+    {
+        for (const QString &path : paths) {
+            if (::geteuid() != 0) {
+                const auto bits = QFile::permissions(path);
+                if (QFile::setPermissions(path, bits & ~(QFile::WriteOwner | QFile::WriteUser)))
+                    m_undo.append([path, bits] {
+                        QFile::setPermissions(path, bits);
+                    });
+            } else if (run(u"chattr"_s, {u"+i"_s, path})) {
+                m_undo.append([path] {
+                    run(u"chattr"_s, {u"-i"_s, path});
+                });
+            } else if (QFileInfo(path).isDir() && run(u"mount"_s, {u"--bind"_s, u"-o"_s, u"ro"_s, path, path})) {
+                m_undo.append([path] {
+                    run(u"umount"_s, {path});
+                });
+            }
+        }
+        m_held = std::all_of(paths.begin(), paths.end(), isReadOnly);
+    }
+
+    ~ReadOnly()
+    {
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            (*undo)();
+    }
+
+    Q_DISABLE_COPY_MOVE(ReadOnly)
+
+    // Whether every path is read-only, tried with plain file calls.
+    bool held() const
+    {
+        return m_held;
+    }
+
+private:
+    static bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+
+    static bool isReadOnly(const QString &path)
+    {
+        if (QFileInfo(path).isDir()) {
+            QFile probe(QDir(path).filePath(u"written"_s));
+            const bool written = probe.open(QIODevice::WriteOnly);
+            probe.remove();
+            return !written;
+        }
+        QFile file(path);
+        return !file.open(QIODevice::ReadWrite);
+    }
+
+    QList<std::function<void()>> m_undo;
+    bool m_held = false;
+};
+
+const char *const CannotMakeReadOnly = "cannot make a folder read-only here (chattr +i, mount --bind -o ro or bits)";
+
+// Makes the paths read-only until the end of the test function, or skips it.
+#define READ_ONLY(paths)                                                                                               \
+    const ReadOnly readOnly(paths);                                                                                    \
+    if (!readOnly.held())                                                                                              \
+    QSKIP(CannotMakeReadOnly)
+
+// A file's bytes and modification time, to show it was not touched.
+struct FileState
+{
+    explicit FileState(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        modified = QFileInfo(path).lastModified();
+    }
+
+    bool operator==(const FileState &) const = default;
+
+    QByteArray hash;
+    QDateTime modified;
+};
+
+const QList<DrawRecord> ShippedDraws = drawSeries(240101001, 3);
+
+// Names of the folder's entries, dot files included.
+QStringList entries(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestStoreLocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void writableFolderKeepsTheStoreBeside_data();
+    void writableFolderKeepsTheStoreBeside();
+    void readOnlyFolderGivesTheUserAStore_data();
+    void readOnlyFolderGivesTheUserAStore();
+    void readOnlyStoreInAWritableFolder();
+    void userStoreAlreadyThereIsKept();
+    void copyOfAReadOnlyStoreCanBeWritten();
+    void userFolderThatCannotBeMadeLeavesTheStoreBeside();
+    void settingsBesideOrInTheUserFolder_data();
+    void settingsBesideOrInTheUserFolder();
+    void userFolderFollowsXdgDataHome();
+
+private:
+    QString programDir() const;
+    QString userDir() const;
+    QString shippedStore() const;
+    QString userStore() const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestStoreLocation::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir(m_root->path()).mkdir(u"program"_s));
+}
+
+QString TestStoreLocation::programDir() const
+{
+    return m_root->filePath(u"program"_s);
+}
+
+QString TestStoreLocation::userDir() const
+{
+    return m_root->filePath(u"data/suanhaotong"_s);
+}
+
+QString TestStoreLocation::shippedStore() const
+{
+    return QDir(programDir()).filePath(u"kerudat.mdb"_s);
+}
+
+QString TestStoreLocation::userStore() const
+{
+    return QDir(userDir()).filePath(u"kerudat.mdb"_s);
+}
+
+void TestStoreLocation::writableFolderKeepsTheStoreBeside_data()
+{
+    QTest::addColumn<bool>("storeBeside");
+    QTest::newRow("with a store") << true;
+    QTest::newRow("without a store") << false;
+}
+
+void TestStoreLocation::writableFolderKeepsTheStoreBeside()
+{
+    QFETCH(bool, storeBeside);
+    if (storeBeside)
+        QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    const QStringList before = entries(programDir());
+
+    QVERIFY(canKeepStoreIn(programDir()));
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, programDir());
+    // No probe is left behind, and nothing is made for the user.
+    QCOMPARE(entries(programDir()), before);
+    QVERIFY(!QFileInfo::exists(m_root->filePath(u"data"_s)));
+}
+
+void TestStoreLocation::readOnlyFolderGivesTheUserAStore_data()
+{
+    QTest::addColumn<bool>("storeBeside");
+    QTest::newRow("copied from the store beside") << true;
+    QTest::newRow("new and empty") << false;
+}
+
+void TestStoreLocation::readOnlyFolderGivesTheUserAStore()
+{
+    QFETCH(bool, storeBeside);
+    if (storeBeside)
+        QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    const FileState shipped(shippedStore());
+    READ_ONLY((storeBeside ? QStringList{shippedStore(), programDir()} : QStringList{programDir()}));
+
+    QVERIFY(!canKeepStoreIn(programDir()));
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
+    QCOMPARE(readDrawStoreFile(userStore()), storeBeside ? newestFirst(ShippedDraws) : QList<DrawRecord>{});
+    // A store the program works on: the table with its three fields, and a page stored in it.
+    QCOMPARE(history::readDraws(userStore()).fieldNames(), (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
+    const QList<DrawRecord> page = drawSeries(240102001, 2);
+    QVERIFY(history::appendDraws(userStore(), page));
+    QCOMPARE(readDrawStoreFile(userStore()).size(), (storeBeside ? ShippedDraws.size() : 0) + page.size());
+    // The partial file was renamed into place.
+    QCOMPARE(entries(userDir()), QStringList{u"kerudat.mdb"_s});
+    QVERIFY(FileState(shippedStore()) == shipped);
+}
+
+void TestStoreLocation::readOnlyStoreInAWritableFolder()
+{
+    QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    READ_ONLY(QStringList{shippedStore()});
+
+    QVERIFY(!canKeepStoreIn(programDir()));
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
+    QCOMPARE(readDrawStoreFile(userStore()), newestFirst(ShippedDraws));
+}
+
+void TestStoreLocation::userStoreAlreadyThereIsKept()
+{
+    QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    QVERIFY(QDir().mkpath(userDir()));
+    const QList<DrawRecord> own = drawSeries(240105001, 5);
+    QVERIFY(createDrawStoreFile(userStore(), own));
+    READ_ONLY((QStringList{shippedStore(), programDir()}));
+
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
+    QCOMPARE(readDrawStoreFile(userStore()), newestFirst(own));
+}
+
+void TestStoreLocation::copyOfAReadOnlyStoreCanBeWritten()
+{
+    // A store installed read-only for everyone: the user's copy is still the user's to write,
+    // which the store's own writes show for a user other than root.
+    QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    QVERIFY(QFile::setPermissions(shippedStore(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    READ_ONLY(QStringList{programDir()});
+
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
+    QVERIFY(QFile::permissions(userStore()).testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(history::appendDraws(userStore(), drawSeries(240102001, 1)));
+}
+
+void TestStoreLocation::userFolderThatCannotBeMadeLeavesTheStoreBeside()
+{
+    QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    READ_ONLY((QStringList{shippedStore(), programDir()}));
+
+    // The user's folder would be inside the read-only folder.
+    const QString unreachable = QDir(programDir()).filePath(u"data/suanhaotong"_s);
+    QCOMPARE(chooseFileLocations(programDir(), unreachable).storeDirectory, programDir());
+    QCOMPARE(history::readDraws(shippedStore()).size(), ShippedDraws.size());
+}
+
+void TestStoreLocation::settingsBesideOrInTheUserFolder_data()
+{
+    QTest::addColumn<bool>("besideProgram");
+    QTest::addColumn<bool>("inUserFolder");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("chosen"); // "program" or "user"
+
+    QTest::newRow("beside only") << true << false << false << u"program"_s;
+    QTest::newRow("both: beside wins") << true << true << false << u"program"_s;
+    QTest::newRow("user folder only") << false << true << false << u"user"_s;
+    QTest::newRow("neither: the user folder's name") << false << false << false << u"user"_s;
+    QTest::newRow("read-only folder, beside") << true << true << true << u"program"_s;
+    QTest::newRow("read-only folder, user folder only") << false << true << true << u"user"_s;
+}
+
+void TestStoreLocation::settingsBesideOrInTheUserFolder()
+{
+    QFETCH(bool, besideProgram);
+    QFETCH(bool, inUserFolder);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, chosen);
+
+    const auto write = [](const QString &directory) {
+        QVERIFY(QDir().mkpath(directory));
+        QFile ini(QDir(directory).filePath(u"suanhaotong.ini"_s));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QVERIFY(ini.write("[General]\n") > 0);
+    };
+    if (besideProgram)
+        write(programDir());
+    if (inUserFolder)
+        write(userDir());
+    std::optional<ReadOnly> locked;
+    if (readOnly) {
+        locked.emplace(QStringList{programDir()});
+        if (!locked->held())
+            QSKIP(CannotMakeReadOnly);
+    }
+
+    const QString directory = chosen == u"program"_s ? programDir() : userDir();
+    QCOMPARE(chooseFileLocations(programDir(), userDir()).settingsFile, QDir(directory).filePath(u"suanhaotong.ini"_s));
+}
+
+void TestStoreLocation::userFolderFollowsXdgDataHome()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the user's folder on Windows is under %LOCALAPPDATA%");
+#else
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+    qputenv("XDG_DATA_HOME", m_root->filePath(u"xdg"_s).toUtf8());
+    const QString chosen = userDataDirectory();
+    if (saved)
+        qputenv("XDG_DATA_HOME", *saved);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(chosen, m_root->filePath(u"xdg/suanhaotong"_s));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestStoreLocation)
+#include "tst_storelocation.moc"
