@@ -50,11 +50,11 @@ void switchOnVisualStyle(int styleNumber)
 
 } // namespace
 
-Controller::Controller(ui::MainWindow &window, Platform platform, Settings settings, QString programDirectory)
+Controller::Controller(ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory)
     : m_window(window)
     , m_platform(platform)
     , m_settings(std::move(settings))
-    , m_programDirectory(std::move(programDirectory))
+    , m_storeDirectory(std::move(storeDirectory))
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -91,7 +91,7 @@ const history::DrawList &Controller::draws() const
 
 QString Controller::databasePath() const
 {
-    return history::databasePath(m_programDirectory);
+    return history::databasePath(m_storeDirectory);
 }
 
 int Controller::countdownTicks() const

@@ -45,7 +45,8 @@ class Controller final : public QObject
 public:
     static constexpr int CountdownTicks = 10;
 
-    Controller(ui::MainWindow &window, Platform platform, Settings settings, QString programDirectory);
+    // storeDirectory holds the draw store kerudat.mdb: beside the program, or the user's own.
+    Controller(ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory);
     ~Controller() override;
 
     // Shows the window; the created handler runs once it has been painted.
@@ -77,7 +78,7 @@ private:
     ui::MainWindow &m_window;
     Platform m_platform;
     const Settings m_settings;
-    const QString m_programDirectory;
+    const QString m_storeDirectory;
     history::DrawList m_draws;
     // What the plan boxes show since the last computation; nothing before the first.
     std::optional<plans::Derivation> m_shownPlans;
