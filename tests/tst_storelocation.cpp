@@ -21,6 +21,7 @@ using app::FileLocations;
 using app::canKeepStoreIn;
 using app::chooseFileLocations;
 using app::userDataDirectory;
+using history::DrawRecord;
 
 namespace {
 
