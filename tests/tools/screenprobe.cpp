@@ -1,16 +1,19 @@
 // Grabs the whole X screen into a PNG file and checks the colours of single pixels, for the
 // real-window tests. It reads what is on the screen only; it never looks into the program.
 //
-// usage: sht_screenprobe [--origin X,Y] [--size W,H] [--tolerance N] OUT.png CHECK...
+// usage: sht_screenprobe [--origin X,Y] [--size W,H] [--scale S] [--tolerance N] OUT.png CHECK...
 //   CHECK is  NAME@X,Y=R,G,B            the pixel at (X, Y) has this colour, or
 //             NAME@X,Y=FILE:PX,PY       it has the colour of pixel (PX, PY) of picture FILE, or
 //             NAME@X,Y,W,H~text         the rectangle shows dark writing on a light ground.
 //   X and Y count from the origin (default 0,0); each channel may be off by the tolerance
 //   (default 8). With --size, the picture saved is only that much of the screen from the origin.
+//   With --scale, the checks' X, Y, W and H are those of an unscaled window and are multiplied
+//   by S (1.25 for a screen at 120 DPI, 1.5 at 144 DPI); a picture's pixel is not.
 //   Exit code 0 when every check holds, 1 when one fails, 2 on a usage error.
 // usage: sht_screenprobe --clipboard
 //   prints the text on the X clipboard (UTF-8), for reading what a program copied.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,7 +39,7 @@ int usage(const char *why)
 {
     std::fprintf(stderr,
                  "sht_screenprobe: %s\n"
-                 "usage: sht_screenprobe [--origin X,Y] [--size W,H] [--tolerance N] OUT.png "
+                 "usage: sht_screenprobe [--origin X,Y] [--size W,H] [--scale S] [--tolerance N] OUT.png "
                  "NAME@X,Y=R,G,B|NAME@X,Y=FILE:PX,PY...\n",
                  why);
     return 2;
@@ -91,6 +94,7 @@ int main(int argc, char **argv)
     QPoint origin;
     std::optional<QPoint> size;
     int tolerance = 8;
+    double scale = 1.0;
     while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
         const QString option = args.takeFirst();
         if (args.isEmpty())
@@ -105,6 +109,11 @@ int main(int argc, char **argv)
             size = parsePoint(value);
             if (!size)
                 return usage("bad --size");
+        } else if (option == u"--scale"_s) {
+            bool ok = false;
+            scale = value.toDouble(&ok);
+            if (!ok || scale <= 0)
+                return usage("bad --scale");
         } else if (option == u"--tolerance"_s) {
             tolerance = value.toInt();
         } else {
@@ -134,12 +143,17 @@ int main(int argc, char **argv)
     static const QRegularExpression checkPattern(
         u"\\A([^@]+)@(-?\\d+,-?\\d+)=(?:(\\d+),(\\d+),(\\d+)|(.+):(\\d+,\\d+))\\z"_s);
     static const QRegularExpression writingPattern(u"\\A([^@]+)@(-?\\d+),(-?\\d+),(\\d+),(\\d+)~text\\z"_s);
+    const auto scaled = [scale](int v) {
+        return int(std::lround(v * scale));
+    };
     QHash<QString, QImage> pictures;
     int failures = 0;
     for (const QString &check : std::as_const(args)) {
         if (const QRegularExpressionMatch w = writingPattern.match(check); w.hasMatch()) {
-            const QRect area = QRect(w.captured(2).toInt(), w.captured(3).toInt(), w.captured(4).toInt(),
-                                     w.captured(5).toInt())
+            const QRect area = QRect(scaled(w.captured(2).toInt()),
+                                     scaled(w.captured(3).toInt()),
+                                     scaled(w.captured(4).toInt()),
+                                     scaled(w.captured(5).toInt()))
                                    .translated(origin);
             if (!shot.rect().contains(area)) {
                 std::printf("FAIL %s: the rectangle is off the screen\n", qPrintable(w.captured(1)));
@@ -155,7 +169,8 @@ int main(int argc, char **argv)
         const QRegularExpressionMatch m = checkPattern.match(check);
         if (!m.hasMatch())
             return usage(qPrintable(u"bad check: "_s + check));
-        const QPoint at = *parsePoint(m.captured(2)) + origin;
+        const QPoint unscaled = *parsePoint(m.captured(2));
+        const QPoint at = QPoint(scaled(unscaled.x()), scaled(unscaled.y())) + origin;
         QRgb expected;
         if (m.hasCaptured(3)) {
             expected = qRgb(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
