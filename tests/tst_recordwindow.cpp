@@ -39,6 +39,11 @@ using app::Controller;
 using app::Platform;
 using app::Settings;
 using history::DrawRecord;
+using support::createDrawStoreFile;
+using support::FakeHttpFetcher;
+using support::FakeMessageBoxes;
+using support::FakeUrlOpener;
+using support::FakeWaiter;
 using ui::MainWindow;
 using ui::RecordWindow;
 
