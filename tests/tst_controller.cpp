@@ -106,7 +106,6 @@ class TestController : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -137,11 +136,6 @@ private:
 
     std::optional<support::WindowFixture> m_app;
 };
-
-void TestController::initTestCase()
-{
-    MainWindow::installFontSubstitutions();
-}
 
 void TestController::init()
 {

@@ -34,7 +34,6 @@
 using namespace Qt::StringLiterals;
 namespace PlanBox = ui::PlanBox;
 using history::DrawRecord;
-using ui::MainWindow;
 using ui::RecordWindow;
 
 namespace {
@@ -142,7 +141,6 @@ class TestRecordWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -171,11 +169,6 @@ private:
 
     std::optional<support::WindowFixture> m_app;
 };
-
-void TestRecordWindow::initTestCase()
-{
-    MainWindow::installFontSubstitutions();
-}
 
 void TestRecordWindow::init()
 {

@@ -88,7 +88,6 @@ void TestStandardTexts::initTestCase()
     // As main() does.
     QApplication::setApplicationName(ProgramName);
     QVERIFY(installQtChineseTranslation(*qApp));
-    MainWindow::installFontSubstitutions();
 }
 
 void TestStandardTexts::init()

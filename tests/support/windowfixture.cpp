@@ -15,6 +15,8 @@ WindowFixture::WindowFixture()
 {
     // QSettings' user scope is the process's: the latest fixture's folder holds it.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDirectory.path());
+    // As main() does before it makes the window; a second call adds nothing.
+    ui::MainWindow::installFontSubstitutions();
 }
 
 WindowFixture::~WindowFixture()

@@ -32,7 +32,9 @@ namespace support {
 // The program as main() puts it together, with fakes in place of the desktop and the network: the
 // main window and its controller on a store folder of their own, and the user's settings (where the
 // record window remembers its size) in another, so that every fixture starts with an empty store
-// and nothing remembered. Make one per test case, in init(); the test chooses before build():
+// and nothing remembered. The Chinese fonts' substitutes are installed as main() installs them; Qt's
+// Chinese translation is left to the test that reads Qt's own texts. Make one per test case, in
+// init(); the test chooses before build():
 //
 //     m_app.emplace();
 //     QVERIFY(m_app->isValid());
