@@ -8,6 +8,7 @@
 #include "tests/support/drawstorefile.h"
 
 using history::DrawRecord;
+using support::drawSeries;
 
 int main(int argc, char *argv[])
 {

@@ -22,6 +22,8 @@
 #include "tools/drawchartpage.h"
 
 using namespace Qt::StringLiterals;
+using support::drawSeries;
+using support::FakeHttpFetcher;
 using support::LoadedGrid;
 
 int main(int argc, char *argv[])

@@ -36,6 +36,12 @@ using feed::FetchLimits;
 using feed::HttpFetcher;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
+using support::createDrawStoreFile;
+using support::FakeMessageBoxes;
+using support::FakeUrlOpener;
+using support::FakeWaiter;
+using support::integrityCheck;
+using support::readDrawStoreFile;
 using ui::HistoryModel;
 using ui::MainWindow;
 

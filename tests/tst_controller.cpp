@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -7,7 +9,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -18,9 +19,9 @@
 #include "plans/plantext.h"
 #include "plans/textrules.h"
 #include "tests/support/drawstorefile.h"
-#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
 #include "tests/support/gridcells.h"
+#include "tests/support/windowfixture.h"
 #include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 #include "ui/helpactions.h"
@@ -28,14 +29,17 @@
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
-using app::Controller;
-using app::Platform;
-using app::Settings;
 using feed::FetchLimits;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
 using plans::choosePlan;
 using plans::planText;
+using support::columnsWidth;
+using support::createDrawStoreFile;
+using support::cutCells;
+using support::FakeMessageBoxes;
+using support::integrityCheck;
+using support::readDrawStoreFile;
 using ui::HistoryModel;
 using ui::MainWindow;
 using ui::MessageBoxes;
@@ -102,7 +106,6 @@ class TestController : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -127,59 +130,28 @@ private slots:
     void okEndsTheProgramWithZeroWhileCounting();
 
 private:
-    void makeController(const QString &host = Host);
-    QString dbPath() const;
     QString field(const QString &name) const;
     QHash<QString, QString> allFields() const;
     void setInputs(const QString &latest, const QString &previous, const QString &tail);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<Controller> m_controller;
-    FakeMessageBoxes m_messageBoxes;
-    FakeWaiter m_waiter;
-    FakeUrlOpener m_urlOpener;
-    FakeHttpFetcher m_fetcher;
+    std::optional<support::WindowFixture> m_app;
 };
-
-void TestController::initTestCase()
-{
-    MainWindow::installFontSubstitutions();
-}
 
 void TestController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messageBoxes = {};
-    m_waiter = {};
-    m_urlOpener = {};
-    m_fetcher = {};
+    m_app.emplace();
+    QVERIFY(m_app->isValid());
+    m_app->settings.drawChartHost = Host;
 }
 
 void TestController::cleanup()
 {
-    m_controller.reset();
-    m_window.reset();
-    m_dir.reset();
-}
-
-void TestController::makeController(const QString &host)
-{
-    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    const Settings settings{host, u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
-    m_controller = std::make_unique<Controller>(
-        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
-}
-
-QString TestController::dbPath() const
-{
-    return m_dir->filePath(u"kerudat.mdb"_s);
+    m_app.reset();
 }
 
 QString TestController::field(const QString &name) const
 {
-    return m_window->fieldText(name);
+    return m_app->window().fieldText(name);
 }
 
 QHash<QString, QString> TestController::allFields() const
@@ -194,36 +166,36 @@ QHash<QString, QString> TestController::allFields() const
 
 void TestController::setInputs(const QString &latest, const QString &previous, const QString &tail)
 {
-    m_window->setFieldText(u"编辑框1"_s, latest);
-    m_window->setFieldText(u"编辑框2"_s, previous);
-    m_window->setFieldText(u"编辑框11"_s, tail);
+    m_app->window().setFieldText(u"编辑框1"_s, latest);
+    m_app->window().setFieldText(u"编辑框2"_s, previous);
+    m_app->window().setFieldText(u"编辑框11"_s, tail);
 }
 
 void TestController::refreshCopiesTheTwoNewestDraws()
 {
-    QVERIFY(createDrawStoreFile(dbPath(), {{5, 261213021, u"11111"_s}}));
-    m_fetcher.page = drawChartPage({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
-    makeController();
-    m_controller->refreshDrawData();
+    QVERIFY(m_app->storeDraws({{5, 261213021, u"11111"_s}}));
+    m_app->fetcher.page = drawChartPage({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
+    m_app->build();
+    m_app->controller().refreshDrawData();
 
-    QCOMPARE(m_fetcher.requests, QList<QUrl>{PageUrl});
-    const QList<DrawRecord> stored = readDrawStoreFile(dbPath());
+    QCOMPARE(m_app->fetcher.requests, QList<QUrl>{PageUrl});
+    const QList<DrawRecord> stored = readDrawStoreFile(m_app->storePath());
     QCOMPARE(stored.size(), 3);
     QCOMPARE(stored.first(), (DrawRecord{7, 261213023, u"57924"_s}));
-    const HistoryModel &grid = m_window->historyModel();
+    const HistoryModel &grid = m_app->window().historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(1, 1), u"261213023"_s);
     QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
     QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
     QCOMPARE(field(u"编辑框11"_s), u"023"_s);
-    QCOMPARE(m_window->windowTitle(), UpdatingTitle);
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QCOMPARE(m_window->countdownTimer()->interval(), 1000);
-    QVERIFY(!m_window->refreshButton()->isEnabled());
-    QCOMPARE(m_window->refreshButton()->text(), u"刷新彩票数据"_s);
-    QCOMPARE(m_controller->countdownTicks(), 0);
-    QVERIFY(m_messageBoxes.calls.isEmpty());
-    QVERIFY(m_waiter.waits.isEmpty());
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QCOMPARE(m_app->window().countdownTimer()->interval(), 1000);
+    QVERIFY(!m_app->window().refreshButton()->isEnabled());
+    QCOMPARE(m_app->window().refreshButton()->text(), u"刷新彩票数据"_s);
+    QCOMPARE(m_app->controller().countdownTicks(), 0);
+    QVERIFY(m_app->messageBoxes.calls.isEmpty());
+    QVERIFY(m_app->waiter.waits.isEmpty());
     QVERIFY(field(u"编辑框8"_s).isEmpty());
 }
 
@@ -245,124 +217,124 @@ void TestController::refreshWithFewerThanTwoDraws()
     QFETCH(QList<DrawRecord>, rows);
     QFETCH(QStringList, fields);
     if (hasFile)
-        QVERIFY(createDrawStoreFile(dbPath(), rows));
-    makeController();
-    m_controller->refreshDrawData();
+        QVERIFY(m_app->storeDraws(rows));
+    m_app->build();
+    m_app->controller().refreshDrawData();
 
     QCOMPARE(field(u"编辑框1"_s), fields.at(0));
     QCOMPARE(field(u"编辑框2"_s), fields.at(1));
     QCOMPARE(field(u"编辑框11"_s), fields.at(2));
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QCOMPARE(m_window->windowTitle(), UpdatingTitle);
-    QCOMPARE(QFileInfo::exists(dbPath()), hasFile);
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
+    QCOMPARE(QFileInfo::exists(m_app->storePath()), hasFile);
 }
 
 void TestController::failedDownloadKeepsTheStoredHistory()
 {
     const QList<DrawRecord> rows = {{2, 100, u"22222"_s}, {1, 99, u"11111"_s}};
-    QVERIFY(createDrawStoreFile(dbPath(), rows));
-    makeController();
-    m_controller->loadHistoryGrid();
+    QVERIFY(m_app->storeDraws(rows));
+    m_app->build();
+    m_app->controller().loadHistoryGrid();
     QStringList before;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            before.append(m_window->historyModel().cellText(r, c));
+            before.append(m_app->window().historyModel().cellText(r, c));
 
-    m_controller->refreshDrawData();
+    m_app->controller().refreshDrawData();
 
     QStringList after;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            after.append(m_window->historyModel().cellText(r, c));
+            after.append(m_app->window().historyModel().cellText(r, c));
     QCOMPARE(after, before);
-    QCOMPARE(readDrawStoreFile(dbPath()), rows);
+    QCOMPARE(readDrawStoreFile(m_app->storePath()), rows);
     QCOMPARE(field(u"编辑框1"_s), u"22222"_s);
     QCOMPARE(field(u"编辑框11"_s), u"100"_s);
-    QCOMPARE(m_window->windowTitle(), UpdatingTitle);
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
 }
 
 void TestController::countdownRunsTenTicks()
 {
-    makeController();
-    QPushButton *refresh = m_window->refreshButton();
-    QTimer *timer = m_window->countdownTimer();
+    m_app->build();
+    QPushButton *refresh = m_app->window().refreshButton();
+    QTimer *timer = m_app->window().countdownTimer();
     for (int cycle = 0; cycle < 2; ++cycle) {
-        m_controller->refreshDrawData();
-        QCOMPARE(m_controller->countdownTicks(), 0);
+        m_app->controller().refreshDrawData();
+        QCOMPARE(m_app->controller().countdownTicks(), 0);
         QCOMPARE(refresh->text(), u"刷新彩票数据"_s);
         QVERIFY(!refresh->isEnabled());
         for (int left = 9; left >= 1; --left) {
-            m_controller->onCountdownTick();
+            m_app->controller().onCountdownTick();
             QCOMPARE(refresh->text(), QString::number(left));
             QVERIFY(!refresh->isEnabled());
             QVERIFY(timer->isActive());
-            QCOMPARE(m_window->windowTitle(), UpdatingTitle);
+            QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
         }
-        m_controller->onCountdownTick();
-        QCOMPARE(m_controller->countdownTicks(), 10);
+        m_app->controller().onCountdownTick();
+        QCOMPARE(m_app->controller().countdownTicks(), 10);
         QVERIFY(!timer->isActive());
         QVERIFY(refresh->isEnabled());
         QCOMPARE(refresh->text(), u"刷新彩票数据"_s);
-        QCOMPARE(m_window->windowTitle(), IdleTitle);
+        QCOMPARE(m_app->window().windowTitle(), IdleTitle);
     }
 }
 
 void TestController::countdownOnTheRealTimer()
 {
-    makeController();
-    QTimer *timer = m_window->countdownTimer();
+    m_app->build();
+    QTimer *timer = m_app->window().countdownTimer();
     QSignalSpy ticks(timer, &QTimer::timeout);
-    m_controller->refreshDrawData();
+    m_app->controller().refreshDrawData();
     // Accelerated: the same timer and handler, ticking every 5 ms instead of every second.
     timer->setInterval(5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), IdleTitle, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->window().windowTitle(), IdleTitle, 5000);
     QCOMPARE(ticks.size(), 10);
     QTest::qWait(60);
     QCOMPARE(ticks.size(), 10);
-    QVERIFY(m_window->refreshButton()->isEnabled());
-    QCOMPARE(m_window->refreshButton()->text(), u"刷新彩票数据"_s);
+    QVERIFY(m_app->window().refreshButton()->isEnabled());
+    QCOMPARE(m_app->window().refreshButton()->text(), u"刷新彩票数据"_s);
 }
 
 void TestController::createdHandlerRunsItsStepsInOrder()
 {
-    QVERIFY(createDrawStoreFile(dbPath(), {{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
-    m_fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
-    makeController();
+    QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
+    m_app->fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
+    m_app->build();
     QString gridAtDownload;
-    m_fetcher.onGet = [&] {
-        gridAtDownload = m_window->historyModel().cellText(1, 2);
+    m_app->fetcher.onGet = [&] {
+        gridAtDownload = m_app->window().historyModel().cellText(1, 2);
     };
     QStringList fieldsAtNote;
-    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+    m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
         fieldsAtNote = {field(u"编辑框7"_s), field(u"编辑框13"_s), field(u"编辑框14"_s)};
     };
 
-    m_controller->onMainWindowCreated();
+    m_app->controller().onMainWindowCreated();
 
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
     // The grid shows the stored history before the download, and the new draw after it.
     QCOMPARE(gridAtDownload, u"30861"_s);
-    QCOMPARE(m_window->historyModel().cellText(1, 2), u"57924"_s);
-    QCOMPARE(m_window->historyModel().rowCount(), 4);
-    QCOMPARE(m_waiter.waits, QList<int>{1500});
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
-    QCOMPARE(m_messageBoxes.calls.first().text, u"  更新成功"_s);
-    QVERIFY(m_messageBoxes.calls.first().title.isEmpty());
+    QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"57924"_s);
+    QCOMPARE(m_app->window().historyModel().rowCount(), 4);
+    QCOMPARE(m_app->waiter.waits, QList<int>{1500});
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
+    QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
     QCOMPARE(fieldsAtNote, (QStringList{u"4"_s, QString(), QString()}));
     QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
     QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
     QCOMPARE(field(u"编辑框12"_s), u"102"_s);
     QVERIFY(field(u"编辑框8"_s).startsWith(u"102期：后二单式\r\n后二单式(方案1)"_s));
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QCOMPARE(m_window->windowTitle(), UpdatingTitle);
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
 }
 
 void TestController::plansFollowTheNewestStoredDraws()
 {
-    QVERIFY(createDrawStoreFile(dbPath(), {{8, 120, u"30861"_s}, {9, 121, u"57924"_s}, {1, 5, u"99999"_s}}));
-    makeController();
-    m_controller->onMainWindowCreated();
+    QVERIFY(m_app->storeDraws({{8, 120, u"30861"_s}, {9, 121, u"57924"_s}, {1, 5, u"99999"_s}}));
+    m_app->build();
+    m_app->controller().onMainWindowCreated();
 
     auto plan = [](const QString &next, const QString &pair, int number, const QString &difference) {
         return planText(next, pair, number, *choosePlan(difference));
@@ -373,45 +345,45 @@ void TestController::plansFollowTheNewestStoredDraws()
     QCOMPARE(field(u"编辑框24"_s), plan(u"122"_s, u"前二"_s, 2, u"7"_s));
 
     // A refresh alone leaves the plans as they are; the compute button brings them up to date.
-    m_fetcher.page = drawChartPage({{10, 122, u"00000"_s}});
+    m_app->fetcher.page = drawChartPage({{10, 122, u"00000"_s}});
     for (int tick = 0; tick < 10; ++tick)
-        m_controller->onCountdownTick();
-    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
-    QCOMPARE(m_fetcher.requests.size(), 2);
+        m_app->controller().onCountdownTick();
+    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    QCOMPARE(m_app->fetcher.requests.size(), 2);
     QCOMPARE(field(u"编辑框1"_s), u"00000"_s);
     QCOMPARE(field(u"编辑框8"_s), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
 
-    QTest::mouseClick(m_window->computeButton(), Qt::LeftButton);
+    QTest::mouseClick(m_app->window().computeButton(), Qt::LeftButton);
     QCOMPARE(field(u"编辑框12"_s), u"123"_s);
     QCOMPARE(field(u"编辑框8"_s), plan(u"123"_s, u"后二"_s, 1, u"2"_s));
     QCOMPARE(field(u"编辑框14"_s), plan(u"123"_s, u"后二"_s, 2, u"4"_s));
     QCOMPARE(field(u"编辑框23"_s), plan(u"123"_s, u"前二"_s, 1, u"5"_s));
     QCOMPARE(field(u"编辑框24"_s), plan(u"123"_s, u"前二"_s, 2, u"7"_s));
-    QCOMPARE(m_messageBoxes.calls.size(), 2);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 2);
 }
 
 // The 22 steps of the compute handler, as the window sees them: every field change in order, and
 // what every field and box holds while the note is open.
 void TestController::computeWritesEveryFieldInItsTurn()
 {
-    makeController();
+    m_app->build();
     setInputs(u"57924"_s, u"30861"_s, u"023"_s);
     for (const QStringList &names : {DerivedFields, PlanBoxes}) {
         for (const QString &name : names)
-            m_window->setFieldText(name, u"before "_s + name);
+            m_app->window().setFieldText(name, u"before "_s + name);
     }
     const QHash<QString, QString> before = allFields();
-    FieldWriteLog log(*m_window);
-    m_waiter.onWait = [&](int) {
+    FieldWriteLog log(m_app->window());
+    m_app->waiter.onWait = [&](int) {
         log.entries.append(u"wait"_s);
     };
     QHash<QString, QString> atNote;
-    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+    m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
         log.entries.append(u"note"_s);
         atNote = allFields();
     };
 
-    m_controller->computePlans();
+    m_app->controller().computePlans();
 
     QStringList expectedLog = {u"wait"_s};
     for (const QString &name : DerivedFields.first(14))
@@ -454,11 +426,11 @@ void TestController::computeWritesEveryFieldInItsTurn()
     for (const QString &input : InputFields)
         QCOMPARE(field(input), before.value(input));
 
-    QCOMPARE(m_waiter.waits, QList<int>{1500});
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
-    QCOMPARE(m_messageBoxes.calls.first().text, u"  更新成功"_s);
-    QVERIFY(m_messageBoxes.calls.first().title.isEmpty());
+    QCOMPARE(m_app->waiter.waits, QList<int>{1500});
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
+    QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
 
     // While the note is open: the first fourteen fields and the 后二 plan-1 box are written; the
     // fifth-digit fields and the other three boxes still hold what they held before the run.
@@ -475,13 +447,13 @@ void TestController::computeWritesEveryFieldInItsTurn()
 // Nothing is read before the pause ends: draws that change during it are the ones computed.
 void TestController::computeReadsTheDrawsAfterThePause()
 {
-    makeController();
+    m_app->build();
     setInputs(u"11111"_s, u"11111"_s, u"500"_s);
-    m_waiter.onWait = [&](int) {
+    m_app->waiter.onWait = [&](int) {
         setInputs(u"57924"_s, u"30861"_s, u"023"_s);
     };
 
-    m_controller->computePlans();
+    m_app->controller().computePlans();
 
     QCOMPARE(field(u"编辑框12"_s), u"24"_s);
     QCOMPARE(field(u"编辑框7"_s), u"4"_s);
@@ -514,10 +486,10 @@ void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields()
     QFETCH(QString, latest);
     QFETCH(QString, previous);
     QFETCH(QString, tail);
-    makeController();
+    m_app->build();
     setInputs(latest, previous, tail);
 
-    m_controller->computePlans();
+    m_app->controller().computePlans();
 
     using plans::firstChars;
     using plans::lastChars;
@@ -559,90 +531,87 @@ void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields()
         QVERIFY(choice);
         QCOMPARE(f(plan.box), planText(f(u"编辑框12"), QString::fromUtf16(plan.pair), plan.number, *choice));
     }
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
 }
 
 // A second run without a refresh writes the same texts again; its note sees the first run's boxes.
 void TestController::secondComputeRewritesTheSameTexts()
 {
-    makeController();
+    m_app->build();
     setInputs(u"57924"_s, u"30861"_s, u"023"_s);
-    m_controller->computePlans();
+    m_app->controller().computePlans();
     const QHash<QString, QString> afterFirstRun = allFields();
     QHash<QString, QString> atSecondNote;
-    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+    m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
         atSecondNote = allFields();
     };
 
-    m_controller->computePlans();
+    m_app->controller().computePlans();
 
     QCOMPARE(allFields(), afterFirstRun);
     QCOMPARE(atSecondNote, afterFirstRun);
-    QCOMPARE(m_waiter.waits, QList<int>({1500, 1500}));
-    QCOMPARE(m_messageBoxes.calls.size(), 2);
-    QCOMPARE(m_messageBoxes.calls.last().text, u"  更新成功"_s);
+    QCOMPARE(m_app->waiter.waits, QList<int>({1500, 1500}));
+    QCOMPARE(m_app->messageBoxes.calls.size(), 2);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, u"  更新成功"_s);
 }
 
 void TestController::buttonsRunTheirHandlers()
 {
-    makeController();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_app->build();
+    QVERIFY(m_app->show());
 
-    QTest::mouseClick(m_window->instructionsButton(), Qt::LeftButton);
-    QCOMPARE(m_waiter.waits, QList<int>{500});
+    QTest::mouseClick(m_app->window().instructionsButton(), Qt::LeftButton);
+    QCOMPARE(m_app->waiter.waits, QList<int>{500});
     QCOMPARE(field(u"编辑框23"_s), ui::instructionsText(u"123456"_s));
 
-    QTest::mouseClick(m_window->afterSalesButton(), Qt::LeftButton);
-    QCOMPARE(m_waiter.waits, (QList<int>{500, 1500}));
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().text, u"连接数据失败..."_s);
+    QTest::mouseClick(m_app->window().afterSalesButton(), Qt::LeftButton);
+    QCOMPARE(m_app->waiter.waits, (QList<int>{500, 1500}));
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"连接数据失败..."_s);
 
-    QTest::mouseClick(m_window->buyButton(), Qt::LeftButton);
-    QCOMPARE(m_urlOpener.links, QStringList{u"tencent://message/?uin=123456&Site=qq.com&Menu=yes"_s});
+    QTest::mouseClick(m_app->window().buyButton(), Qt::LeftButton);
+    QCOMPARE(m_app->urlOpener.links, QStringList{u"tencent://message/?uin=123456&Site=qq.com&Menu=yes"_s});
 
     // While the countdown runs the refresh button is disabled, so a click starts nothing.
-    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
-    QCOMPARE(m_fetcher.requests.size(), 1);
-    QTest::mouseClick(m_window->refreshButton(), Qt::LeftButton);
-    QCOMPARE(m_fetcher.requests.size(), 1);
+    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    QCOMPARE(m_app->fetcher.requests.size(), 1);
+    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    QCOMPARE(m_app->fetcher.requests.size(), 1);
 
-    QTest::mouseClick(m_window->computeButton(), Qt::LeftButton);
-    QCOMPARE(m_waiter.waits.last(), 1500);
-    QCOMPARE(m_messageBoxes.calls.last().text, u"  更新成功"_s);
+    QTest::mouseClick(m_app->window().computeButton(), Qt::LeftButton);
+    QCOMPARE(m_app->waiter.waits.last(), 1500);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, u"  更新成功"_s);
     QCOMPARE(field(u"编辑框12"_s), u"1"_s);
 }
 
 void TestController::cancelKeepsEverythingAsItWas()
 {
-    QVERIFY(createDrawStoreFile(dbPath(), {{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
-    makeController();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_controller->onMainWindowCreated();
-    m_controller->onCountdownTick();
-    const qsizetype notesBefore = m_messageBoxes.calls.size();
+    QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
+    QVERIFY(m_app->start());
+    m_app->controller().onCountdownTick();
+    const qsizetype notesBefore = m_app->messageBoxes.calls.size();
     const QString plan = field(u"编辑框8"_s);
-    const QString title = m_window->windowTitle();
+    const QString title = m_app->window().windowTitle();
     QVERIFY(!plan.isEmpty());
 
-    m_messageBoxes.answers = {MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel};
+    m_app->messageBoxes.answers = {
+        MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel};
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        QVERIFY(!m_window->close());
-        QVERIFY(m_window->isVisible());
-        QCOMPARE(m_messageBoxes.calls.size(), notesBefore + attempt);
-        const FakeMessageBoxes::Call &question = m_messageBoxes.calls.last();
+        QVERIFY(!m_app->window().close());
+        QVERIFY(m_app->window().isVisible());
+        QCOMPARE(m_app->messageBoxes.calls.size(), notesBefore + attempt);
+        const FakeMessageBoxes::Call &question = m_app->messageBoxes.calls.last();
         QCOMPARE(question.kind, MessageBoxes::Kind::Question);
         QCOMPARE(question.text, u"   关   闭  "_s);
         QCOMPARE(question.title, u"云鹊重庆时时彩二星 V2.0"_s);
     }
     QCOMPARE(field(u"编辑框8"_s), plan);
-    QCOMPARE(m_window->windowTitle(), title);
-    QCOMPARE(m_window->historyModel().cellText(1, 2), u"30861"_s);
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QCOMPARE(m_window->refreshButton()->text(), u"9"_s);
-    m_controller->onCountdownTick();
-    QCOMPARE(m_window->refreshButton()->text(), u"8"_s);
+    QCOMPARE(m_app->window().windowTitle(), title);
+    QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"30861"_s);
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QCOMPARE(m_app->window().refreshButton()->text(), u"9"_s);
+    m_app->controller().onCountdownTick();
+    QCOMPARE(m_app->window().refreshButton()->text(), u"8"_s);
 }
 
 void TestController::destroyCompactsTheStoreAndLosesNothing()
@@ -650,61 +619,58 @@ void TestController::destroyCompactsTheStoreAndLosesNothing()
     QList<DrawRecord> rows;
     for (int i = 0; i < 2000; ++i)
         rows.append({i, 100000 + i, u"%1"_s.arg(i % 100000, 5, 10, QChar(u'0'))});
-    QVERIFY(createDrawStoreFile(dbPath(), rows));
-    makeController();
-    m_controller->onMainWindowDestroy();
-    QCOMPARE(readDrawStoreFile(dbPath()).size(), rows.size());
-    QCOMPARE(integrityCheck(dbPath()), u"ok"_s);
+    QVERIFY(m_app->storeDraws(rows));
+    m_app->build();
+    m_app->controller().onMainWindowDestroy();
+    QCOMPARE(readDrawStoreFile(m_app->storePath()).size(), rows.size());
+    QCOMPARE(integrityCheck(m_app->storePath()), u"ok"_s);
 
-    QVERIFY(QFile::remove(dbPath()));
-    m_controller->onMainWindowDestroy();
-    QVERIFY(!QFileInfo::exists(dbPath()));
+    QVERIFY(QFile::remove(m_app->storePath()));
+    m_app->controller().onMainWindowDestroy();
+    QVERIFY(!QFileInfo::exists(m_app->storePath()));
 }
 
 void TestController::startUpAgainstALoopbackServer()
 {
-    QVERIFY(createDrawStoreFile(dbPath(), {{1, 261213021, u"11111"_s}}));
+    QVERIFY(m_app->storeDraws({{1, 261213021, u"11111"_s}}));
     LoopbackHttpServer server;
     QVERIFY(server.isListening());
     server.setBehaviour(LoopbackHttpServer::status(
         200, drawChartPage({{2, 261213022, u"30861"_s}, {3, 261213023, u"57924"_s}, {1, 261213021, u"11111"_s}})));
-    QtHttpFetcher fetcher(FetchLimits{5000, 1024 * 1024, 5});
-    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    m_controller = std::make_unique<Controller>(*m_window,
-                                                Platform{m_messageBoxes, m_waiter, m_urlOpener, fetcher},
-                                                Settings{server.hostAndPort(), u"123456"_s, {}, u"qq.com"_s},
-                                                m_dir->path());
+    m_app->useHttpFetcher(std::make_unique<QtHttpFetcher>(FetchLimits{5000, 1024 * 1024, 5}));
+    m_app->settings.drawChartHost = server.hostAndPort();
+    m_app->build();
     bool windowShownAtDownload = false;
     connect(&server, &LoopbackHttpServer::requestReceived, this, [&] {
-        windowShownAtDownload = m_window->isVisible();
+        windowShownAtDownload = m_app->window().isVisible();
     });
 
-    m_controller->start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_messageBoxes.calls.size(), 1, 10000);
+    m_app->controller().start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->messageBoxes.calls.size(), 1, 10000);
 
     QVERIFY(windowShownAtDownload);
     QCOMPARE(server.requestLines(), QList<QByteArray>{"GET /ssc/3jbzs.php HTTP/1.1"_ba});
-    const QList<DrawRecord> stored = readDrawStoreFile(dbPath());
+    const QList<DrawRecord> stored = readDrawStoreFile(m_app->storePath());
     QCOMPARE(stored,
              (QList<DrawRecord>{{3, 261213023, u"57924"_s}, {2, 261213022, u"30861"_s}, {1, 261213021, u"11111"_s}}));
-    const HistoryModel &grid = m_window->historyModel();
+    const HistoryModel &grid = m_app->window().historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(0, 2), u"开奖号码"_s);
     QCOMPARE(grid.cellText(1, 0), u"3"_s);
     QCOMPARE(grid.cellText(3, 2), u"11111"_s);
-    QCOMPARE(m_window->grid()->rowHeight(0), 30);
+    QCOMPARE(m_app->window().grid()->rowHeight(0), 30);
     QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
     QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
     QCOMPARE(field(u"编辑框11"_s), u"023"_s);
     QCOMPARE(field(u"编辑框12"_s), u"24"_s);
-    QCOMPARE(m_window->windowTitle(), UpdatingTitle);
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QVERIFY(!m_window->refreshButton()->isEnabled());
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QVERIFY(!m_app->window().refreshButton()->isEnabled());
     QCOMPARE(field(u"编辑框8"_s), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
     QCOMPARE(field(u"编辑框14"_s), planText(u"24"_s, u"后二"_s, 2, *choosePlan(u"3"_s)));
     QCOMPARE(field(u"编辑框23"_s), planText(u"24"_s, u"前二"_s, 1, *choosePlan(u"2"_s)));
     QCOMPARE(field(u"编辑框24"_s), planText(u"24"_s, u"前二"_s, 2, *choosePlan(u"7"_s)));
-    QCOMPARE(m_messageBoxes.calls.first().text, u"  更新成功"_s);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
 }
 
 // Nine-digit issues and serials of up to seven digits, negative ones too, show whole in the grid
@@ -715,20 +681,18 @@ void TestController::gridShowsEveryStoredNumberWhole()
     QList<DrawRecord> rows;
     for (int serial = 1; serial <= 40; ++serial)
         rows.append({serial, 261213000 + serial, u"30861"_s});
-    QVERIFY(createDrawStoreFile(dbPath(), rows));
-    makeController();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_controller->onMainWindowCreated();
+    QVERIFY(m_app->storeDraws(rows));
+    QVERIFY(m_app->start());
     QCoreApplication::processEvents();
-    QTableView *grid = m_window->grid();
+    QTableView *grid = m_app->window().grid();
     QVERIFY(grid->verticalScrollBar()->isVisible());
     QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
     QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
     const int serialWidth = grid->columnWidth(0);
 
-    QVERIFY(createDrawStoreFile(dbPath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
-    m_controller->loadHistoryGrid();
+    QVERIFY(createDrawStoreFile(
+        m_app->storePath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
+    m_app->controller().loadHistoryGrid();
     QCoreApplication::processEvents();
     QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
     QVERIFY(grid->columnWidth(0) > serialWidth);
@@ -739,16 +703,16 @@ void TestController::gridShowsEveryStoredNumberWhole()
 // Last: after the program has been told to end, no later event loop would run.
 void TestController::okEndsTheProgramWithZeroWhileCounting()
 {
-    makeController();
-    m_window->show();
-    m_controller->refreshDrawData();
-    QVERIFY(m_window->countdownTimer()->isActive());
-    QTimer::singleShot(50, m_window.get(), [this] {
-        m_window->close();
+    m_app->build();
+    m_app->window().show();
+    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QTimer::singleShot(50, &m_app->window(), [this] {
+        m_app->window().close();
     });
     QCOMPARE(QApplication::exec(), 0);
-    QCOMPARE(m_messageBoxes.calls.last().kind, MessageBoxes::Kind::Question);
-    QCOMPARE(m_messageBoxes.calls.last().text, u"   关   闭  "_s);
+    QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Question);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, u"   关   闭  "_s);
 }
 
 QTEST_MAIN(TestController)

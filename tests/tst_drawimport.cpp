@@ -31,6 +31,13 @@ using namespace Qt::StringLiterals;
 using history::ImportError;
 using history::LineDraw;
 using history::DrawRecord;
+namespace DrawSchema = support::DrawSchema;
+namespace FaultVfs = support::FaultVfs;
+using support::createDrawStoreFile;
+using support::integrityCheck;
+using support::newestFirst;
+using support::readDrawStoreFile;
+using support::runSql;
 
 Q_DECLARE_METATYPE(LineDraw::Kind)
 Q_DECLARE_METATYPE(ImportError)

@@ -20,6 +20,14 @@
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
 using support::LoadedGrid;
+namespace DrawSchema = support::DrawSchema;
+using support::createDrawStoreFile;
+using support::damageOverflowPages;
+using support::drawSeries;
+using support::integrityCheck;
+using support::newestFirst;
+using support::readDrawStoreFile;
+using support::runSql;
 using ui::HistoryModel;
 
 namespace {

@@ -21,6 +21,11 @@ using namespace Qt::StringLiterals;
 using feed::FetchLimits;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
+using support::createDrawStoreFile;
+using support::drawSeries;
+using support::integrityCheck;
+using support::newestFirst;
+using support::readDrawStoreFile;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 

@@ -19,6 +19,10 @@ using namespace Qt::StringLiterals;
 using feed::FetchLimits;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
+using support::createDrawStoreFile;
+using support::FakeHttpFetcher;
+using support::newestFirst;
+using support::readDrawStoreFile;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 

@@ -10,6 +10,9 @@
 #include "ui/qtplatform.h"
 
 using namespace Qt::StringLiterals;
+using support::FakeMessageBoxes;
+using support::FakeUrlOpener;
+using support::FakeWaiter;
 using ui::HelpActions;
 using ui::MainWindow;
 using ui::MessageBoxes;

@@ -24,6 +24,9 @@
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using support::columnNeeds;
+using support::columnsWidth;
+using support::cutCells;
 using ui::MainWindow;
 namespace gridcolumns = ui::gridcolumns;
 

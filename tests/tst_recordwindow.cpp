@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -24,22 +25,15 @@
 #include <qcustomplot.h>
 
 #include "app/controller.h"
-#include "feed/httpfetcher.h"
 #include "history/drawstore.h"
-#include "tests/support/drawstorefile.h"
-#include "tests/support/fakehttpfetcher.h"
-#include "tests/support/fakes.h"
+#include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
 namespace PlanBox = ui::PlanBox;
-using app::Controller;
-using app::Platform;
-using app::Settings;
 using history::DrawRecord;
-using ui::MainWindow;
 using ui::RecordWindow;
 
 namespace {
@@ -147,7 +141,6 @@ class TestRecordWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -174,37 +167,19 @@ private:
     RecordWindow *openRecord();
     RecordWindow *reopenRecord();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_settingsDir;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<Controller> m_controller;
-    FakeMessageBoxes m_messageBoxes;
-    FakeWaiter m_waiter;
-    FakeUrlOpener m_urlOpener;
-    FakeHttpFetcher m_fetcher;
+    std::optional<support::WindowFixture> m_app;
 };
-
-void TestRecordWindow::initTestCase()
-{
-    MainWindow::installFontSubstitutions();
-}
 
 void TestRecordWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
     // Every case starts with nothing remembered, and none touches the user's own settings.
-    m_settingsDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_settingsDir->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir->path());
-    m_messageBoxes = {};
+    m_app.emplace();
+    QVERIFY(m_app->isValid());
 }
 
 void TestRecordWindow::cleanup()
 {
-    m_controller.reset();
-    m_window.reset();
-    m_dir.reset();
+    m_app.reset();
     QVERIFY(recordWindows().isEmpty());
 }
 
@@ -213,30 +188,22 @@ void TestRecordWindow::cleanup()
 void TestRecordWindow::start(const QList<DrawRecord> &draws, QScreen *screen, QPoint offset)
 {
     if (!draws.isEmpty())
-        QVERIFY(createDrawStoreFile(m_dir->filePath(u"kerudat.mdb"_s), draws));
-    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    if (screen) {
-        m_window->setScreen(screen);
-        m_window->move(screen->geometry().topLeft() + offset);
-    }
-    const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
-    m_controller = std::make_unique<Controller>(
-        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_controller->onMainWindowCreated();
+        QVERIFY(m_app->storeDraws(draws));
+    if (screen)
+        m_app->placeOn(screen, offset);
+    QVERIFY(m_app->start());
 }
 
 RecordWindow *TestRecordWindow::openRecord()
 {
-    m_controller->showPlanRecord();
-    return m_controller->recordWindow();
+    m_app->controller().showPlanRecord();
+    return m_app->controller().recordWindow();
 }
 
 // Closes the record window as the player does and opens it again from the main window.
 RecordWindow *TestRecordWindow::reopenRecord()
 {
-    QPointer<RecordWindow> old = m_controller->recordWindow();
+    QPointer<RecordWindow> old = m_app->controller().recordWindow();
     if (old) {
         old->close();
         if (!QTest::qWaitFor([&] { return old.isNull(); }))
@@ -269,14 +236,14 @@ void TestRecordWindow::opensFromEachContextMenu()
     QFETCH(bool, keyboard);
     QFETCH(int, chosenPlan);
     start(KnownHistory);
-    auto *target = m_window->findChild<QAbstractScrollArea *>(control);
+    auto *target = m_app->window().findChild<QAbstractScrollArea *>(control);
     QVERIFY(target);
     const bool planBox = qobject_cast<QPlainTextEdit *>(target) != nullptr;
     if (planBox) {
         // The box's page is shown, as the user would see it before opening its menu.
-        for (int page = 0; page < m_window->planPages()->count(); ++page) {
-            if (m_window->planPages()->widget(page)->isAncestorOf(target))
-                m_window->planPages()->setCurrentIndex(page);
+        for (int page = 0; page < m_app->window().planPages()->count(); ++page) {
+            if (m_app->window().planPages()->widget(page)->isAncestorOf(target))
+                m_app->window().planPages()->setCurrentIndex(page);
         }
     }
 
@@ -293,14 +260,14 @@ void TestRecordWindow::opensFromEachContextMenu()
         menu->close();
     });
     if (keyboard) {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_app->window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
         target->setFocus(Qt::OtherFocusReason);
         QVERIFY(target->hasFocus());
         // The platform turns the menu key into a keyboard context menu event for the window,
         // which passes it on to the widget with the focus; offscreen, the test does the first.
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-        QApplication::sendEvent(m_window->windowHandle(), &event);
+        QApplication::sendEvent(m_app->window().windowHandle(), &event);
     } else {
         const QPoint pos(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->viewport()->mapToGlobal(pos));
@@ -319,7 +286,7 @@ void TestRecordWindow::opensFromEachContextMenu()
         QCOMPARE(items.size(), 1);
     }
 
-    RecordWindow *record = m_controller->recordWindow();
+    RecordWindow *record = m_app->controller().recordWindow();
     QVERIFY(record);
     QVERIFY(record->isVisible());
     QCOMPARE(record->windowTitle(), u"计划记录"_s);
@@ -396,7 +363,7 @@ void TestRecordWindow::pendingPlanIsThePlanBoxesText()
     QVERIFY(record);
     for (int plan = 0; plan < 4; ++plan) {
         record->choosePlan(plan);
-        const QString box = m_window->fieldText(PlanBox::All[std::size_t(plan)]);
+        const QString box = m_app->window().fieldText(PlanBox::All[std::size_t(plan)]);
         QVERIFY(box.contains(u"121期"_s));
         QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), box);
     }
@@ -487,7 +454,8 @@ void TestRecordWindow::emptyHistoryShowsZeros()
     QCOMPARE(rowTexts(record->summary(), 3), QStringList{u"前二方案2"_s} + zeros);
     QCOMPARE(record->latestIssues()->rowCount(), 0);
     // Even then the plan boxes show a plan, and so does the window.
-    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_window->fieldText(PlanBox::All[0]));
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
+             m_app->window().fieldText(PlanBox::All[0]));
     QVERIFY(!record->pendingPlan()->toPlainText().isEmpty());
 }
 
@@ -501,13 +469,13 @@ void TestRecordWindow::oneWindowAtATime()
     QCOMPARE(second, first);
     QCOMPARE(second->chosenPlan(), 1);
     QCOMPARE(recordWindows().size(), 1);
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_app->window().isVisible());
 
     // Closed, it is gone; opened again, it is a new one.
     QPointer<RecordWindow> closed = first;
     first->close();
     QTRY_VERIFY(closed.isNull());
-    QVERIFY(!m_controller->recordWindow());
+    QVERIFY(!m_app->controller().recordWindow());
     QVERIFY(openRecord());
     QCOMPARE(recordWindows().size(), 1);
 }
@@ -522,8 +490,8 @@ void TestRecordWindow::followsAReload()
 
     // 25000, 17052 -> 前二 differences 1 and 2 (A and B), 后二 0 and 2 (A and B); 12345: 前二
     // "12" is in A (hit at 2x after the hit), 后二 "45" is in neither A's tens 4 (0-3, 6-9).
-    QVERIFY(history::appendDraws(m_dir->filePath(u"kerudat.mdb"_s), {{5, 140102003, u"12345"_s}}));
-    m_controller->refreshDrawData();
+    QVERIFY(history::appendDraws(m_app->storePath(), {{5, 140102003, u"12345"_s}}));
+    m_app->controller().refreshDrawData();
     QCOMPARE(record->summary()->item(0, 1)->text(), u"3"_s);
     QCOMPARE(record->summary()->item(2, 2)->text(), u"2"_s);
     QCOMPARE(record->chosenPlan(), 2);
@@ -531,8 +499,9 @@ void TestRecordWindow::followsAReload()
              (QStringList{u"140102003"_s, u"12345"_s, u"12"_s, u"中"_s, u"2倍"_s}));
 
     // The plans of the boxes follow on the compute button, and the window's pending plan agrees.
-    m_controller->computePlans();
-    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_window->fieldText(PlanBox::All[2]));
+    m_app->controller().computePlans();
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
+             m_app->window().fieldText(PlanBox::All[2]));
     QVERIFY(record->pendingPlan()->toPlainText().startsWith(u"4期"_s));
 }
 
@@ -540,12 +509,12 @@ void TestRecordWindow::followsAReload()
 void TestRecordWindow::mainWindowStaysAsItIs()
 {
     start(KnownHistory);
-    const QObjectList before = m_window->children();
-    const Qt::ContextMenuPolicy gridMenu = m_window->grid()->contextMenuPolicy();
+    const QObjectList before = m_app->window().children();
+    const Qt::ContextMenuPolicy gridMenu = m_app->window().grid()->contextMenuPolicy();
     QVERIFY(openRecord());
-    QCOMPARE(m_window->children(), before);
-    QVERIFY(!m_controller->recordWindow()->parent());
-    QCOMPARE(m_window->grid()->contextMenuPolicy(), gridMenu);
+    QCOMPARE(m_app->window().children(), before);
+    QVERIFY(!m_app->controller().recordWindow()->parent());
+    QCOMPARE(m_app->window().grid()->contextMenuPolicy(), gridMenu);
 }
 
 // Thirty days of draws: enough for every plan to list more issues than the window shows.
@@ -596,7 +565,7 @@ void TestRecordWindow::fitsTheScreen()
     QVERIFY(!frameExtra.isEmpty());
     QCOMPARE(record->size(), RecordWindow::DefaultSize.boundedTo(available.size() - frameExtra));
     // Over the main window, centred where the screen has room.
-    const QRect main = m_window->frameGeometry();
+    const QRect main = m_app->window().frameGeometry();
     QVERIFY(frame.contains(main.intersected(available).center()));
     if (centred) {
         QVERIFY(std::abs(frame.center().x() - main.center().x()) <= 1);
@@ -604,7 +573,7 @@ void TestRecordWindow::fitsTheScreen()
     }
     checkPartsReadable(record);
     // The main window stays where it was.
-    QCOMPARE(m_window->pos(), available.topLeft() + offset);
+    QCOMPARE(m_app->window().pos(), available.topLeft() + offset);
 }
 
 // At its smallest, no larger than the main window's client area, the window still shows every part.
@@ -644,17 +613,16 @@ void TestRecordWindow::remembersSizeAndSplitters()
     QCOMPARE(record->findChild<QSplitter *>(u"chartSplitter"_s)->sizes(), chartSizes);
 
     // The next run of the program finds them too.
-    m_controller.reset();
-    m_window.reset();
+    m_app->end();
     start({}, screenNamed(u"desktop"_s), {600, 300});
-    QVERIFY(m_controller);
+    QVERIFY(m_app->isBuilt());
     record = openRecord();
     QVERIFY(record);
     QVERIFY(QTest::qWaitForWindowExposed(record));
     QCOMPARE(record->size(), QSize(1400, 900));
     QCOMPARE(record->findChild<QSplitter *>(u"lowerSplitter"_s)->sizes(), lowerSizes);
     // In the user's own settings, not beside the program.
-    QVERIFY(!QFile::exists(m_dir->filePath(u"suanhaotong.ini"_s)));
+    QVERIFY(!QFile::exists(QDir(m_app->storeDirectory()).filePath(u"suanhaotong.ini"_s)));
 }
 
 // A size remembered on a large screen is shrunk to the small screen the window opens on later.
@@ -666,13 +634,12 @@ void TestRecordWindow::shrinksARememberedSizeThatNoLongerFits()
     QVERIFY(QTest::qWaitForWindowExposed(record));
     record->resize(1800, 1000);
     record->close();
-    QTRY_VERIFY(!m_controller->recordWindow());
-    m_controller.reset();
-    m_window.reset();
+    QTRY_VERIFY(!m_app->controller().recordWindow());
+    m_app->end();
 
     QScreen *laptop = screenNamed(u"laptop125"_s);
     start({}, laptop);
-    QVERIFY(m_controller);
+    QVERIFY(m_app->isBuilt());
     record = openRecord();
     QVERIFY(record);
     QVERIFY(QTest::qWaitForWindowExposed(record));

@@ -1,29 +1,23 @@
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/controller.h"
-#include "app/settings.h"
-#include "tests/support/fakehttpfetcher.h"
-#include "tests/support/fakes.h"
+#include "tests/support/windowfixture.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
 
 using namespace Qt::StringLiterals;
-using app::Controller;
-using app::Platform;
-using app::Settings;
 using ui::installQtChineseTranslation;
 using ui::MainWindow;
 using ui::ProgramName;
-using ui::QtMessageBoxes;
 
 namespace {
 
@@ -86,13 +80,7 @@ private slots:
     void planBoxMenuIsChinese();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QtMessageBoxes> m_messageBoxes;
-    FakeWaiter m_waiter;
-    FakeUrlOpener m_urlOpener;
-    FakeHttpFetcher m_fetcher;
-    std::unique_ptr<Controller> m_controller;
+    std::optional<support::WindowFixture> m_app;
 };
 
 void TestStandardTexts::initTestCase()
@@ -100,26 +88,19 @@ void TestStandardTexts::initTestCase()
     // As main() does.
     QApplication::setApplicationName(ProgramName);
     QVERIFY(installQtChineseTranslation(*qApp));
-    MainWindow::installFontSubstitutions();
 }
 
 void TestStandardTexts::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    m_messageBoxes = std::make_unique<QtMessageBoxes>(m_window.get());
-    const Settings settings{{}, u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
-    m_controller = std::make_unique<Controller>(
-        *m_window, Platform{*m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
+    m_app.emplace();
+    QVERIFY(m_app->isValid());
+    m_app->useQtMessageBoxes();
+    m_app->build();
 }
 
 void TestStandardTexts::cleanup()
 {
-    m_controller.reset();
-    m_messageBoxes.reset();
-    m_window.reset();
-    m_dir.reset();
+    m_app.reset();
 }
 
 void TestStandardTexts::messageBoxes_data()
@@ -143,12 +124,12 @@ void TestStandardTexts::messageBoxes()
     QFETCH(QStringList, buttons);
 
     BoxAnswerer answerer;
-    m_controller->start();
+    m_app->controller().start();
     QTRY_COMPARE(answerer.seen.size(), 1);
     if (trigger == u"after-sales"_s)
-        m_window->afterSalesButton()->click();
+        m_app->window().afterSalesButton()->click();
     else if (trigger == u"close"_s)
-        m_window->close();
+        m_app->window().close();
     const qsizetype expected = trigger == u"start"_s ? 1 : 2;
     QTRY_COMPARE(answerer.seen.size(), expected);
 
@@ -157,13 +138,13 @@ void TestStandardTexts::messageBoxes()
     QCOMPARE(box.title, title);
     QCOMPARE(box.buttons, buttons);
     // Cancel in the close question keeps the window.
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_app->window().isVisible());
 }
 
 void TestStandardTexts::planBoxMenuIsChinese()
 {
     for (const QString &name : MainWindow::planBoxNames()) {
-        auto *box = m_window->findChild<QPlainTextEdit *>(name);
+        auto *box = m_app->window().findChild<QPlainTextEdit *>(name);
         QVERIFY2(box, qPrintable(name));
         const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
         QStringList texts;

@@ -28,6 +28,13 @@
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
 using support::LoadedGrid;
+namespace DrawSchema = support::DrawSchema;
+namespace FaultVfs = support::FaultVfs;
+using support::createDrawStoreFile;
+using support::drawSeries;
+using support::integrityCheck;
+using support::newestFirst;
+using support::readDrawStoreFile;
 using ui::HistoryModel;
 
 Q_DECLARE_METATYPE(FaultVfs::Operation)

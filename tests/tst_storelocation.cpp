@@ -22,6 +22,10 @@ using app::canKeepStoreIn;
 using app::chooseFileLocations;
 using app::userDataDirectory;
 using history::DrawRecord;
+using support::createDrawStoreFile;
+using support::drawSeries;
+using support::newestFirst;
+using support::readDrawStoreFile;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <QVariant>
 
+namespace support {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,3 +130,5 @@ QList<history::DrawRecord> newestFirst(QList<history::DrawRecord> rows)
     });
     return rows;
 }
+
+} // namespace support

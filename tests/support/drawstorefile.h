@@ -6,6 +6,8 @@
 
 #include "history/drawrecord.h"
 
+namespace support {
+
 // Test fixtures for the draw database file, made and read with plain SQL so that a test does
 // not rely on the code it checks.
 namespace DrawSchema {
@@ -64,3 +66,5 @@ QString integrityCheck(const QString &path);
 QList<history::DrawRecord> drawSeries(qint32 firstIssue, int count);
 // In the order readDrawStoreFile() and the grid give them.
 QList<history::DrawRecord> newestFirst(QList<history::DrawRecord> rows);
+
+} // namespace support

@@ -1,5 +1,7 @@
 #include "tests/support/fakehttpfetcher.h"
 
+namespace support {
+
 std::optional<QByteArray> FakeHttpFetcher::get(const QUrl &url)
 {
     requests.append(url);
@@ -8,3 +10,5 @@ std::optional<QByteArray> FakeHttpFetcher::get(const QUrl &url)
     const auto own = pages.constFind(url);
     return own != pages.cend() ? std::optional(*own) : page;
 }
+
+} // namespace support

@@ -10,6 +10,8 @@
 
 #include "feed/httpfetcher.h"
 
+namespace support {
+
 // Serves canned bodies by URL and records every URL asked for. A URL without a page of its own
 // gets the common page; without that it fails like a download that fetched nothing.
 class FakeHttpFetcher final : public feed::HttpFetcher
@@ -23,3 +25,5 @@ public:
     // Runs on every request before the answer, as a slow download lets other events run.
     std::function<void()> onGet;
 };
+
+} // namespace support

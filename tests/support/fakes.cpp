@@ -1,5 +1,7 @@
 #include "tests/support/fakes.h"
 
+namespace support {
+
 ui::MessageBoxes::Answer FakeMessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {
     const Call call{kind, text, title};
@@ -21,3 +23,5 @@ bool FakeUrlOpener::open(const QString &link)
     links.append(link);
     return result;
 }
+
+} // namespace support

@@ -7,6 +7,8 @@
 
 #include "ui/platform.h"
 
+namespace support {
+
 // Records every message box and answers from a queue (OK once the queue is empty). onShow runs
 // while the box would be open, so a test can look at the window at that moment.
 class FakeMessageBoxes final : public ui::MessageBoxes
@@ -45,3 +47,5 @@ public:
     QStringList links;
     bool result = true;
 };
+
+} // namespace support

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+namespace support {
+
 namespace FaultVfs {
 
 namespace {
@@ -187,3 +189,5 @@ bool fired()
 }
 
 } // namespace FaultVfs
+
+} // namespace support

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace support {
+
 // A wrapper over SQLite's default VFS, installed in its place for the whole test process, that
 // fails one chosen file operation, as SQLite's own I/O error tests do. While it is armed it counts
 // the operations of one kind on every file (database and journal) and fails the Nth with the
@@ -29,3 +31,5 @@ int count();
 bool fired();
 
 } // namespace FaultVfs
+
+} // namespace support

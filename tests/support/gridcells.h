@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTextLayout>
 
+namespace support {
+
 // Checks on what a grid's cells show, measured the way Qt's styles lay out and draw a view item,
 // independently of how the program chose its column widths.
 
@@ -108,3 +110,5 @@ inline int columnsWidth(const QTableView &grid)
         width += grid.columnWidth(column);
     return width;
 }
+
+} // namespace support
