@@ -14,9 +14,11 @@ class HttpFetcher;
 }
 
 namespace ui {
+class FileChooser;
 class HelpActions;
 class MainWindow;
 class MessageBoxes;
+class Progress;
 class RecordWindow;
 class UrlOpener;
 class Waiter;
@@ -32,6 +34,8 @@ struct Platform
     ui::Waiter &waiter;
     ui::UrlOpener &urlOpener;
     feed::HttpFetcher &httpFetcher;
+    ui::FileChooser &fileChooser;
+    ui::Progress &progress;
 };
 
 // The main window's event handlers: start-up, the close question, the refresh cycle with its

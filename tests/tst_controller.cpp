@@ -140,6 +140,8 @@ private:
     FakeWaiter m_waiter;
     FakeUrlOpener m_urlOpener;
     FakeHttpFetcher m_fetcher;
+    FakeFileChooser m_fileChooser;
+    FakeProgress m_progress;
 };
 
 void TestController::initTestCase()
@@ -169,7 +171,10 @@ void TestController::makeController(const QString &host)
     m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
     const Settings settings{host, u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
     m_controller = std::make_unique<Controller>(
-        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
+        *m_window,
+        Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher, m_fileChooser, m_progress},
+        settings,
+        m_dir->path());
 }
 
 QString TestController::dbPath() const
@@ -670,10 +675,11 @@ void TestController::startUpAgainstALoopbackServer()
         200, drawChartPage({{2, 261213022, u"30861"_s}, {3, 261213023, u"57924"_s}, {1, 261213021, u"11111"_s}})));
     QtHttpFetcher fetcher(FetchLimits{5000, 1024 * 1024, 5});
     m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    m_controller = std::make_unique<Controller>(*m_window,
-                                                Platform{m_messageBoxes, m_waiter, m_urlOpener, fetcher},
-                                                Settings{server.hostAndPort(), u"123456"_s, {}, u"qq.com"_s},
-                                                m_dir->path());
+    m_controller = std::make_unique<Controller>(
+        *m_window,
+        Platform{m_messageBoxes, m_waiter, m_urlOpener, fetcher, m_fileChooser, m_progress},
+        Settings{server.hostAndPort(), u"123456"_s, {}, u"qq.com"_s},
+        m_dir->path());
     bool windowShownAtDownload = false;
     connect(&server, &LoopbackHttpServer::requestReceived, this, [&] {
         windowShownAtDownload = m_window->isVisible();

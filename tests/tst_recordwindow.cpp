@@ -182,6 +182,8 @@ private:
     FakeWaiter m_waiter;
     FakeUrlOpener m_urlOpener;
     FakeHttpFetcher m_fetcher;
+    FakeFileChooser m_fileChooser;
+    FakeProgress m_progress;
 };
 
 void TestRecordWindow::initTestCase()
@@ -221,7 +223,10 @@ void TestRecordWindow::start(const QList<DrawRecord> &draws, QScreen *screen, QP
     }
     const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
     m_controller = std::make_unique<Controller>(
-        *m_window, Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
+        *m_window,
+        Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher, m_fileChooser, m_progress},
+        settings,
+        m_dir->path());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_controller->onMainWindowCreated();

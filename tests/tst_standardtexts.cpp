@@ -92,6 +92,8 @@ private:
     FakeWaiter m_waiter;
     FakeUrlOpener m_urlOpener;
     FakeHttpFetcher m_fetcher;
+    FakeFileChooser m_fileChooser;
+    FakeProgress m_progress;
     std::unique_ptr<Controller> m_controller;
 };
 
@@ -111,7 +113,10 @@ void TestStandardTexts::init()
     m_messageBoxes = std::make_unique<QtMessageBoxes>(m_window.get());
     const Settings settings{{}, u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
     m_controller = std::make_unique<Controller>(
-        *m_window, Platform{*m_messageBoxes, m_waiter, m_urlOpener, m_fetcher}, settings, m_dir->path());
+        *m_window,
+        Platform{*m_messageBoxes, m_waiter, m_urlOpener, m_fetcher, m_fileChooser, m_progress},
+        settings,
+        m_dir->path());
 }
 
 void TestStandardTexts::cleanup()
