@@ -10,6 +10,8 @@
 
 #include "app/recorddraws.h"
 #include "feed/drawfeed.h"
+#include "history/drawexport.h"
+#include "history/drawimport.h"
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
@@ -34,6 +36,13 @@ const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正�
 // The pause before the plan computation reads the draws, and the note after the first plan.
 constexpr int PlanWaitMilliseconds = 1500;
 const QString PlansUpdatedNote = u"  更新成功"_s;
+
+const QString ImportTitle = u"导入开奖数据"_s;
+const QString ImportFilter = u"文本文件 (*.txt *.csv);;所有文件 (*)"_s;
+const QString ImportLabel = u"正在导入开奖数据……"_s;
+const QString ExportTitle = u"导出开奖数据"_s;
+const QString ExportFilter = u"CSV 文件 (*.csv);;所有文件 (*)"_s;
+const QString ExportSuggestedName = u"开奖数据.csv"_s;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -72,6 +81,9 @@ Controller::Controller(ui::MainWindow &window, Platform platform, Settings setti
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     connect(&m_window, &ui::MainWindow::closeRequested, this, &Controller::onMainWindowCloseQuery);
     connect(&m_window, &ui::MainWindow::planRecordRequested, this, &Controller::showPlanRecord);
+    connect(&m_window, &ui::MainWindow::importRequested, this, &Controller::importDraws);
+    connect(&m_window, &ui::MainWindow::exportRequested, this, &Controller::exportDraws);
+    connect(&m_window, &ui::MainWindow::fileDropped, this, &Controller::importDrawFile);
 }
 
 Controller::~Controller()
@@ -157,6 +169,11 @@ void Controller::refreshDrawData()
     m_window.countdownTimer()->start(1000);
     m_countdownTicks = 0;
     m_window.refreshButton()->setEnabled(false);
+    takeReferenceDraws();
+}
+
+void Controller::takeReferenceDraws()
+{
     // The grid's rows 1 and 2: the newest draw and the one before, as the grid shows them. With
     // fewer draws the missing cells read as empty texts. The issue field holds the whole latest
     // issue number for a moment, then its tail.
@@ -251,6 +268,49 @@ void Controller::showPlanRecord(int plan)
     m_recordWindow->show();
     m_recordWindow->raise();
     m_recordWindow->activateWindow();
+}
+
+void Controller::importDraws()
+{
+    const QString path = m_platform.fileChooser.openFile(ImportTitle, ImportFilter);
+    if (!path.isEmpty())
+        importDrawFile(path);
+}
+
+void Controller::importDrawFile(const QString &path)
+{
+    ui::Progress &progress = m_platform.progress;
+    progress.begin(ImportTitle, ImportLabel);
+    const history::ImportResult result =
+        history::importDraws(databasePath(), path, [&progress](qint64 done, qint64 total) {
+            return progress.advance(done, total);
+        });
+    progress.end();
+    if (result.error != history::ImportError::None) {
+        // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
+        const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
+                                                                          : ui::MessageBoxes::Kind::Warning;
+        m_platform.messageBoxes.show(kind, history::importErrorText(result.error), ImportTitle);
+        return;
+    }
+    m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Information, history::importSummaryText(result), ImportTitle);
+    loadHistoryGrid();
+    takeReferenceDraws();
+}
+
+void Controller::exportDraws()
+{
+    const QString path = m_platform.fileChooser.saveFile(ExportTitle, ExportSuggestedName, ExportFilter);
+    if (path.isEmpty())
+        return;
+    const history::ExportResult result = history::exportDraws(databasePath(), path);
+    if (result.error != history::ExportError::None) {
+        m_platform.messageBoxes.show(
+            ui::MessageBoxes::Kind::Warning, history::exportErrorText(result.error), ExportTitle);
+        return;
+    }
+    m_platform.messageBoxes.show(
+        ui::MessageBoxes::Kind::Information, u"已导出 %1 期开奖数据。"_s.arg(result.draws), ExportTitle);
 }
 
 void Controller::updatePlanRecord()

@@ -14,9 +14,11 @@ class HttpFetcher;
 }
 
 namespace ui {
+class FileChooser;
 class HelpActions;
 class MainWindow;
 class MessageBoxes;
+class Progress;
 class RecordWindow;
 class UrlOpener;
 class Waiter;
@@ -32,11 +34,14 @@ struct Platform
     ui::Waiter &waiter;
     ui::UrlOpener &urlOpener;
     feed::HttpFetcher &httpFetcher;
+    ui::FileChooser &fileChooser;
+    ui::Progress &progress;
 };
 
 // The main window's event handlers: start-up, the close question, the refresh cycle with its
-// countdown, the history grid and the plan computation. Handlers are public slots so that a test
-// can call them directly; each runs to its end before the next event is served.
+// countdown, the history grid, the import and export of draw files and the plan computation.
+// Handlers are public slots so that a test can call them directly; each runs to its end before
+// the next event is served.
 class Controller final : public QObject
 {
     Q_OBJECT
@@ -71,9 +76,18 @@ public slots:
     // Opens the plan record window, or brings the open one to the front; a plan's index (in the
     // order of the plan boxes) chooses that plan in it.
     void showPlanRecord(int plan = -1);
+    // The grid's menu items: a draw file chosen by the user is imported into the store, or every
+    // stored draw exported to a file.
+    void importDraws();
+    void exportDraws();
+    // Imports the draw file at path with a progress dialog that can cancel it, then shows the
+    // summary; after an import the grid is reloaded and its two newest draws become the reference
+    // draws, as after a download. The countdown and the window title are left alone.
+    void importDrawFile(const QString &path);
 
 private:
     void updatePlanRecord();
+    void takeReferenceDraws();
 
     ui::MainWindow &m_window;
     Platform m_platform;

@@ -25,8 +25,12 @@ int main(int argc, char *argv[])
     ui::QtWaiter waiter;
     ui::QtUrlOpener urlOpener;
     feed::QtHttpFetcher httpFetcher;
-    app::Controller controller(
-        window, app::Platform{messageBoxes, waiter, urlOpener, httpFetcher}, settings, files.storeDirectory);
+    ui::QtFileChooser fileChooser(&window);
+    ui::QtProgress progress(&window);
+    app::Controller controller(window,
+                               app::Platform{messageBoxes, waiter, urlOpener, httpFetcher, fileChooser, progress},
+                               settings,
+                               files.storeDirectory);
     controller.start();
     QApplication::exec();
     controller.onMainWindowDestroy();

@@ -150,9 +150,11 @@ int main(int argc, char *argv[])
     FakeWaiter waiter;
     FakeUrlOpener urlOpener;
     CycleFetcher fetcher;
+    support::FakeFileChooser fileChooser;
+    support::FakeProgress progress;
     MainWindow window(u"123456"_s, u"vendor@example.com"_s);
     Controller controller(window,
-                          Platform{messageBoxes, waiter, urlOpener, fetcher},
+                          Platform{messageBoxes, waiter, urlOpener, fetcher, fileChooser, progress},
                           Settings{server.hostAndPort(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s},
                           dir.path());
 

@@ -283,7 +283,8 @@ void TestRecordWindow::opensFromEachContextMenu()
         QVERIFY2(items.size() > 6, qPrintable(items.join(u'|')));
         QVERIFY(items.mid(2).join(u'|').contains(u"Copy"_s));
     } else {
-        QCOMPARE(items.size(), 1);
+        // The grid's items for draw files follow.
+        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
 
     RecordWindow *record = m_app->controller().recordWindow();

@@ -1,15 +1,18 @@
 #include "ui/mainwindow.h"
 
+#include <functional>
 #include <limits>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -39,6 +42,8 @@ const QString Kai = u"楷体_GB2312"_s;
 const QString Song = u"宋体"_s;
 const QString PagesToolTip = u"云鹊二星计划软件"_s;
 const QString PlanRecordItem = u"计划记录..."_s;
+const QString ImportItem = u"导入开奖数据..."_s;
+const QString ExportItem = u"导出开奖数据..."_s;
 
 enum class Style
 {
@@ -190,6 +195,63 @@ QPushButton *makeFramedButton(QWidget *parent,
     return button;
 }
 
+// The one local file a drag carries; empty for several files, a link or a text.
+QString draggedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    return urls.constFirst().toLocalFile();
+}
+
+// Takes the drop of one local file on a widget, as a copy, and leaves every other drag alone.
+// The file is handed on only once the drop has ended, so the program it came from is not kept
+// waiting while the file is read.
+class FileDropTarget final : public QObject
+{
+public:
+    FileDropTarget(QWidget *target, std::function<void(const QString &)> dropped)
+        : QObject(target)
+        , m_dropped(std::move(dropped))
+    {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            const QString path = draggedFile(drag->mimeData());
+            if (path.isEmpty()) {
+                drag->ignore();
+                return true;
+            }
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            if (event->type() == QEvent::Drop) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, path] {
+                        m_dropped(path);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void(const QString &)> m_dropped;
+};
 } // namespace
 
 MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent)
@@ -331,6 +393,9 @@ void MainWindow::buildGrid()
     m_grid->setModel(m_history);
     connect(m_history, &HistoryModel::rowHeightChanged, m_grid, &QTableView::setRowHeight);
     offerContextMenu(m_grid);
+    new FileDropTarget(m_grid->viewport(), [this](const QString &path) {
+        emit fileDropped(path);
+    });
 }
 
 void MainWindow::buildBand()
@@ -482,6 +547,11 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     menu->insertAction(first, record);
     if (first)
         menu->insertSeparator(first);
+    // The grid's menu also reads and writes draw files.
+    if (!planBox) {
+        connect(menu->addAction(ImportItem), &QAction::triggered, this, &MainWindow::importRequested);
+        connect(menu->addAction(ExportItem), &QAction::triggered, this, &MainWindow::exportRequested);
+    }
     menu->exec(globalPos);
     delete menu;
 }

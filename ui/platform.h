@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// A modal message box. A note has an OK button only and no icon; a question has OK and
-// Cancel and the question-mark icon. An empty title leaves the platform's default title.
+// A modal message box. A note has an OK button only and no icon; information and a warning
+// have an OK button and their icon; a question has OK and Cancel and the question-mark icon. An
+// empty title leaves the platform's default title.
 class MessageBoxes
 {
 public:
@@ -16,6 +17,8 @@ public:
     {
         Note,
         Question,
+        Information,
+        Warning,
     };
     enum class Answer
     {
@@ -43,6 +46,28 @@ class UrlOpener
 public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString &link) = 0;
+};
+
+// The desktop's file dialogs. Each gives the chosen file's path, or an empty text when the user
+// cancelled. filter lists the choices as "文本文件 (*.txt *.csv);;所有文件 (*)".
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+    virtual QString openFile(const QString &title, const QString &filter) = 0;
+    virtual QString saveFile(const QString &title, const QString &suggestedName, const QString &filter) = 0;
+};
+
+// How far a long task inside a handler has come, with a way for the user to cancel it. The real
+// one appears only once the task has taken a moment, and keeps the window painting while it runs.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    virtual void begin(const QString &title, const QString &label) = 0;
+    // done out of total; false once the user has cancelled.
+    virtual bool advance(qint64 done, qint64 total) = 0;
+    virtual void end() = 0;
 };
 
 } // namespace ui

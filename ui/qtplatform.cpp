@@ -1,9 +1,16 @@
 #include "ui/qtplatform.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -29,11 +36,21 @@ QtMessageBoxes::QtMessageBoxes(QWidget *parent)
 MessageBoxes::Answer QtMessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {
     const bool isQuestion = kind == Kind::Question;
-    QMessageBox box(isQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
-                    title,
-                    text,
-                    isQuestion ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    m_parent);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case Kind::Note:
+        break;
+    case Kind::Question:
+        icon = QMessageBox::Question;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    }
+    QMessageBox box(icon, title, text, isQuestion ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Cancel ? Answer::Cancel : Answer::Ok;
@@ -49,6 +66,63 @@ void QtWaiter::wait(int milliseconds)
 bool QtUrlOpener::open(const QString &link)
 {
     return QDesktopServices::openUrl(QUrl(link));
+}
+
+QtFileChooser::QtFileChooser(QWidget *parent)
+    : m_parent(parent)
+    , m_folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{}
+
+QString QtFileChooser::openFile(const QString &title, const QString &filter)
+{
+    return remembered(QFileDialog::getOpenFileName(m_parent, title, m_folder, filter));
+}
+
+QString QtFileChooser::saveFile(const QString &title, const QString &suggestedName, const QString &filter)
+{
+    const QString suggested = m_folder.isEmpty() ? suggestedName : QDir(m_folder).filePath(suggestedName);
+    return remembered(QFileDialog::getSaveFileName(m_parent, title, suggested, filter));
+}
+
+QString QtFileChooser::remembered(const QString &path)
+{
+    if (!path.isEmpty())
+        m_folder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+QtProgress::QtProgress(QWidget *parent)
+    : m_parent(parent)
+{}
+
+QtProgress::~QtProgress() = default;
+
+void QtProgress::begin(const QString &title, const QString &label)
+{
+    constexpr int Steps = 1000;
+    m_dialog = std::make_unique<QProgressDialog>(label, u"取消"_s, 0, Steps, m_parent);
+    m_dialog->setWindowTitle(title);
+    // Window-modal: setValue() then serves the events, so the window paints and 取消 works, while
+    // the window's own controls stay blocked and no other handler starts inside this one.
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(ShowAfterMilliseconds);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+}
+
+bool QtProgress::advance(qint64 done, qint64 total)
+{
+    if (!m_dialog)
+        return true;
+    if (total > 0)
+        m_dialog->setValue(int(std::clamp<qint64>(done, 0, total) * m_dialog->maximum() / total));
+    return !m_dialog->wasCanceled();
+}
+
+void QtProgress::end()
+{
+    m_dialog.reset();
 }
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "ui/platform.h"
 
 class QCoreApplication;
+class QProgressDialog;
 class QWidget;
 
 namespace ui {
@@ -40,6 +43,41 @@ class QtUrlOpener final : public UrlOpener
 {
 public:
     bool open(const QString &link) override;
+};
+
+// QFileDialog, modal to the main window. It starts in the user's documents folder, then in the
+// folder of the last file chosen.
+class QtFileChooser final : public FileChooser
+{
+public:
+    explicit QtFileChooser(QWidget *parent = nullptr);
+    QString openFile(const QString &title, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &suggestedName, const QString &filter) override;
+
+private:
+    QString remembered(const QString &path);
+
+    QWidget *m_parent;
+    QString m_folder;
+};
+
+// A QProgressDialog modal to the main window, with the button 取消. It shows itself once the task
+// looks like taking longer than ShowAfterMilliseconds; from then on each advance() lets the window
+// paint, and the dialog's button, but nothing else of the window, take clicks.
+class QtProgress final : public Progress
+{
+public:
+    static constexpr int ShowAfterMilliseconds = 500;
+
+    explicit QtProgress(QWidget *parent = nullptr);
+    ~QtProgress() override;
+    void begin(const QString &title, const QString &label) override;
+    bool advance(qint64 done, qint64 total) override;
+    void end() override;
+
+private:
+    QWidget *m_parent;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 } // namespace ui

@@ -24,4 +24,34 @@ bool FakeUrlOpener::open(const QString &link)
     return result;
 }
 
+QString FakeFileChooser::openFile(const QString &title, const QString &filter)
+{
+    calls.append({title, {}, filter, false});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString FakeFileChooser::saveFile(const QString &title, const QString &suggestedName, const QString &filter)
+{
+    calls.append({title, suggestedName, filter, true});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+void FakeProgress::begin(const QString &taskTitle, const QString &taskLabel)
+{
+    title = taskTitle;
+    label = taskLabel;
+    ++begun;
+}
+
+bool FakeProgress::advance(qint64 done, qint64 total)
+{
+    steps.append({done, total});
+    return cancelAt == 0 || steps.size() < cancelAt;
+}
+
+void FakeProgress::end()
+{
+    ++ended;
+}
+
 } // namespace support

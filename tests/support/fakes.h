@@ -48,4 +48,41 @@ public:
     bool result = true;
 };
 
+// Answers each file dialog from a queue of paths (cancelled, an empty path, once it is empty) and
+// records what each dialog offered.
+class FakeFileChooser final : public ui::FileChooser
+{
+public:
+    struct Call
+    {
+        QString title;
+        QString suggestedName;
+        QString filter;
+        bool saving;
+    };
+
+    QString openFile(const QString &title, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &suggestedName, const QString &filter) override;
+
+    QList<Call> calls;
+    QStringList answers;
+};
+
+// Records each step of a task as done out of total; cancels at the step numbered cancelAt (from
+// 1), and at every later one, when it is set.
+class FakeProgress final : public ui::Progress
+{
+public:
+    void begin(const QString &title, const QString &label) override;
+    bool advance(qint64 done, qint64 total) override;
+    void end() override;
+
+    QString title;
+    QString label;
+    int begun = 0;
+    int ended = 0;
+    QList<std::pair<qint64, qint64>> steps;
+    qsizetype cancelAt = 0;
+};
+
 } // namespace support

@@ -73,7 +73,9 @@ void WindowFixture::build()
     const app::Platform platform{m_windowMessageBoxes ? *m_windowMessageBoxes : messageBoxes,
                                  waiter,
                                  urlOpener,
-                                 m_httpFetcher ? *m_httpFetcher : fetcher};
+                                 m_httpFetcher ? *m_httpFetcher : fetcher,
+                                 fileChooser,
+                                 progress};
     m_controller = std::make_unique<app::Controller>(*m_window, platform, settings, storeDirectory());
 }
 

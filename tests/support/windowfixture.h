@@ -90,6 +90,8 @@ public:
     FakeWaiter waiter;
     FakeUrlOpener urlOpener;
     FakeHttpFetcher fetcher;
+    FakeFileChooser fileChooser;
+    FakeProgress progress;
 
 private:
     QTemporaryDir m_storeDirectory;

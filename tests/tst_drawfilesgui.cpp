@@ -1,0 +1,666 @@
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/controller.h"
+#include "history/drawimport.h"
+#include "history/drawrecord.h"
+#include "plans/plancalculator.h"
+#include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
+#include "tests/support/fakes.h"
+#include "ui/fieldnames.h"
+#include "ui/historymodel.h"
+#include "ui/mainwindow.h"
+#include "ui/qtplatform.h"
+#include "ui/recordwindow.h"
+
+using namespace Qt::StringLiterals;
+using app::Controller;
+using app::Platform;
+using app::Settings;
+using history::DrawRecord;
+using ui::MainWindow;
+using ui::MessageBoxes;
+using support::FakeFileChooser;
+using support::FakeHttpFetcher;
+using support::FakeMessageBoxes;
+using support::FakeProgress;
+using support::FakeUrlOpener;
+using support::FakeWaiter;
+using support::createDrawStoreFile;
+using support::newestFirst;
+using support::readDrawStoreFile;
+
+namespace {
+
+const QString ImportTitle = u"导入开奖数据"_s;
+const QString ExportTitle = u"导出开奖数据"_s;
+const QString ImportFilter = u"文本文件 (*.txt *.csv);;所有文件 (*)"_s;
+const QString ExportFilter = u"CSV 文件 (*.csv);;所有文件 (*)"_s;
+const QStringList GridMenu = {u"计划记录..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s};
+
+// Two draws of the day before the file's, and one of the file's day stored with other digits.
+const QList<DrawRecord> StoredDraws = {
+    {7, 160114119, u"11111"_s},
+    {8, 160114120, u"22222"_s},
+    {9, 160115118, u"33333"_s},
+};
+
+// A CSV as Excel saves it: a header, the eleven-digit issue form, a line without a draw (line 5)
+// and a conflict with the stored 160115118.
+const QByteArray DrawCsv = "\"期号\",\"开奖号码\"\r\n"
+                           "\"20160115118\",\"9,0,5,4,4\"\r\n"
+                           "\"20160115119\",\"1,2,3,4,5\"\r\n"
+                           "\"20160115120\",\"5,7,9,2,4\"\r\n"
+                           "\"20160115121\",\"\"\r\n";
+
+// The store after the import: the new draws added, then every 序号 renumbered by issue so that
+// the newest keeps the greatest (9), newest first.
+const QList<DrawRecord> ImportedDraws = {
+    {9, 160115120, u"57924"_s},
+    {8, 160115119, u"12345"_s},
+    {7, 160115118, u"33333"_s},
+    {6, 160114120, u"22222"_s},
+    {5, 160114119, u"11111"_s},
+};
+
+const QString ImportSummary = u"新增开奖数据：2 期\n"
+                              u"已有的开奖数据：0 期\n"
+                              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n"
+                              u"    第 160115118 期：已有 33333，文件中 90544\n"
+                              u"未导入的行：1 行（第 5 行）"_s;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the grid shows: its rows below the header row as 序号|期号|开奖号码.
+QStringList gridRows(const MainWindow &window)
+{
+    const QAbstractItemModel &model = window.historyModel();
+    QStringList rows;
+    for (int row = 1; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList asGridRows(const QList<DrawRecord> &draws)
+{
+    QStringList rows;
+    for (const DrawRecord &draw : draws)
+        rows << u"%1|%2|%3"_s.arg(draw.serial).arg(draw.issue).arg(draw.digits);
+    return rows;
+}
+
+QStringList tableTexts(const QTableWidget &table)
+{
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            if (const QTableWidgetItem *item = table.item(row, column))
+                texts << item->text();
+        }
+    }
+    return texts;
+}
+
+// A drag of these URLs, or of a text when there are none.
+std::unique_ptr<QMimeData> dragData(const QList<QUrl> &urls)
+{
+    auto data = std::make_unique<QMimeData>();
+    if (urls.isEmpty())
+        data->setText(u"160115120,90544"_s);
+    else
+        data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+class TestDrawFilesGui : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void gridMenuOffersDrawFiles_data();
+    void gridMenuOffersDrawFiles();
+    void planBoxMenusOfferNoDrawFiles();
+    void importTakesTheNewestDrawsAsReference();
+    void badImportChangesNothing_data();
+    void badImportChangesNothing();
+    void cancelledImportLeavesTheStore_data();
+    void cancelledImportLeavesTheStore();
+    void progressDialogCancelsAndKeepsServingEvents();
+    void dropOntoTheGrid_data();
+    void dropOntoTheGrid();
+    void exportWritesTheChosenFile();
+    void failedExportSaysSo_data();
+    void failedExportSaysSo();
+
+private:
+    void makeController();
+    QString dbPath() const;
+    QString tempPath(const QString &name) const;
+    // Opens the context menu of the control by right click or the menu key and triggers the item
+    // of that text, if any; the menu's items, "-" for a separator.
+    QStringList openContextMenu(QAbstractScrollArea *control, bool keyboard, const QString &item);
+    // Sentinel texts in the reference fields, so that a test sees whether anything wrote them.
+    void markReferenceFields();
+    QStringList referenceFields() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Controller> m_controller;
+    FakeMessageBoxes m_messageBoxes;
+    FakeWaiter m_waiter;
+    FakeUrlOpener m_urlOpener;
+    FakeHttpFetcher m_fetcher;
+    FakeFileChooser m_fileChooser;
+    FakeProgress m_progress;
+};
+
+void TestDrawFilesGui::initTestCase()
+{
+    MainWindow::installFontSubstitutions();
+}
+
+void TestDrawFilesGui::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messageBoxes = {};
+    m_waiter = {};
+    m_urlOpener = {};
+    m_fetcher = {};
+    m_fileChooser = {};
+    m_progress = {};
+    QVERIFY(createDrawStoreFile(dbPath(), StoredDraws));
+    makeController();
+    // The program has started and its first countdown has run out: the window as the player
+    // finds it when reaching for the grid's menu.
+    m_controller->start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(m_waiter.waits.size(), 1);
+    for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
+        m_controller->onCountdownTick();
+    QVERIFY(!m_window->countdownTimer()->isActive());
+    m_messageBoxes = {};
+    m_waiter = {};
+}
+
+void TestDrawFilesGui::cleanup()
+{
+    m_controller.reset();
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestDrawFilesGui::makeController()
+{
+    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
+    // No draw-chart host: draws come only from files here.
+    const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
+    m_controller = std::make_unique<Controller>(
+        *m_window,
+        Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher, m_fileChooser, m_progress},
+        settings,
+        m_dir->path());
+}
+
+QString TestDrawFilesGui::dbPath() const
+{
+    return m_dir->filePath(u"kerudat.mdb"_s);
+}
+
+QString TestDrawFilesGui::tempPath(const QString &name) const
+{
+    return m_dir->filePath(name);
+}
+
+QStringList TestDrawFilesGui::openContextMenu(QAbstractScrollArea *control, bool keyboard, const QString &item)
+{
+    QStringList items;
+    bool menuShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuShown = true;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            items.append(action->isSeparator() ? u"-"_s : action->text());
+            if (!action->isSeparator() && action->text() == item)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    if (keyboard) {
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return {u"window not active"_s};
+        control->setFocus(Qt::OtherFocusReason);
+        // The platform turns the menu key into a keyboard context menu event for the window,
+        // which passes it on to the widget with the focus; offscreen, the test does the first.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QApplication::sendEvent(m_window->windowHandle(), &event);
+    } else {
+        const QPoint pos(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, control->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(control->viewport(), &event);
+    }
+    if (!QTest::qWaitFor([&] {
+            return menuShown;
+        }))
+        return {u"no menu"_s};
+    return items;
+}
+
+void TestDrawFilesGui::markReferenceFields()
+{
+    m_window->setFieldText(u"编辑框1"_s, u"latest"_s);
+    m_window->setFieldText(u"编辑框2"_s, u"previous"_s);
+    m_window->setFieldText(u"编辑框11"_s, u"tail"_s);
+}
+
+QStringList TestDrawFilesGui::referenceFields() const
+{
+    return {m_window->fieldText(u"编辑框1"_s), m_window->fieldText(u"编辑框2"_s), m_window->fieldText(u"编辑框11"_s)};
+}
+
+void TestDrawFilesGui::gridMenuOffersDrawFiles_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("saving");
+
+    QTest::newRow("import, right click") << false << u"导入开奖数据..."_s << false;
+    QTest::newRow("import, menu key") << true << u"导入开奖数据..."_s << false;
+    QTest::newRow("export, right click") << false << u"导出开奖数据..."_s << true;
+    QTest::newRow("export, menu key") << true << u"导出开奖数据..."_s << true;
+}
+
+// Each item opens its file dialog; cancelling it changes nothing at all.
+void TestDrawFilesGui::gridMenuOffersDrawFiles()
+{
+    QFETCH(bool, keyboard);
+    QFETCH(QString, item);
+    QFETCH(bool, saving);
+    const QByteArray storeBefore = fileBytes(dbPath());
+    const QStringList gridBefore = gridRows(*m_window);
+    markReferenceFields();
+
+    QCOMPARE(openContextMenu(m_window->grid(), keyboard, item), GridMenu);
+
+    QCOMPARE(m_fileChooser.calls.size(), 1);
+    const FakeFileChooser::Call &call = m_fileChooser.calls.first();
+    QCOMPARE(call.saving, saving);
+    QCOMPARE(call.title, saving ? ExportTitle : ImportTitle);
+    QCOMPARE(call.filter, saving ? ExportFilter : ImportFilter);
+    QCOMPARE(call.suggestedName, saving ? u"开奖数据.csv"_s : QString());
+    QCOMPARE(m_progress.begun, 0);
+    QVERIFY(m_messageBoxes.calls.isEmpty());
+    QCOMPARE(fileBytes(dbPath()), storeBefore);
+    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
+}
+
+void TestDrawFilesGui::planBoxMenusOfferNoDrawFiles()
+{
+    for (const QStringView name : ui::PlanBox::All) {
+        auto *box = m_window->findChild<QPlainTextEdit *>(name.toString());
+        QVERIFY(box);
+        for (int page = 0; page < m_window->planPages()->count(); ++page) {
+            if (m_window->planPages()->widget(page)->isAncestorOf(box))
+                m_window->planPages()->setCurrentIndex(page);
+        }
+        const QStringList items = openContextMenu(box, false, QString());
+        QCOMPARE(items.value(0), u"计划记录..."_s);
+        QVERIFY2(!items.contains(GridMenu.at(1)) && !items.contains(GridMenu.at(2)), qPrintable(items.join(u'|')));
+    }
+}
+
+void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
+{
+    const QString file = tempPath(u"开奖.csv"_s);
+    QVERIFY(writeFile(file, DrawCsv));
+    m_controller->showPlanRecord();
+    ui::RecordWindow *record = m_controller->recordWindow();
+    QVERIFY(record);
+    const QString titleBefore = m_window->windowTitle();
+    m_fileChooser.answers = {file};
+    QStringList gridWhileSummaryShown;
+    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+        gridWhileSummaryShown = gridRows(*m_window);
+    };
+
+    m_controller->importDraws();
+
+    QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
+    QCOMPARE(m_progress.begun, 1);
+    QCOMPARE(m_progress.ended, 1);
+    QCOMPARE(m_progress.title, ImportTitle);
+    QVERIFY(!m_progress.label.isEmpty());
+    QVERIFY(!m_progress.steps.isEmpty());
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_messageBoxes.calls.first().title, ImportTitle);
+    QCOMPARE(m_messageBoxes.calls.first().text, ImportSummary);
+    // The summary first; then the grid shows the store and its newest two draws are the reference.
+    QCOMPARE(gridWhileSummaryShown, asGridRows(newestFirst(StoredDraws)));
+    QCOMPARE(gridRows(*m_window), asGridRows(ImportedDraws));
+    QCOMPARE(referenceFields(), (QStringList{u"57924"_s, u"12345"_s, u"120"_s}));
+    // Nothing of the refresh cycle's countdown.
+    QVERIFY(!m_window->countdownTimer()->isActive());
+    QVERIFY(m_window->refreshButton()->isEnabled());
+    QCOMPARE(m_window->windowTitle(), titleBefore);
+    QCOMPARE(titleBefore, MainWindow::idleTitle());
+    QVERIFY(m_fetcher.requests.isEmpty());
+    // The open record window follows the new history: it judges the file's newest draw.
+    QVERIFY(tableTexts(*record->latestIssues()).contains(u"160115120"_s));
+
+    // 计算公式 now computes from the imported draws.
+    m_messageBoxes = {};
+    m_controller->computePlans();
+    const plans::Derivation expected = plans::derive(u"57924"_s, u"12345"_s, u"120"_s);
+    for (std::size_t plan = 0; plan < expected.plans.size(); ++plan) {
+        QVERIFY(expected.plans[plan].text);
+        QCOMPARE(m_window->fieldText(ui::PlanBox::All[plan]), *expected.plans[plan].text);
+    }
+    QVERIFY(m_window->fieldText(ui::PlanBox::All[0]).contains(u"121"_s));
+}
+
+void TestDrawFilesGui::badImportChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("storeState");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray noFile = "<no file>";
+    QTest::newRow("empty file") << QByteArray() << u"sound"_s << u"这是一个空文件，没有开奖数据。"_s;
+    QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << u"sound"_s
+                                 << u"这不是文本文件。请选择 UTF-8 或 GBK 编码的文本文件或 CSV 文件。"_s;
+    QTest::newRow("no draw at all") << QByteArray("期号,开奖号码\r\n今天没有开奖\r\n") << u"sound"_s
+                                    << u"文件中没有找到开奖数据。每行应有期号（如 160115120、20160115120 或 "
+                                       u"20160115-120）和五个开奖号码（如 90544 或 9,0,5,4,4）。"_s;
+    QTest::newRow("a line megabytes long")
+        << QByteArray(2 * 1024 * 1024, '7') << u"sound"_s << u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
+    QTest::newRow("file gone") << noFile << u"sound"_s << u"无法读取这个文件。"_s;
+    QTest::newRow("store gone") << DrawCsv << u"missing"_s << u"无法打开开奖数据库，开奖数据没有改变。"_s;
+    QTest::newRow("store no database") << DrawCsv << u"text"_s << u"无法打开开奖数据库，开奖数据没有改变。"_s;
+}
+
+// A clear message, and the store, the grid and the reference draws as they were.
+void TestDrawFilesGui::badImportChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, storeState);
+    QFETCH(QString, message);
+    const QString file = tempPath(u"draws.txt"_s);
+    if (content != "<no file>")
+        QVERIFY(writeFile(file, content));
+    if (storeState == u"missing"_s)
+        QVERIFY(QFile::remove(dbPath()));
+    else if (storeState == u"text"_s)
+        QVERIFY(writeFile(dbPath(), "序号,期号,开奖号码\r\n"));
+    const QByteArray storeBefore = fileBytes(dbPath());
+    const QStringList gridBefore = gridRows(*m_window);
+    markReferenceFields();
+    m_fileChooser.answers = {file};
+
+    m_controller->importDraws();
+
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_messageBoxes.calls.first().title, ImportTitle);
+    QCOMPARE(m_messageBoxes.calls.first().text, message);
+    QCOMPARE(m_progress.ended, m_progress.begun);
+    QCOMPARE(QFile::exists(dbPath()), storeState != u"missing"_s);
+    QCOMPARE(fileBytes(dbPath()), storeBefore);
+    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+}
+
+void TestDrawFilesGui::cancelledImportLeavesTheStore_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<bool>("writing");
+
+    // 20,000 lines: the reading reports every 4096 lines and at its end, the writing every 4096
+    // rows of its work; each in its half of the whole.
+    QTest::newRow("at the first report") << 1 << false;
+    QTest::newRow("while the file is read") << 3 << false;
+    QTest::newRow("while the store is written") << 7 << true;
+    QTest::newRow("at the last report") << -1 << true;
+}
+
+void TestDrawFilesGui::cancelledImportLeavesTheStore()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, writing);
+    QByteArray content = "日期,期号,开奖号码\n";
+    const QDate first(2016, 1, 1);
+    for (int line = 0; line < 20000; ++line) {
+        const QDate day = first.addDays(line / 120);
+        content += u"%1,%2%3,%4\n"_s.arg(day.toString(u"yyyy-MM-dd"_s), day.toString(u"yyMMdd"_s))
+                       .arg(1 + line % 120, 3, 10, QChar(u'0'))
+                       .arg(10000 + line)
+                       .toLatin1();
+    }
+    const QString file = tempPath(u"draws.txt"_s);
+    QVERIFY(writeFile(file, content));
+    if (cancelAt < 0) {
+        // How many reports a whole import gives, counted on a copy of the store.
+        const QString copy = tempPath(u"copy.mdb"_s);
+        QVERIFY(QFile::copy(dbPath(), copy));
+        int reports = 0;
+        const history::ImportResult whole = history::importDraws(copy, file, [&](qint64, qint64) {
+            ++reports;
+            return true;
+        });
+        QCOMPARE(whole.error, history::ImportError::None);
+        // The file holds the stored issues too.
+        QCOMPARE(whole.added, qint64(20000 - StoredDraws.size()));
+        cancelAt = reports;
+    }
+    const QByteArray storeBefore = fileBytes(dbPath());
+    const QStringList gridBefore = gridRows(*m_window);
+    markReferenceFields();
+    m_progress.cancelAt = cancelAt;
+    m_fileChooser.answers = {file};
+
+    m_controller->importDraws();
+
+    QCOMPARE(m_progress.steps.size(), cancelAt);
+    const auto [done, total] = m_progress.steps.last();
+    QCOMPARE(done > total / 2, writing);
+    QCOMPARE(m_progress.ended, 1);
+    QCOMPARE(fileBytes(dbPath()), storeBefore);
+    QCOMPARE(readDrawStoreFile(dbPath()), newestFirst(StoredDraws));
+    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
+}
+
+// The real dialog: its texts and modality, 取消 cancels the task, and while it is up each step
+// lets the window's events be served.
+void TestDrawFilesGui::progressDialogCancelsAndKeepsServingEvents()
+{
+    ui::QtProgress progress(m_window.get());
+    progress.begin(ImportTitle, u"正在导入开奖数据……"_s);
+    auto *dialog = m_window->findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), ImportTitle);
+    QCOMPARE(dialog->labelText(), u"正在导入开奖数据……"_s);
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->minimumDuration(), 500);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(progress.advance(1, 1000));
+
+    // A long task: the dialog comes up and from then on each step serves the pending events.
+    QTRY_VERIFY(dialog->isVisible());
+    bool served = false;
+    QTimer::singleShot(0, this, [&] {
+        served = true;
+    });
+    QVERIFY(progress.advance(500, 1000));
+    QVERIFY(served);
+    QCOMPARE(dialog->value(), dialog->minimum() + (dialog->maximum() - dialog->minimum()) / 2);
+
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), u"取消"_s);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!progress.advance(600, 1000));
+    progress.end();
+    QTRY_VERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+void TestDrawFilesGui::dropOntoTheGrid_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("imports");
+
+    const QUrl file = QUrl::fromLocalFile(u"DRAWFILE"_s);
+    QTest::newRow("one local file") << QList<QUrl>{file} << true;
+    QTest::newRow("two local files") << QList<QUrl>{file, file} << false;
+    QTest::newRow("a web link") << QList<QUrl>{QUrl(u"http://draws.test/开奖.csv"_s)} << false;
+    QTest::newRow("a text") << QList<QUrl>{} << false;
+}
+
+void TestDrawFilesGui::dropOntoTheGrid()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, imports);
+    const QString file = tempPath(u"开奖.csv"_s);
+    QVERIFY(writeFile(file, DrawCsv));
+    for (QUrl &url : urls) {
+        if (url.toLocalFile() == u"DRAWFILE"_s)
+            url = QUrl::fromLocalFile(file);
+    }
+    const QByteArray storeBefore = fileBytes(dbPath());
+    const std::unique_ptr<QMimeData> data = dragData(urls);
+    QWidget *viewport = m_window->grid()->viewport();
+    const QPoint pos(30, 30);
+
+    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QCOMPARE(enter.isAccepted(), imports);
+    QDragMoveEvent move(pos, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QCOMPARE(move.isAccepted(), imports);
+    QDropEvent drop(pos, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(drop.isAccepted(), imports);
+    if (imports)
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+
+    // The import runs once the drop has been handled.
+    QVERIFY(m_messageBoxes.calls.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(m_fileChooser.calls.isEmpty());
+    if (imports) {
+        QCOMPARE(m_messageBoxes.calls.size(), 1);
+        QCOMPARE(m_messageBoxes.calls.first().text, ImportSummary);
+        QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
+        QCOMPARE(gridRows(*m_window), asGridRows(ImportedDraws));
+    } else {
+        QVERIFY(m_messageBoxes.calls.isEmpty());
+        QCOMPARE(m_progress.begun, 0);
+        QCOMPARE(fileBytes(dbPath()), storeBefore);
+    }
+}
+
+void TestDrawFilesGui::exportWritesTheChosenFile()
+{
+    const QString file = tempPath(u"导出.csv"_s);
+    m_fileChooser.answers = {file};
+
+    m_controller->exportDraws();
+
+    QCOMPARE(m_fileChooser.calls.size(), 1);
+    QVERIFY(m_fileChooser.calls.first().saving);
+    QCOMPARE(fileBytes(file),
+             QByteArray("\xEF\xBB\xBF"
+                        "序号,期号,开奖号码\r\n"
+                        "9,160115118,33333\r\n"
+                        "8,160114120,22222\r\n"
+                        "7,160114119,11111\r\n"));
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_messageBoxes.calls.first().title, ExportTitle);
+    QCOMPARE(m_messageBoxes.calls.first().text, u"已导出 3 期开奖数据。"_s);
+    QCOMPARE(m_progress.begun, 0);
+}
+
+void TestDrawFilesGui::failedExportSaysSo_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("storeThere");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no such folder") << u"无此文件夹/开奖数据.csv"_s << true
+                                    << u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
+    QTest::newRow("a folder by that name")
+        << u"folder"_s << true << u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
+    QTest::newRow("store gone") << u"开奖数据.csv"_s << false << u"无法读取开奖数据库，没有导出。"_s;
+}
+
+void TestDrawFilesGui::failedExportSaysSo()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, storeThere);
+    QFETCH(QString, message);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
+    if (!storeThere)
+        QVERIFY(QFile::remove(dbPath()));
+    const QString file = tempPath(target);
+    m_fileChooser.answers = {file};
+
+    m_controller->exportDraws();
+
+    QCOMPARE(m_messageBoxes.calls.size(), 1);
+    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_messageBoxes.calls.first().title, ExportTitle);
+    QCOMPARE(m_messageBoxes.calls.first().text, message);
+    QVERIFY(!QFileInfo(file).isFile());
+}
+
+QTEST_MAIN(TestDrawFilesGui)
+#include "tst_drawfilesgui.moc"
