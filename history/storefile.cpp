@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -43,23 +44,32 @@ bool createTable(const QString &path)
 }
 
 // make fills the file at the name it is given; that file is then renamed to path. rename()
-// never replaces a file, so a store another start of the program placed meanwhile is kept.
+// never replaces a file, so a store another start of the program placed meanwhile is kept. The
+// partial file is a plain file closed before make runs: on Windows a temporary file object keeps
+// its name to itself, and neither SQLite nor a copy could then write it.
 bool placeFile(const QString &path, const std::function<bool(const QString &partial)> &make)
 {
     if (QFileInfo::exists(path)) {
         return true;
     }
-    QTemporaryFile partial(path + u".XXXXXX.part"_s);
-    if (!partial.open()) {
-        return false;
+    const QString partial =
+        u"%1.%2-%3.part"_s.arg(path).arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+    {
+        QFile file(partial);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return false;
+        }
     }
-    partial.close();
     // Whatever the file holds, its owner reads and writes it and others may read it.
-    const bool made = make(partial.fileName())
-                      && QFile::setPermissions(partial.fileName(),
+    const bool made = make(partial)
+                      && QFile::setPermissions(partial,
                                                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                                    | QFile::ReadGroup | QFile::ReadOther);
-    return (made && QFile::rename(partial.fileName(), path)) || QFileInfo::exists(path);
+    const bool placed = made && QFile::rename(partial, path);
+    if (!placed) {
+        QFile::remove(partial);
+    }
+    return placed || QFileInfo::exists(path);
 }
 
 } // namespace
