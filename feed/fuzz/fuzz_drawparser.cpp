@@ -18,11 +18,11 @@ constexpr qsizetype ShortestRowBytes = 30;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray page = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QList<DrawRecord> rows = feed::parseDraws(page);
+    const QList<history::DrawRecord> rows = feed::parseDraws(page);
 
     if (rows.size() > page.size() / ShortestRowBytes)
         std::abort();
-    for (const DrawRecord &row : rows) {
+    for (const history::DrawRecord &row : rows) {
         // Numbers are digit runs, and a run past the 32-bit range drops its row.
         if (row.serial < 0 || row.issue < 0)
             std::abort();
