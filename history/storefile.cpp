@@ -83,8 +83,21 @@ bool createEmptyStore(const QString &path)
 bool copyStore(const QString &source, const QString &path)
 {
     return placeFile(path, [&source](const QString &partial) {
-        // QFile::copy() never writes over a file, not even the empty one made for the name.
-        return QFile::remove(partial) && QFile::copy(source, partial);
+        // Read and written by hand: the system's copy (CopyFile on Windows) asks more of the
+        // source than reading, and a folder the program cannot write may refuse it.
+        QFile from(source);
+        QFile to(partial);
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        constexpr qint64 Chunk = 1 << 20;
+        while (!from.atEnd()) {
+            const QByteArray bytes = from.read(Chunk);
+            if (bytes.isEmpty() || to.write(bytes) != bytes.size()) {
+                return false;
+            }
+        }
+        return from.error() == QFileDevice::NoError && to.flush();
     });
 }
 
