@@ -1,12 +1,9 @@
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -21,6 +18,7 @@
 #include "history/drawimport.h"
 #include "history/drawrecord.h"
 #include "plans/plancalculator.h"
+#include "tests/support/contextmenu.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
@@ -45,6 +43,7 @@ using support::FakeUrlOpener;
 using support::FakeWaiter;
 using support::createDrawStoreFile;
 using support::newestFirst;
+using support::openContextMenu;
 using support::readDrawStoreFile;
 
 namespace {
@@ -173,9 +172,6 @@ private:
     void makeController();
     QString dbPath() const;
     QString tempPath(const QString &name) const;
-    // Opens the context menu of the control by right click or the menu key and triggers the item
-    // of that text, if any; the menu's items, "-" for a separator.
-    QStringList openContextMenu(QAbstractScrollArea *control, bool keyboard, const QString &item);
     // Sentinel texts in the reference fields, so that a test sees whether anything wrote them.
     void markReferenceFields();
     QStringList referenceFields() const;
@@ -249,46 +245,6 @@ QString TestDrawFilesGui::tempPath(const QString &name) const
     return m_dir->filePath(name);
 }
 
-QStringList TestDrawFilesGui::openContextMenu(QAbstractScrollArea *control, bool keyboard, const QString &item)
-{
-    QStringList items;
-    bool menuShown = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        menuShown = true;
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            items.append(action->isSeparator() ? u"-"_s : action->text());
-            if (!action->isSeparator() && action->text() == item)
-                chosen = action;
-        }
-        menu->close();
-        if (chosen)
-            chosen->trigger();
-    });
-    if (keyboard) {
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            return {u"window not active"_s};
-        control->setFocus(Qt::OtherFocusReason);
-        // The platform turns the menu key into a keyboard context menu event for the window,
-        // which passes it on to the widget with the focus; offscreen, the test does the first.
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-        QApplication::sendEvent(m_window->windowHandle(), &event);
-    } else {
-        const QPoint pos(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, control->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(control->viewport(), &event);
-    }
-    if (!QTest::qWaitFor([&] {
-            return menuShown;
-        }))
-        return {u"no menu"_s};
-    return items;
-}
-
 void TestDrawFilesGui::markReferenceFields()
 {
     m_window->setFieldText(u"编辑框1"_s, u"latest"_s);
@@ -323,7 +279,7 @@ void TestDrawFilesGui::gridMenuOffersDrawFiles()
     const QStringList gridBefore = gridRows(*m_window);
     markReferenceFields();
 
-    QCOMPARE(openContextMenu(m_window->grid(), keyboard, item), GridMenu);
+    QCOMPARE(openContextMenu(*m_window->grid(), keyboard, item), GridMenu);
 
     QCOMPARE(m_fileChooser.calls.size(), 1);
     const FakeFileChooser::Call &call = m_fileChooser.calls.first();
@@ -348,7 +304,7 @@ void TestDrawFilesGui::planBoxMenusOfferNoDrawFiles()
             if (m_window->planPages()->widget(page)->isAncestorOf(box))
                 m_window->planPages()->setCurrentIndex(page);
         }
-        const QStringList items = openContextMenu(box, false, QString());
+        const QStringList items = openContextMenu(*box, false, QString());
         QCOMPARE(items.value(0), u"计划记录..."_s);
         QVERIFY2(!items.contains(GridMenu.at(1)) && !items.contains(GridMenu.at(2)), qPrintable(items.join(u'|')));
     }

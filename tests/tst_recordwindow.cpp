@@ -3,15 +3,12 @@
 #include <cmath>
 #include <optional>
 
-#include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -20,12 +17,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <qcustomplot.h>
 
 #include "app/controller.h"
 #include "history/drawstore.h"
+#include "tests/support/contextmenu.h"
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
@@ -247,33 +244,7 @@ void TestRecordWindow::opensFromEachContextMenu()
         }
     }
 
-    QStringList items;
-    bool menuShown = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        menuShown = true;
-        for (QAction *action : menu->actions())
-            items.append(action->isSeparator() ? u"-"_s : action->text());
-        menu->actions().constFirst()->trigger();
-        menu->close();
-    });
-    if (keyboard) {
-        m_app->window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&m_app->window()));
-        target->setFocus(Qt::OtherFocusReason);
-        QVERIFY(target->hasFocus());
-        // The platform turns the menu key into a keyboard context menu event for the window,
-        // which passes it on to the widget with the focus; offscreen, the test does the first.
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-        QApplication::sendEvent(m_app->window().windowHandle(), &event);
-    } else {
-        const QPoint pos(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(target->viewport(), &event);
-    }
-    QTRY_VERIFY(menuShown);
+    const QStringList items = support::openContextMenu(*target, keyboard, u"计划记录..."_s);
 
     QVERIFY(items.size() >= 1);
     QCOMPARE(items.first(), u"计划记录..."_s);
