@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -20,8 +22,8 @@
 #include "plans/plancalculator.h"
 #include "tests/support/contextmenu.h"
 #include "tests/support/drawstorefile.h"
-#include "tests/support/fakehttpfetcher.h"
 #include "tests/support/fakes.h"
+#include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/historymodel.h"
 #include "ui/mainwindow.h"
@@ -30,18 +32,11 @@
 
 using namespace Qt::StringLiterals;
 using app::Controller;
-using app::Platform;
-using app::Settings;
 using history::DrawRecord;
 using ui::MainWindow;
 using ui::MessageBoxes;
 using support::FakeFileChooser;
-using support::FakeHttpFetcher;
 using support::FakeMessageBoxes;
-using support::FakeProgress;
-using support::FakeUrlOpener;
-using support::FakeWaiter;
-using support::createDrawStoreFile;
 using support::newestFirst;
 using support::openContextMenu;
 using support::readDrawStoreFile;
@@ -149,7 +144,6 @@ class TestDrawFilesGui : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -169,92 +163,64 @@ private slots:
     void failedExportSaysSo();
 
 private:
-    void makeController();
     QString dbPath() const;
+    // A file of the test's own, beside the store folder rather than in it.
     QString tempPath(const QString &name) const;
     // Sentinel texts in the reference fields, so that a test sees whether anything wrote them.
     void markReferenceFields();
     QStringList referenceFields() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<Controller> m_controller;
-    FakeMessageBoxes m_messageBoxes;
-    FakeWaiter m_waiter;
-    FakeUrlOpener m_urlOpener;
-    FakeHttpFetcher m_fetcher;
-    FakeFileChooser m_fileChooser;
-    FakeProgress m_progress;
+    // The program on its store, with no draw-chart host: draws come only from files here.
+    std::optional<support::WindowFixture> m_app;
+    std::optional<QTemporaryDir> m_files;
 };
-
-void TestDrawFilesGui::initTestCase()
-{
-    MainWindow::installFontSubstitutions();
-}
 
 void TestDrawFilesGui::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messageBoxes = {};
-    m_waiter = {};
-    m_urlOpener = {};
-    m_fetcher = {};
-    m_fileChooser = {};
-    m_progress = {};
-    QVERIFY(createDrawStoreFile(dbPath(), StoredDraws));
-    makeController();
+    m_app.emplace();
+    QVERIFY(m_app->isValid());
+    m_files.emplace();
+    QVERIFY(m_files->isValid());
+    QVERIFY(m_app->storeDraws(StoredDraws));
+    QVERIFY(m_app->start());
     // The program has started and its first countdown has run out: the window as the player
     // finds it when reaching for the grid's menu.
-    m_controller->start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_COMPARE(m_waiter.waits.size(), 1);
+    QTRY_COMPARE(m_app->waiter.waits.size(), 1);
     for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
-        m_controller->onCountdownTick();
-    QVERIFY(!m_window->countdownTimer()->isActive());
-    m_messageBoxes = {};
-    m_waiter = {};
+        m_app->controller().onCountdownTick();
+    QVERIFY(!m_app->window().countdownTimer()->isActive());
+    m_app->messageBoxes = {};
+    m_app->waiter = {};
 }
 
 void TestDrawFilesGui::cleanup()
 {
-    m_controller.reset();
-    m_window.reset();
-    m_dir.reset();
-}
-
-void TestDrawFilesGui::makeController()
-{
-    m_window = std::make_unique<MainWindow>(u"123456"_s, u"vendor@example.com"_s);
-    // No draw-chart host: draws come only from files here.
-    const Settings settings{QString(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s};
-    m_controller = std::make_unique<Controller>(
-        *m_window,
-        Platform{m_messageBoxes, m_waiter, m_urlOpener, m_fetcher, m_fileChooser, m_progress},
-        settings,
-        m_dir->path());
+    m_app.reset();
+    m_files.reset();
 }
 
 QString TestDrawFilesGui::dbPath() const
 {
-    return m_dir->filePath(u"kerudat.mdb"_s);
+    return m_app->storePath();
 }
 
 QString TestDrawFilesGui::tempPath(const QString &name) const
 {
-    return m_dir->filePath(name);
+    return m_files->filePath(name);
 }
 
 void TestDrawFilesGui::markReferenceFields()
 {
-    m_window->setFieldText(u"编辑框1"_s, u"latest"_s);
-    m_window->setFieldText(u"编辑框2"_s, u"previous"_s);
-    m_window->setFieldText(u"编辑框11"_s, u"tail"_s);
+    m_app->window().setFieldText(u"编辑框1"_s, u"latest"_s);
+    m_app->window().setFieldText(u"编辑框2"_s, u"previous"_s);
+    m_app->window().setFieldText(u"编辑框11"_s, u"tail"_s);
 }
 
 QStringList TestDrawFilesGui::referenceFields() const
 {
-    return {m_window->fieldText(u"编辑框1"_s), m_window->fieldText(u"编辑框2"_s), m_window->fieldText(u"编辑框11"_s)};
+    return {m_app->window().fieldText(u"编辑框1"_s),
+            m_app->window().fieldText(u"编辑框2"_s),
+            m_app->window().fieldText(u"编辑框11"_s)};
 }
 
 void TestDrawFilesGui::gridMenuOffersDrawFiles_data()
@@ -276,33 +242,33 @@ void TestDrawFilesGui::gridMenuOffersDrawFiles()
     QFETCH(QString, item);
     QFETCH(bool, saving);
     const QByteArray storeBefore = fileBytes(dbPath());
-    const QStringList gridBefore = gridRows(*m_window);
+    const QStringList gridBefore = gridRows(m_app->window());
     markReferenceFields();
 
-    QCOMPARE(openContextMenu(*m_window->grid(), keyboard, item), GridMenu);
+    QCOMPARE(openContextMenu(*m_app->window().grid(), keyboard, item), GridMenu);
 
-    QCOMPARE(m_fileChooser.calls.size(), 1);
-    const FakeFileChooser::Call &call = m_fileChooser.calls.first();
+    QCOMPARE(m_app->fileChooser.calls.size(), 1);
+    const FakeFileChooser::Call &call = m_app->fileChooser.calls.first();
     QCOMPARE(call.saving, saving);
     QCOMPARE(call.title, saving ? ExportTitle : ImportTitle);
     QCOMPARE(call.filter, saving ? ExportFilter : ImportFilter);
     QCOMPARE(call.suggestedName, saving ? u"开奖数据.csv"_s : QString());
-    QCOMPARE(m_progress.begun, 0);
-    QVERIFY(m_messageBoxes.calls.isEmpty());
+    QCOMPARE(m_app->progress.begun, 0);
+    QVERIFY(m_app->messageBoxes.calls.isEmpty());
     QCOMPARE(fileBytes(dbPath()), storeBefore);
-    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(gridRows(m_app->window()), gridBefore);
     QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
+    QCOMPARE(QDir(m_app->storeDirectory()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
 }
 
 void TestDrawFilesGui::planBoxMenusOfferNoDrawFiles()
 {
     for (const QStringView name : ui::PlanBox::All) {
-        auto *box = m_window->findChild<QPlainTextEdit *>(name.toString());
+        auto *box = m_app->window().findChild<QPlainTextEdit *>(name.toString());
         QVERIFY(box);
-        for (int page = 0; page < m_window->planPages()->count(); ++page) {
-            if (m_window->planPages()->widget(page)->isAncestorOf(box))
-                m_window->planPages()->setCurrentIndex(page);
+        for (int page = 0; page < m_app->window().planPages()->count(); ++page) {
+            if (m_app->window().planPages()->widget(page)->isAncestorOf(box))
+                m_app->window().planPages()->setCurrentIndex(page);
         }
         const QStringList items = openContextMenu(*box, false, QString());
         QCOMPARE(items.value(0), u"计划记录..."_s);
@@ -314,50 +280,50 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
 {
     const QString file = tempPath(u"开奖.csv"_s);
     QVERIFY(writeFile(file, DrawCsv));
-    m_controller->showPlanRecord();
-    ui::RecordWindow *record = m_controller->recordWindow();
+    m_app->controller().showPlanRecord();
+    ui::RecordWindow *record = m_app->controller().recordWindow();
     QVERIFY(record);
-    const QString titleBefore = m_window->windowTitle();
-    m_fileChooser.answers = {file};
+    const QString titleBefore = m_app->window().windowTitle();
+    m_app->fileChooser.answers = {file};
     QStringList gridWhileSummaryShown;
-    m_messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
-        gridWhileSummaryShown = gridRows(*m_window);
+    m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
+        gridWhileSummaryShown = gridRows(m_app->window());
     };
 
-    m_controller->importDraws();
+    m_app->controller().importDraws();
 
     QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
-    QCOMPARE(m_progress.begun, 1);
-    QCOMPARE(m_progress.ended, 1);
-    QCOMPARE(m_progress.title, ImportTitle);
-    QVERIFY(!m_progress.label.isEmpty());
-    QVERIFY(!m_progress.steps.isEmpty());
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
-    QCOMPARE(m_messageBoxes.calls.first().title, ImportTitle);
-    QCOMPARE(m_messageBoxes.calls.first().text, ImportSummary);
+    QCOMPARE(m_app->progress.begun, 1);
+    QCOMPARE(m_app->progress.ended, 1);
+    QCOMPARE(m_app->progress.title, ImportTitle);
+    QVERIFY(!m_app->progress.label.isEmpty());
+    QVERIFY(!m_app->progress.steps.isEmpty());
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ImportTitle);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, ImportSummary);
     // The summary first; then the grid shows the store and its newest two draws are the reference.
     QCOMPARE(gridWhileSummaryShown, asGridRows(newestFirst(StoredDraws)));
-    QCOMPARE(gridRows(*m_window), asGridRows(ImportedDraws));
+    QCOMPARE(gridRows(m_app->window()), asGridRows(ImportedDraws));
     QCOMPARE(referenceFields(), (QStringList{u"57924"_s, u"12345"_s, u"120"_s}));
     // Nothing of the refresh cycle's countdown.
-    QVERIFY(!m_window->countdownTimer()->isActive());
-    QVERIFY(m_window->refreshButton()->isEnabled());
-    QCOMPARE(m_window->windowTitle(), titleBefore);
+    QVERIFY(!m_app->window().countdownTimer()->isActive());
+    QVERIFY(m_app->window().refreshButton()->isEnabled());
+    QCOMPARE(m_app->window().windowTitle(), titleBefore);
     QCOMPARE(titleBefore, MainWindow::idleTitle());
-    QVERIFY(m_fetcher.requests.isEmpty());
+    QVERIFY(m_app->fetcher.requests.isEmpty());
     // The open record window follows the new history: it judges the file's newest draw.
     QVERIFY(tableTexts(*record->latestIssues()).contains(u"160115120"_s));
 
     // 计算公式 now computes from the imported draws.
-    m_messageBoxes = {};
-    m_controller->computePlans();
+    m_app->messageBoxes = {};
+    m_app->controller().computePlans();
     const plans::Derivation expected = plans::derive(u"57924"_s, u"12345"_s, u"120"_s);
     for (std::size_t plan = 0; plan < expected.plans.size(); ++plan) {
         QVERIFY(expected.plans[plan].text);
-        QCOMPARE(m_window->fieldText(ui::PlanBox::All[plan]), *expected.plans[plan].text);
+        QCOMPARE(m_app->window().fieldText(ui::PlanBox::All[plan]), *expected.plans[plan].text);
     }
-    QVERIFY(m_window->fieldText(ui::PlanBox::All[0]).contains(u"121"_s));
+    QVERIFY(m_app->window().fieldText(ui::PlanBox::All[0]).contains(u"121"_s));
 }
 
 void TestDrawFilesGui::badImportChangesNothing_data()
@@ -394,20 +360,20 @@ void TestDrawFilesGui::badImportChangesNothing()
     else if (storeState == u"text"_s)
         QVERIFY(writeFile(dbPath(), "序号,期号,开奖号码\r\n"));
     const QByteArray storeBefore = fileBytes(dbPath());
-    const QStringList gridBefore = gridRows(*m_window);
+    const QStringList gridBefore = gridRows(m_app->window());
     markReferenceFields();
-    m_fileChooser.answers = {file};
+    m_app->fileChooser.answers = {file};
 
-    m_controller->importDraws();
+    m_app->controller().importDraws();
 
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
-    QCOMPARE(m_messageBoxes.calls.first().title, ImportTitle);
-    QCOMPARE(m_messageBoxes.calls.first().text, message);
-    QCOMPARE(m_progress.ended, m_progress.begun);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ImportTitle);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, message);
+    QCOMPARE(m_app->progress.ended, m_app->progress.begun);
     QCOMPARE(QFile::exists(dbPath()), storeState != u"missing"_s);
     QCOMPARE(fileBytes(dbPath()), storeBefore);
-    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(gridRows(m_app->window()), gridBefore);
     QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
 }
 
@@ -454,33 +420,33 @@ void TestDrawFilesGui::cancelledImportLeavesTheStore()
         cancelAt = reports;
     }
     const QByteArray storeBefore = fileBytes(dbPath());
-    const QStringList gridBefore = gridRows(*m_window);
+    const QStringList gridBefore = gridRows(m_app->window());
     markReferenceFields();
-    m_progress.cancelAt = cancelAt;
-    m_fileChooser.answers = {file};
+    m_app->progress.cancelAt = cancelAt;
+    m_app->fileChooser.answers = {file};
 
-    m_controller->importDraws();
+    m_app->controller().importDraws();
 
-    QCOMPARE(m_progress.steps.size(), cancelAt);
-    const auto [done, total] = m_progress.steps.last();
+    QCOMPARE(m_app->progress.steps.size(), cancelAt);
+    const auto [done, total] = m_app->progress.steps.last();
     QCOMPARE(done > total / 2, writing);
-    QCOMPARE(m_progress.ended, 1);
+    QCOMPARE(m_app->progress.ended, 1);
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(readDrawStoreFile(dbPath()), newestFirst(StoredDraws));
-    QCOMPARE(gridRows(*m_window), gridBefore);
+    QCOMPARE(gridRows(m_app->window()), gridBefore);
     QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
-    QCOMPARE(m_messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
 }
 
 // The real dialog: its texts and modality, 取消 cancels the task, and while it is up each step
 // lets the window's events be served.
 void TestDrawFilesGui::progressDialogCancelsAndKeepsServingEvents()
 {
-    ui::QtProgress progress(m_window.get());
+    ui::QtProgress progress(&m_app->window());
     progress.begin(ImportTitle, u"正在导入开奖数据……"_s);
-    auto *dialog = m_window->findChild<QProgressDialog *>();
+    auto *dialog = m_app->window().findChild<QProgressDialog *>();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), ImportTitle);
     QCOMPARE(dialog->labelText(), u"正在导入开奖数据……"_s);
@@ -505,7 +471,7 @@ void TestDrawFilesGui::progressDialogCancelsAndKeepsServingEvents()
     QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(!progress.advance(600, 1000));
     progress.end();
-    QTRY_VERIFY(!m_window->findChild<QProgressDialog *>());
+    QTRY_VERIFY(!m_app->window().findChild<QProgressDialog *>());
 }
 
 void TestDrawFilesGui::dropOntoTheGrid_data()
@@ -532,7 +498,7 @@ void TestDrawFilesGui::dropOntoTheGrid()
     }
     const QByteArray storeBefore = fileBytes(dbPath());
     const std::unique_ptr<QMimeData> data = dragData(urls);
-    QWidget *viewport = m_window->grid()->viewport();
+    QWidget *viewport = m_app->window().grid()->viewport();
     const QPoint pos(30, 30);
 
     QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -548,17 +514,17 @@ void TestDrawFilesGui::dropOntoTheGrid()
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
 
     // The import runs once the drop has been handled.
-    QVERIFY(m_messageBoxes.calls.isEmpty());
+    QVERIFY(m_app->messageBoxes.calls.isEmpty());
     QCoreApplication::processEvents();
-    QVERIFY(m_fileChooser.calls.isEmpty());
+    QVERIFY(m_app->fileChooser.calls.isEmpty());
     if (imports) {
-        QCOMPARE(m_messageBoxes.calls.size(), 1);
-        QCOMPARE(m_messageBoxes.calls.first().text, ImportSummary);
+        QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+        QCOMPARE(m_app->messageBoxes.calls.first().text, ImportSummary);
         QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
-        QCOMPARE(gridRows(*m_window), asGridRows(ImportedDraws));
+        QCOMPARE(gridRows(m_app->window()), asGridRows(ImportedDraws));
     } else {
-        QVERIFY(m_messageBoxes.calls.isEmpty());
-        QCOMPARE(m_progress.begun, 0);
+        QVERIFY(m_app->messageBoxes.calls.isEmpty());
+        QCOMPARE(m_app->progress.begun, 0);
         QCOMPARE(fileBytes(dbPath()), storeBefore);
     }
 }
@@ -566,23 +532,23 @@ void TestDrawFilesGui::dropOntoTheGrid()
 void TestDrawFilesGui::exportWritesTheChosenFile()
 {
     const QString file = tempPath(u"导出.csv"_s);
-    m_fileChooser.answers = {file};
+    m_app->fileChooser.answers = {file};
 
-    m_controller->exportDraws();
+    m_app->controller().exportDraws();
 
-    QCOMPARE(m_fileChooser.calls.size(), 1);
-    QVERIFY(m_fileChooser.calls.first().saving);
+    QCOMPARE(m_app->fileChooser.calls.size(), 1);
+    QVERIFY(m_app->fileChooser.calls.first().saving);
     QCOMPARE(fileBytes(file),
              QByteArray("\xEF\xBB\xBF"
                         "序号,期号,开奖号码\r\n"
                         "9,160115118,33333\r\n"
                         "8,160114120,22222\r\n"
                         "7,160114119,11111\r\n"));
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
-    QCOMPARE(m_messageBoxes.calls.first().title, ExportTitle);
-    QCOMPARE(m_messageBoxes.calls.first().text, u"已导出 3 期开奖数据。"_s);
-    QCOMPARE(m_progress.begun, 0);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"已导出 3 期开奖数据。"_s);
+    QCOMPARE(m_app->progress.begun, 0);
 }
 
 void TestDrawFilesGui::failedExportSaysSo_data()
@@ -603,18 +569,18 @@ void TestDrawFilesGui::failedExportSaysSo()
     QFETCH(QString, target);
     QFETCH(bool, storeThere);
     QFETCH(QString, message);
-    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
+    QVERIFY(QDir(m_files->path()).mkdir(u"folder"_s));
     if (!storeThere)
         QVERIFY(QFile::remove(dbPath()));
     const QString file = tempPath(target);
-    m_fileChooser.answers = {file};
+    m_app->fileChooser.answers = {file};
 
-    m_controller->exportDraws();
+    m_app->controller().exportDraws();
 
-    QCOMPARE(m_messageBoxes.calls.size(), 1);
-    QCOMPARE(m_messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
-    QCOMPARE(m_messageBoxes.calls.first().title, ExportTitle);
-    QCOMPARE(m_messageBoxes.calls.first().text, message);
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, message);
     QVERIFY(!QFileInfo(file).isFile());
 }
 
