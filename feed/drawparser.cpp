@@ -5,11 +5,8 @@
 
 #include <QRegularExpression>
 #include <QString>
-#include <QStringDecoder>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
+#include "history/gbktext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,23 +65,6 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// Qt converts GBK through ICU. The Windows build's Qt has no ICU; there Windows' own code page
-// 936, which is GBK, converts it instead. Either way each call starts afresh.
-QString decodeGbk(QStringDecoder &gbk, QByteArrayView bytes)
-{
-#ifdef Q_OS_WIN
-    if (!gbk.isValid()) {
-        constexpr UINT Gbk = 936;
-        const int size = static_cast<int>(bytes.size());
-        const int length = MultiByteToWideChar(Gbk, 0, bytes.data(), size, nullptr, 0);
-        QString text(length, Qt::Uninitialized);
-        MultiByteToWideChar(Gbk, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
-        return text;
-    }
-#endif
-    return gbk.decode(bytes);
-}
-
 } // namespace
 
 namespace feed {
@@ -100,8 +80,9 @@ QList<history::DrawRecord> parseDraws(const QByteArray &page)
     const auto group = [&](const QRegularExpressionMatch &match, int number) {
         return bytes.sliced(match.capturedStart(number), match.capturedLength(number));
     };
-    // Stateless: a lead byte left over at the end of one row must not join the next row's text.
-    QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+    // Each cell is decoded afresh: a lead byte left over at the end of one row must not join the
+    // next row's text.
+    history::GbkDecoder gbk;
 
     QRegularExpressionMatchIterator it = rowPattern().globalMatch(text);
     while (it.hasNext()) {
@@ -112,7 +93,7 @@ QList<history::DrawRecord> parseDraws(const QByteArray &page)
             continue;
         const QByteArray digits = drawnDigitBytes(group(match, 3));
         rows.append(history::DrawRecord{
-            *serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : decodeGbk(gbk, digits)});
+            *serial, *issue, isAscii(digits) ? QString::fromLatin1(digits) : gbk.decode(digits)});
     }
     return rows;
 }

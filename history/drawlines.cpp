@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include "history/gbktext.h"
+
 using namespace Qt::StringLiterals;
 
 namespace history {
@@ -297,12 +299,7 @@ public:
     bool read(Encoding encoding, DrawFile &file)
     {
         m_encoding = encoding;
-        m_decoder = encoding == Encoding::Gbk
-                        ? QStringDecoder("GBK", QStringConverter::Flag::Stateless)
-                        : QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        if (!m_decoder.isValid()) {
-            m_decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        }
+        m_utf8 = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         file = DrawFile{};
         const qint64 size = m_device.size();
         file.draws.reserve(std::size_t(size / LeastBytesPerDraw + 1));
@@ -397,12 +394,17 @@ private:
         if (isAscii(bytes, length)) {
             line = scanLine(bytes, length);
         } else {
-            m_text.resize(m_decoder.requiredSpace(length));
-            const QChar *end = m_decoder.appendToBuffer(m_text.data(), QByteArrayView(bytes, length));
-            if (m_encoding == Encoding::Utf8OrGbk && m_decoder.hasError()) {
-                return false;
+            if (m_encoding == Encoding::Gbk) {
+                m_text = m_gbk.decode(QByteArrayView(bytes, length));
+            } else {
+                m_text.resize(m_utf8.requiredSpace(length));
+                const QChar *end = m_utf8.appendToBuffer(m_text.data(), QByteArrayView(bytes, length));
+                if (m_encoding == Encoding::Utf8OrGbk && m_utf8.hasError()) {
+                    return false;
+                }
+                m_text.truncate(end - m_text.constData());
             }
-            line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), end - m_text.constData());
+            line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), m_text.size());
         }
         if (line.kind == LineDraw::Kind::Draw) {
             file.draws.push_back({line.issue, line.digits});
@@ -418,7 +420,8 @@ private:
     QIODevice &m_device;
     const ImportProgress &m_progress;
     Encoding m_encoding = Encoding::Utf8OrGbk;
-    QStringDecoder m_decoder;
+    QStringDecoder m_utf8;
+    GbkDecoder m_gbk;
     QString m_text;
 };
 

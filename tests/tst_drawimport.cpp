@@ -255,6 +255,9 @@ void TestDrawImport::readFile_data()
     // Read as UTF-8, the GBK character would leave an ASCII letter glued to the draw.
     QTest::newRow("GBK character before the draw")
         << gbk(u"期号 开奖号码\n丄90544 160115003\n"_s) << ImportError::None << QList<qint32>{160115003};
+    // Read as anything but GBK, the full-width commas would not part the digits.
+    QTest::newRow("GBK full-width commas")
+        << gbk(u"期号，开奖号码\n160115004，9，0，5，4，4\n"_s) << ImportError::None << QList<qint32>{160115004};
     QTest::newRow("GBK first seen on the last line")
         << "160115001 12345\n"_ba.repeated(5000) + gbk(u"丄90544 160115003"_s) << ImportError::None
         << QList<qint32>(5000, 160115001) + QList<qint32>{160115003};

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,22 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
+// How many pixels of the widget differ from its background when it is painted alone.
+qsizetype inkPixels(QWidget &widget)
+{
+    constexpr QRgb Background = qRgb(1, 2, 3);
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Background);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRgb filled = image.pixel(0, 0);
+    qsizetype ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != filled;
+    }
+    return ink;
+}
+
 // Lets the grid lay out its rows and show or hide its vertical scroll bar, as it does before it
 // paints.
 void settle()
@@ -139,6 +156,7 @@ private slots:
     void gridColumnsFollowReloadsAndFonts();
     void gridTooNarrowForItsTexts_data();
     void gridTooNarrowForItsTexts();
+    void everyTextFitsItsControl();
     void transparentLabelLetsTheMouseThrough();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
@@ -606,6 +624,51 @@ void TestMainWindow::gridTooNarrowForItsTexts()
     for (int column : empty)
         QCOMPARE(grid->columnWidth(column), 0);
     QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+}
+
+// Every caption is whole: a label's lines, a button's and a box's caption and the page tabs all
+// fit inside their controls with the window's own fonts.
+void TestMainWindow::everyTextFitsItsControl()
+{
+    const auto where = [](const QWidget *widget, const QRect &needed, const QRect &available) {
+        return u"%1: needs %2,%3 %4x%5 within %6,%7 %8x%9"_s.arg(widget->objectName())
+            .arg(needed.x()).arg(needed.y()).arg(needed.width()).arg(needed.height())
+            .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height());
+    };
+    QStringList clipped;
+    for (QLabel *label : m_window->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || label->isHidden())
+            continue;
+        // A clipped caption loses ink: the label shows less of it than the same label with room to
+        // spare below and to the right.
+        const QSize size = label->size();
+        const qsizetype shown = inkPixels(*label);
+        label->resize(size + QSize(200, 200));
+        const qsizetype whole = inkPixels(*label);
+        label->resize(size);
+        if (shown != whole)
+            clipped << u"%1: %2 of %3 pixels of its caption shown"_s.arg(label->objectName()).arg(shown).arg(whole);
+    }
+    for (const QPushButton *button : m_window->findChildren<QPushButton *>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text());
+        if (needed > button->width())
+            clipped << where(button, QRect(0, 0, needed, 0), button->rect());
+    }
+    for (const QGroupBox *box : m_window->findChildren<QGroupBox *>()) {
+        const int needed = box->fontMetrics().horizontalAdvance(box->title());
+        if (needed > box->width())
+            clipped << where(box, QRect(0, 0, needed, 0), box->rect());
+    }
+    const QTabBar *tabs = m_window->planPages()->tabBar();
+    const int tabSpace = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab = tabs->tabRect(i);
+        const int needed = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + tabSpace;
+        if (tab.width() < needed || tab.right() >= tabs->width())
+            clipped << u"tab %1: needs %2 wide, has %3 ending at %4 of %5"_s.arg(i).arg(needed).arg(tab.width())
+                           .arg(tab.right()).arg(tabs->width());
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
 }
 
 void TestMainWindow::transparentLabelLetsTheMouseThrough()

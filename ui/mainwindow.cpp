@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -74,9 +75,41 @@ void setColours(QWidget *widget, const QColor &text, const QColor &background)
     widget->setAutoFillBackground(true);
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &caption = {})
+// A caption of several lines in a box shorter than the face's lines: the lines close up so that
+// the last one ends at the box's bottom and every character stays whole, as Chinese Windows'
+// faces, whose lines are no taller than their size, show the brand mark in its band. Where the
+// lines fit, it paints as any label. It declares no Q_OBJECT, so that it stays a QLabel to the
+// rest of the program and to screen readers.
+class CloseSetLabel final : public QLabel
 {
-    auto *label = new QLabel(parent);
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QStringList lines = text().split(u'\n');
+        const QFontMetrics metrics = fontMetrics();
+        const QRect area = contentsRect();
+        const int lineCount = int(lines.size());
+        if (lineCount < 2 || lineCount * metrics.height() <= area.height()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const int step = std::max(0, (area.height() - metrics.height()) / (lineCount - 1));
+        QPainter painter(this);
+        QRect line(area.left(), area.top(), area.width(), metrics.height());
+        for (const QString &caption : lines) {
+            style()->drawItemText(&painter, line, int(alignment()), palette(), isEnabled(), caption, foregroundRole());
+            line.translate(0, step);
+        }
+    }
+};
+
+template <typename Label = QLabel>
+Label *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &caption = {})
+{
+    auto *label = new Label(parent);
     label->setObjectName(name);
     label->setGeometry(rect);
     label->setTextFormat(Qt::PlainText);
@@ -411,7 +444,7 @@ void MainWindow::buildBand()
     m_buyButton = makeFramedButton(
         this, u"分组框6"_s, QRect(465, 3, 104, 33), u"超级按钮5"_s, QRect(2, 10, 100, 20), u"购买软件"_s);
 
-    auto *brand = makeLabel(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
+    auto *brand = makeLabel<CloseSetLabel>(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
     brand->setFont(makeFont(Kai, 21, Style::BoldItalic));
     setColours(brand, Qt::black, BandYellow);
     auto *version = makeLabel(this, u"标签7"_s, QRect(575, 23, 48, 24), u"V2.0"_s);

@@ -42,7 +42,7 @@ start_simulator() {
     sim_pid=$!
     host=
     for _ in $(seq 100); do
-        host=$(head -n 1 "$out")
+        host=$(head -n 1 "$out" 2>/dev/null || true)
         [[ -n $host ]] && break
         sleep 0.1
     done

@@ -12,6 +12,8 @@ the libraries come with x11-utils. Commands (window ids are printed and taken in
   close WINDOW              ask the window to close, as a window manager does (WM_DELETE_WINDOW)
   key WINDOW KEYSYM         give WINDOW the input focus and type one key through XTEST; a chord
                             is written with "+" (Control_L+c)
+  type WINDOW TEXT          give WINDOW the input focus and type TEXT (ASCII) key by key, with
+                            Shift where the character needs it
   click WINDOW X Y BUTTON   move the pointer to (X, Y) of WINDOW and click BUTTON (1 left, 3 right)
   viewable WINDOW           exit 0 if the window is viewable, 1 otherwise
   icon WINDOW               print "WIDTHxHEIGHT" of each image of the window icon (_NET_WM_ICON)
@@ -99,6 +101,8 @@ xlib.XStringToKeysym.restype = ctypes.c_ulong
 xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
 xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
 xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xlib.XKeycodeToKeysym.restype = ctypes.c_ulong
+xlib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
 xlib.XFree.argtypes = [ctypes.c_void_p]
 xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
@@ -299,6 +303,34 @@ def cmd_key(args):
     xlib.XSync(display, 0)
 
 
+# Keysym names of the punctuation a path or a file name may hold.
+PUNCTUATION = {":": "colon", "\\": "backslash", "/": "slash", ".": "period", "_": "underscore",
+               "-": "minus", " ": "space"}
+
+
+def cmd_type(args):
+    window = parse_window(args.window)
+    require_xtest()
+    shift = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(b"Shift_L"))
+    xlib.XSetInputFocus(display, window, RevertToParent, CurrentTime)
+    xlib.XSync(display, 0)
+    time.sleep(0.2)
+    for char in args.text:
+        keysym = xlib.XStringToKeysym(PUNCTUATION.get(char, char).encode())
+        keycode = xlib.XKeysymToKeycode(display, keysym) if keysym else 0
+        if not keycode:
+            sys.exit("xwin: no key for %r" % char)
+        shifted = xlib.XKeycodeToKeysym(display, keycode, 0) != keysym
+        if shifted:
+            xtst.XTestFakeKeyEvent(display, shift, 1, 0)
+        xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
+        xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+        if shifted:
+            xtst.XTestFakeKeyEvent(display, shift, 0, 0)
+        xlib.XSync(display, 0)
+        time.sleep(0.02)
+
+
 def cmd_click(args):
     window = parse_window(args.window)
     require_xtest()
@@ -345,6 +377,10 @@ def main():
     p.add_argument("window")
     p.add_argument("keysym")
     p.set_defaults(run=cmd_key)
+    p = sub.add_parser("type")
+    p.add_argument("window")
+    p.add_argument("text")
+    p.set_defaults(run=cmd_type)
     p = sub.add_parser("click")
     p.add_argument("window")
     p.add_argument("x", type=int)
