@@ -55,10 +55,12 @@ cp "$work/100000/suanhaotong.ini" "$work/empty/"
 
 # Screen points (the windows' client areas start at 50, 50). The bare window: its background at
 # two corners. The program: the coloured 期号 and 开奖号码 cells of the first data row and of the
-# last row in view, which only a loaded grid shows; with an empty store, the yellow band at the top.
+# last row in view, which only a loaded grid shows: the top of the 期号 cell and the right end of the
+# 开奖号码 cell, clear of their texts whatever width the serials give the columns. With an empty
+# store, the yellow band at the top.
 bare_checks=(100,100=239,239,239 700,515=239,239,239)
 band_checks=(350,92=216,216,0 700,92=216,216,0)
-grid_checks=(112,130=128,160,128 180,130=128,128,255 112,422=128,160,128 180,422=128,128,255)
+grid_checks=(112,130=128,160,128 228,130=128,128,255 112,422=128,160,128 228,422=128,128,255)
 
 time_once() { # CHECKS... -- PROGRAM
     "$probe" --timeout-ms 120000 "$@" | awk '/^startup_ms/ {print $2}'
