@@ -6,8 +6,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QImage>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -630,10 +630,8 @@ void TestMainWindow::gridTooNarrowForItsTexts()
 // fit inside their controls with the window's own fonts.
 void TestMainWindow::everyTextFitsItsControl()
 {
-    const auto where = [](const QWidget *widget, const QRect &needed, const QRect &available) {
-        return u"%1: needs %2,%3 %4x%5 within %6,%7 %8x%9"_s.arg(widget->objectName())
-            .arg(needed.x()).arg(needed.y()).arg(needed.width()).arg(needed.height())
-            .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height());
+    const auto tooNarrow = [](const QWidget *widget, int needed) {
+        return u"%1: needs %2 pixels, has %3"_s.arg(widget->objectName()).arg(needed).arg(widget->width());
     };
     QStringList clipped;
     for (QLabel *label : m_window->findChildren<QLabel *>()) {
@@ -652,12 +650,12 @@ void TestMainWindow::everyTextFitsItsControl()
     for (const QPushButton *button : m_window->findChildren<QPushButton *>()) {
         const int needed = button->fontMetrics().horizontalAdvance(button->text());
         if (needed > button->width())
-            clipped << where(button, QRect(0, 0, needed, 0), button->rect());
+            clipped << tooNarrow(button, needed);
     }
     for (const QGroupBox *box : m_window->findChildren<QGroupBox *>()) {
         const int needed = box->fontMetrics().horizontalAdvance(box->title());
         if (needed > box->width())
-            clipped << where(box, QRect(0, 0, needed, 0), box->rect());
+            clipped << tooNarrow(box, needed);
     }
     const QTabBar *tabs = m_window->planPages()->tabBar();
     const int tabSpace = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
