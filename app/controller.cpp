@@ -3,6 +3,8 @@
 #include <optional>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTableView>
@@ -19,6 +21,7 @@
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
+#include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
@@ -57,13 +60,41 @@ void switchOnVisualStyle(int styleNumber)
         QApplication::setStyle(style);
 }
 
+// What the player can do where the store cannot keep draws; empty where it can.
+QString storeWarningText(history::StoreState state, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    switch (state) {
+    case history::StoreState::Usable:
+        return {};
+    case history::StoreState::Missing:
+        return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
+               u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，程序会在这里新建开奖数据库。"_s
+            .arg(file);
+    case history::StoreState::NotADrawStore:
+        return u"这个文件不是开奖数据库（可能已经损坏）：\n%1\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
+               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s
+            .arg(file);
+    case history::StoreState::ReadOnly:
+        return u"无法写入开奖数据库：\n%1\n\n下载和导入的开奖数据无法保存。请让这个文件和它所在的文件夹可以写入"
+               u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s
+            .arg(file);
+    }
+    return {};
+}
+
 } // namespace
 
-Controller::Controller(ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory)
+Controller::Controller(ui::MainWindow &window,
+                       Platform platform,
+                       Settings settings,
+                       QString storeDirectory,
+                       QString settingsFile)
     : m_window(window)
     , m_platform(platform)
     , m_settings(std::move(settings))
     , m_storeDirectory(std::move(storeDirectory))
+    , m_settingsFile(std::move(settingsFile))
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -122,6 +153,7 @@ void Controller::onMainWindowCreated()
         return;
     m_created = true;
     switchOnVisualStyle(3);
+    warnAboutStore();
     loadHistoryGrid();
     refreshDrawData();
     computePlans();
@@ -182,6 +214,13 @@ void Controller::takeReferenceDraws()
     m_window.setFieldText(ui::WorkField::PreviousDraw, m_draws.fieldText(1, DrawList::DigitsField));
     m_window.setFieldText(ui::WorkField::IssueTail, m_draws.fieldText(0, DrawList::IssueField));
     m_window.setFieldText(ui::WorkField::IssueTail, plans::issueTail(m_window.fieldText(ui::WorkField::IssueTail)));
+}
+
+void Controller::warnAboutStore()
+{
+    const QString text = storeWarningText(history::checkStore(databasePath()), databasePath());
+    if (!text.isEmpty())
+        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Warning, text, ui::ProgramName);
 }
 
 void Controller::onCountdownTick()
@@ -281,10 +320,15 @@ void Controller::importDrawFile(const QString &path)
 {
     ui::Progress &progress = m_platform.progress;
     progress.begin(ImportTitle, ImportLabel);
-    const history::ImportResult result =
-        history::importDraws(databasePath(), path, [&progress](qint64 done, qint64 total) {
+    // Where no store is there at all, the file's draws start a new one: the player who lost the
+    // store, or never had one, has a way to begin.
+    const history::ImportResult result = history::importDraws(
+        databasePath(),
+        path,
+        [&progress](qint64 done, qint64 total) {
             return progress.advance(done, total);
-        });
+        },
+        history::MissingStore::Create);
     progress.end();
     if (result.error != history::ImportError::None) {
         // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
@@ -303,7 +347,8 @@ void Controller::exportDraws()
     const QString path = m_platform.fileChooser.saveFile(ExportTitle, ExportSuggestedName, ExportFilter);
     if (path.isEmpty())
         return;
-    const history::ExportResult result = history::exportDraws(databasePath(), path);
+    const QStringList ownFiles{databasePath(), m_settingsFile, ui::RecordWindow::settingsFileName()};
+    const history::ExportResult result = history::exportDraws(databasePath(), path, ownFiles);
     if (result.error != history::ExportError::None) {
         m_platform.messageBoxes.show(
             ui::MessageBoxes::Kind::Warning, history::exportErrorText(result.error), ExportTitle);

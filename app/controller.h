@@ -51,7 +51,12 @@ public:
     static constexpr int CountdownTicks = 10;
 
     // storeDirectory holds the draw store kerudat.mdb: beside the program, or the user's own.
-    Controller(ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory);
+    // settingsFile is the suanhaotong.ini the settings came from; an export never writes over it.
+    Controller(ui::MainWindow &window,
+               Platform platform,
+               Settings settings,
+               QString storeDirectory,
+               QString settingsFile = {});
     ~Controller() override;
 
     // Shows the window; the created handler runs once it has been painted.
@@ -88,11 +93,14 @@ public slots:
 private:
     void updatePlanRecord();
     void takeReferenceDraws();
+    // Tells the player, once, where the store cannot keep draws, and what to do about it.
+    void warnAboutStore();
 
     ui::MainWindow &m_window;
     Platform m_platform;
     const Settings m_settings;
     const QString m_storeDirectory;
+    const QString m_settingsFile;
     history::DrawList m_draws;
     // What the plan boxes show since the last computation; nothing before the first.
     std::optional<plans::Derivation> m_shownPlans;

@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     app::Controller controller(window,
                                app::Platform{messageBoxes, waiter, urlOpener, httpFetcher, fileChooser, progress},
                                settings,
-                               files.storeDirectory);
+                               files.storeDirectory,
+                               files.settingsFile);
     controller.start();
     QApplication::exec();
     controller.onMainWindowDestroy();

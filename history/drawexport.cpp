@@ -4,8 +4,16 @@
 #include <charconv>
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "history/drawlines.h"
 #include "history/drawstore.h"
 
 using namespace Qt::StringLiterals;
@@ -13,6 +21,15 @@ using namespace Qt::StringLiterals;
 namespace history {
 
 namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
+
+// The first bytes of every SQLite database file.
+const QByteArray SqliteHeader = QByteArrayLiteral("SQLite format 3\0");
 
 // Written out in pieces of about this size.
 constexpr qsizetype PieceBytes = 1024 * 1024;
@@ -22,6 +39,21 @@ void appendNumber(QByteArray &out, qint32 value)
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end - digits);
+}
+
+// A real issue keeps its nine digits yymmddNNN: the draws of 2000 to 2009 are stored as numbers
+// of eight digits or fewer, and the import reads an issue only with its nine.
+void appendIssue(QByteArray &out, qint32 issue)
+{
+    if (isValidIssue(issue)) {
+        char digits[9];
+        for (int i = 8; i >= 0; --i, issue /= 10) {
+            digits[i] = char('0' + issue % 10);
+        }
+        out.append(digits, sizeof digits);
+    } else {
+        appendNumber(out, issue);
+    }
 }
 
 // A text with a comma, a quote or a line break in it is quoted, as Excel does.
@@ -47,16 +79,88 @@ void appendField(QByteArray &out, QUtf8StringView text)
 
 } // namespace
 
-ExportResult exportDraws(const QString &databasePath, const QString &filePath)
+ExportTarget::ExportTarget(const QString &path)
+    : m_file(path)
+{}
+
+ExportTarget::~ExportTarget() = default;
+
+bool ExportTarget::open()
+{
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool ExportTarget::write(QByteArrayView bytes)
+{
+    return m_file.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+bool ExportTarget::sync()
+{
+    // QSaveFile syncs before its rename too, but does not say whether that worked.
+    const int handle = m_file.handle();
+#ifdef Q_OS_WIN
+    return handle != -1 && _commit(handle) == 0;
+#else
+    return handle != -1 && ::fsync(handle) == 0;
+#endif
+}
+
+bool ExportTarget::commit()
+{
+    return m_file.commit();
+}
+
+void ExportTarget::discard()
+{
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        // After a cancel, commit() only removes the new file.
+        (void)m_file.commit();
+    }
+}
+
+bool isOwnFile(const QString &path, const QStringList &ownFiles)
+{
+    const QFileInfo target(path);
+    if (!target.exists()) {
+        return false;
+    }
+    const QString canonical = target.canonicalFilePath();
+    const bool listed = std::any_of(ownFiles.begin(), ownFiles.end(), [&canonical](const QString &own) {
+        const QString ownCanonical = QFileInfo(own).canonicalFilePath();
+        return !ownCanonical.isEmpty() && ownCanonical.compare(canonical, FileNameCase) == 0;
+    });
+    if (listed) {
+        return true;
+    }
+    // Any store, the one beside the program and a hard link or copy of the user's own included.
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(SqliteHeader.size()) == SqliteHeader;
+}
+
+ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles)
+{
+    ExportTarget target(filePath);
+    return exportDraws(databasePath, filePath, ownFiles, target);
+}
+
+ExportResult exportDraws(const QString &databasePath,
+                         const QString &filePath,
+                         const QStringList &ownFiles,
+                         ExportTarget &target)
 {
     ExportResult result;
+    if (isOwnFile(filePath, QStringList(ownFiles) << databasePath)) {
+        result.error = ExportError::OwnFile;
+        return result;
+    }
     const DrawList draws = readDraws(databasePath);
     if (draws.fieldNames().isEmpty()) {
         result.error = ExportError::StoreUnreadable;
         return result;
     }
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!target.open()) {
         result.error = ExportError::CannotCreate;
         return result;
     }
@@ -68,20 +172,19 @@ ExportResult exportDraws(const QString &databasePath, const QString &filePath)
     for (qsizetype i = 0; i < draws.size() && written; ++i) {
         appendNumber(piece, draws.serial(i));
         piece.append(',');
-        appendNumber(piece, draws.issue(i));
+        appendIssue(piece, draws.issue(i));
         piece.append(',');
         appendField(piece, draws.digitsUtf8(i));
         piece.append("\r\n");
         if (piece.size() >= PieceBytes) {
-            written = file.write(piece) == piece.size();
+            written = target.write(piece);
             piece.clear();
         }
     }
-    written = written && file.write(piece) == piece.size();
+    // Each step runs only when the one before it worked; the file takes the name last of all.
+    written = written && target.write(piece) && target.sync() && target.commit();
     if (!written) {
-        file.cancelWriting();
-    }
-    if (!file.commit() || !written) {
+        target.discard();
         result.error = ExportError::WriteFailed;
         return result;
     }
@@ -100,6 +203,8 @@ QString exportErrorText(ExportError error)
         return u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
     case ExportError::WriteFailed:
         return u"写入文件失败（磁盘已满？），没有导出。"_s;
+    case ExportError::OwnFile:
+        return u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
     }
     return {};
 }

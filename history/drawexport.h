@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Export of the draw database to a CSV file that Excel opens with its Chinese header intact, and
@@ -13,8 +16,12 @@ enum class ExportError
     StoreUnreadable,
     // The file could not be made there (no permission, no such folder).
     CannotCreate,
-    // Writing or finishing the file failed (a full disk); no file was left under the name.
+    // Writing, syncing or putting the file in place failed (a full disk); whatever was under the
+    // name before is there unchanged.
     WriteFailed,
+    // The chosen file is the program's own: the draw database, a settings file, or any other
+    // SQLite database. Nothing was written.
+    OwnFile,
 };
 
 struct ExportResult
@@ -23,11 +30,46 @@ struct ExportResult
     qint64 draws = 0;
 };
 
+// Where an export writes: a new file beside the target that takes the target's name only once it
+// is whole and on the disk. Each step reports whether it worked; a step that fails ends the export,
+// and discard() then removes the new file. Tests derive from it to make a chosen step fail.
+class ExportTarget
+{
+public:
+    explicit ExportTarget(const QString &path);
+    virtual ~ExportTarget();
+    Q_DISABLE_COPY_MOVE(ExportTarget)
+
+    virtual bool open();
+    // Writes straight to the file, through no buffer of Qt's, so that a full disk shows here.
+    virtual bool write(QByteArrayView bytes);
+    // Makes the system put what was written on the disk.
+    virtual bool sync();
+    // Renames the new file to the target's name, replacing what was there.
+    virtual bool commit();
+    virtual void discard();
+
+private:
+    QSaveFile m_file;
+};
+
 // Writes every stored draw, newest first as the grid shows them (readDraws()), to filePath: UTF-8
-// with a byte-order mark, lines ending in CR LF, the header 序号,期号,开奖号码. The file is written
-// beside the target and renamed into place at the end, so a failed export leaves no half file
-// under the name, and an existing file there is replaced only by a whole one.
-ExportResult exportDraws(const QString &databasePath, const QString &filePath);
+// with a byte-order mark, lines ending in CR LF, the header 序号,期号,开奖号码. A 期号 that is a
+// real issue is written with its nine digits (090115001 for the first draw of 15 January 2009).
+// The file is written beside the target, synced and renamed into place at the end, so a failed
+// export leaves no half file under the name, and an existing file there is replaced only by a
+// whole one. ownFiles (the draw database, the settings files) and any SQLite database are never
+// written over.
+ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles = {});
+// The same, through target.
+ExportResult exportDraws(const QString &databasePath,
+                         const QString &filePath,
+                         const QStringList &ownFiles,
+                         ExportTarget &target);
+
+// Whether the file at path is one of ownFiles (the same file by another name included) or an
+// SQLite database.
+bool isOwnFile(const QString &path, const QStringList &ownFiles);
 
 // The message for the user, in Chinese; empty for ExportError::None.
 QString exportErrorText(ExportError error);

@@ -6,9 +6,12 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include "history/storefile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,19 +65,52 @@ ImportError writeError(int result)
     return error == ImportError::StoreBusy ? error : ImportError::StoreWriteFailed;
 }
 
-// One row of the table as the import sees it.
+// One row of the table as the import sees it, in 12 bytes: a store of millions of draws is read
+// whole to be numbered anew. A row that does not fit (a 序号 that is no 32-bit integer, a
+// 期号 that is no issue or not stored as an integer, a rowid beyond 31 bits) keeps the rest of
+// what it needs in a list of its own, which ref then points into.
 struct StoredRow
+{
+    // The valid issue, or 0.
+    qint32 issue = 0;
+    // 序号 as the grid reads it.
+    qint32 gridSerial = 0;
+    // The rowid, or OddRow | the index of the row's entry among the odd rows.
+    quint32 ref = 0;
+};
+static_assert(sizeof(StoredRow) == 12);
+
+constexpr quint32 OddRow = 0x80000000u;
+
+struct OddRowData
 {
     sqlite3_int64 rowid = 0;
     sqlite3_int64 serial = 0;
-    // 序号 and 期号 as the grid reads them.
-    qint32 gridSerial = 0;
+    // 期号 as the grid reads it.
     qint32 gridIssue = 0;
-    // The valid issue, or 0.
-    qint32 issue = 0;
     bool integerSerial = false;
-    bool fiveBytes = false;
+};
+
+// What the store holds for one issue of the file.
+enum class Stored : quint8
+{
+    No,
+    SameDigits,
+    OtherDigits,
+};
+
+// The draws of the file, one for each issue, oldest first, with what became of the file's other
+// lines for that issue and what the store holds for it.
+struct FileIssue
+{
+    qint32 issue = 0;
     std::array<char, 5> digits{};
+    Stored stored = Stored::No;
+    // The stored row with other digits, to show them.
+    sqlite3_int64 storedRowid = 0;
+    // The file's lines for this issue after the first: as a range of the sorted draws.
+    quint32 firstRepeat = 0;
+    quint32 repeats = 0;
 };
 
 // A 期号 as stored: an integer, or a text or real that holds one.
@@ -99,25 +135,6 @@ qint64 storedIssue(sqlite3_stmt *row, int column)
     }
 }
 
-// Oldest first: rows that hold no issue, in the grid's order, then the draws by issue. Rows of
-// the same issue (a table without a unique 期号) keep the grid's order among themselves.
-bool olderFirst(const StoredRow &a, const StoredRow &b)
-{
-    if ((a.issue != 0) != (b.issue != 0)) {
-        return a.issue == 0;
-    }
-    if (a.issue != b.issue) {
-        return a.issue < b.issue;
-    }
-    if (a.gridSerial != b.gridSerial) {
-        return a.gridSerial < b.gridSerial;
-    }
-    if (a.gridIssue != b.gridIssue) {
-        return a.gridIssue < b.gridIssue;
-    }
-    return a.rowid < b.rowid;
-}
-
 QString digitsText(const std::array<char, 5> &digits)
 {
     return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
@@ -136,58 +153,38 @@ public:
 
     ImportError run()
     {
+        Statement count = prepare(m_db, R"(SELECT COUNT(*) FROM "表")");
+        if (!count) {
+            return ImportError::StoreUnavailable;
+        }
+        const int step = sqlite3_step(count.get());
+        if (step != SQLITE_ROW) {
+            return storeError(step);
+        }
+        const qint64 rowCount = sqlite3_column_int64(count.get(), 0);
+        m_rows.reserve(std::size_t(rowCount));
+        // Each row is read, sorted and numbered; each draw of the file sorted and stored.
+        m_work = rowCount * 3 + qint64(m_draws.size()) * 2;
+        sortDraws();
+        if (!tick(qint64(m_draws.size()))) {
+            return ImportError::Cancelled;
+        }
         ImportError error = readRows();
         if (error != ImportError::None) {
             return error;
         }
-        sortDraws();
+        if (!sortRows()) {
+            return ImportError::Cancelled;
+        }
+        countOutcomes();
         return write();
     }
 
 private:
-    ImportError readRows()
-    {
-        Statement count = prepare(m_db, R"(SELECT COUNT(*) FROM "表")");
-        Statement select = prepare(m_db, R"(SELECT _rowid_, "序号", "期号", "开奖号码" FROM "表")");
-        if (!count || !select) {
-            return ImportError::StoreUnavailable;
-        }
-        int step = sqlite3_step(count.get());
-        if (step != SQLITE_ROW) {
-            return storeError(step);
-        }
-        m_rows.reserve(std::size_t(sqlite3_column_int64(count.get(), 0)));
-        m_work = qint64(sqlite3_column_int64(count.get(), 0)) * 2 + qint64(m_draws.size());
-        sqlite3_stmt *row = select.get();
-        while ((step = sqlite3_step(row)) == SQLITE_ROW) {
-            StoredRow stored;
-            stored.rowid = sqlite3_column_int64(row, 0);
-            stored.integerSerial = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
-            stored.serial = sqlite3_column_int64(row, 1);
-            stored.gridSerial = qint32(stored.serial);
-            stored.gridIssue = qint32(sqlite3_column_int64(row, 2));
-            const qint64 issue = storedIssue(row, 2);
-            stored.issue = isValidIssue(issue) ? qint32(issue) : 0;
-            const int bytes = sqlite3_column_bytes(row, 3);
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
-            stored.fiveBytes = text && bytes == 5;
-            if (stored.fiveBytes) {
-                std::copy_n(text, 5, stored.digits.begin());
-            }
-            m_rows.push_back(stored);
-            if (!tick()) {
-                return ImportError::Cancelled;
-            }
-        }
-        return step == SQLITE_DONE ? ImportError::None : storeError(step);
-    }
-
-    // Both lists oldest first; among draws of the same issue the file's first line comes first.
+    // Oldest first; among draws of the same issue the file's first line comes first. Then one
+    // entry for each issue.
     void sortDraws()
     {
-        if (!std::is_sorted(m_rows.begin(), m_rows.end(), olderFirst)) {
-            std::sort(m_rows.begin(), m_rows.end(), olderFirst);
-        }
         const auto byIssue = [](const FileDraw &a, const FileDraw &b) {
             return a.issue < b.issue;
         };
@@ -202,26 +199,124 @@ private:
         } else if (!std::is_sorted(m_draws.begin(), m_draws.end(), byIssue)) {
             std::stable_sort(m_draws.begin(), m_draws.end(), byIssue);
         }
-    }
-
-    void noteConflict(qint32 issue, const QString &stored, const std::array<char, 5> &digits)
-    {
-        ++m_result.conflicts;
-        if (m_result.firstConflicts.size() < FirstFew) {
-            m_result.firstConflicts.append({issue, stored, digitsText(digits)});
+        for (std::size_t d = 0; d < m_draws.size();) {
+            FileIssue issue;
+            issue.issue = m_draws[d].issue;
+            issue.digits = m_draws[d].digits;
+            std::size_t next = d + 1;
+            while (next < m_draws.size() && m_draws[next].issue == issue.issue) {
+                ++next;
+            }
+            issue.firstRepeat = quint32(d + 1);
+            issue.repeats = quint32(next - d - 1);
+            m_issues.push_back(issue);
+            d = next;
         }
     }
 
-    QString storedText(const StoredRow &row)
+    // The file's entry for an issue, or null.
+    FileIssue *fileIssue(qint32 issue)
     {
-        if (row.fiveBytes) {
-            return digitsText(row.digits);
+        const auto found = std::lower_bound(m_issues.begin(), m_issues.end(), issue, [](const FileIssue &a, qint32 b) {
+            return a.issue < b;
+        });
+        return found != m_issues.end() && found->issue == issue ? &*found : nullptr;
+    }
+
+    ImportError readRows()
+    {
+        Statement select = prepare(m_db, R"(SELECT _rowid_, "序号", "期号", "开奖号码" FROM "表")");
+        if (!select) {
+            return ImportError::StoreUnavailable;
         }
+        sqlite3_stmt *row = select.get();
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(row)) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(row, 0);
+            const bool integerSerial = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+            const sqlite3_int64 serial = sqlite3_column_int64(row, 1);
+            const qint64 issue = storedIssue(row, 2);
+            StoredRow stored;
+            stored.issue = isValidIssue(issue) ? qint32(issue) : 0;
+            stored.gridSerial = qint32(serial);
+            const bool plain = stored.issue != 0 && sqlite3_column_type(row, 2) == SQLITE_INTEGER && integerSerial
+                               && serial == stored.gridSerial && rowid >= 0 && rowid < sqlite3_int64(OddRow);
+            if (plain) {
+                stored.ref = quint32(rowid);
+            } else {
+                stored.ref = OddRow | quint32(m_odd.size());
+                m_odd.push_back({rowid, serial, qint32(sqlite3_column_int64(row, 2)), integerSerial});
+            }
+            m_rows.push_back(stored);
+            if (stored.issue != 0) {
+                if (FileIssue *file = fileIssue(stored.issue)) {
+                    const int bytes = sqlite3_column_bytes(row, 3);
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
+                    const bool same = text && bytes == 5 && std::equal(file->digits.begin(), file->digits.end(), text);
+                    if (same) {
+                        file->stored = Stored::SameDigits;
+                    } else if (file->stored == Stored::No) {
+                        file->stored = Stored::OtherDigits;
+                        file->storedRowid = rowid;
+                    }
+                }
+            }
+            if (!tick()) {
+                return ImportError::Cancelled;
+            }
+        }
+        return step == SQLITE_DONE ? ImportError::None : storeError(step);
+    }
+
+    sqlite3_int64 rowid(const StoredRow &row) const
+    {
+        return row.ref & OddRow ? m_odd[row.ref & ~OddRow].rowid : sqlite3_int64(row.ref);
+    }
+
+    qint32 gridIssue(const StoredRow &row) const
+    {
+        return row.ref & OddRow ? m_odd[row.ref & ~OddRow].gridIssue : row.issue;
+    }
+
+    // Oldest first: rows that hold no issue, in the grid's order, then the draws by issue. Rows of
+    // the same issue (a table without a unique 期号) keep the grid's order among themselves.
+    bool olderFirst(const StoredRow &a, const StoredRow &b) const
+    {
+        if ((a.issue != 0) != (b.issue != 0)) {
+            return a.issue == 0;
+        }
+        if (a.issue != b.issue) {
+            return a.issue < b.issue;
+        }
+        if (a.gridSerial != b.gridSerial) {
+            return a.gridSerial < b.gridSerial;
+        }
+        const qint32 issueA = gridIssue(a);
+        const qint32 issueB = gridIssue(b);
+        if (issueA != issueB) {
+            return issueA < issueB;
+        }
+        return rowid(a) < rowid(b);
+    }
+
+    bool sortRows()
+    {
+        const auto older = [this](const StoredRow &a, const StoredRow &b) {
+            return olderFirst(a, b);
+        };
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), older)) {
+            std::sort(m_rows.begin(), m_rows.end(), older);
+        }
+        return tick(qint64(m_rows.size()));
+    }
+
+    QString storedText(sqlite3_int64 rowid)
+    {
         Statement select = prepare(m_db, R"(SELECT "开奖号码" FROM "表" WHERE _rowid_ = ?1)");
         if (!select) {
             return {};
         }
-        sqlite3_bind_int64(select.get(), 1, row.rowid);
+        sqlite3_bind_int64(select.get(), 1, rowid);
         if (sqlite3_step(select.get()) != SQLITE_ROW) {
             return {};
         }
@@ -229,47 +324,49 @@ private:
         return QString::fromUtf8(text, sqlite3_column_bytes(select.get(), 0));
     }
 
-    // Walks the stored rows and the file's draws together, oldest first, numbering each row and
-    // writing the new draws and the rows whose 序号 changes.
+    void noteConflict(qint32 issue, const QString &kept, const std::array<char, 5> &digits, bool withinFile)
+    {
+        qint64 &count = withinFile ? m_result.fileConflicts : m_result.conflicts;
+        QList<ImportConflict> &first = withinFile ? m_result.firstFileConflicts : m_result.firstConflicts;
+        ++count;
+        if (first.size() < FirstFew) {
+            first.append({issue, kept, digitsText(digits)});
+        }
+    }
+
+    // What became of every line of the file: stored already, in conflict with the store or with
+    // an earlier line of the file, or new.
+    void countOutcomes()
+    {
+        for (const FileIssue &issue : m_issues) {
+            // The first line of an issue the store lacks is stored; every other line is compared
+            // with the draw that is kept for its issue.
+            const bool inStore = issue.stored != Stored::No;
+            const QString storedDigits = issue.stored == Stored::OtherDigits ? storedText(issue.storedRowid) : QString();
+            for (quint32 line = 0; line <= issue.repeats; ++line) {
+                const std::array<char, 5> &digits =
+                    line == 0 ? issue.digits : m_draws[issue.firstRepeat + line - 1].digits;
+                const bool same = issue.stored == Stored::OtherDigits ? digitsText(digits) == storedDigits
+                                                                      : digits == issue.digits;
+                if (line == 0 && !inStore) {
+                    ++m_newDraws;
+                } else if (same) {
+                    ++m_result.alreadyStored;
+                } else {
+                    noteConflict(issue.issue,
+                                 issue.stored == Stored::OtherDigits ? storedDigits : digitsText(issue.digits),
+                                 digits,
+                                 !inStore);
+                }
+            }
+        }
+    }
+
+    // Walks the stored rows and the file's new draws together, oldest first, numbering each row
+    // and writing the new draws and the rows whose 序号 changes.
     ImportError write()
     {
-        // First the outcome of every draw of the file, so that the count of rows is known.
-        std::vector<bool> isNew(m_draws.size());
-        qint64 newDraws = 0;
-        auto stored = std::partition_point(m_rows.begin(), m_rows.end(), [](const StoredRow &row) {
-            return row.issue == 0;
-        });
-        for (std::size_t d = 0; d < m_draws.size(); ++d) {
-            const FileDraw &draw = m_draws[d];
-            if (d > 0 && m_draws[d - 1].issue == draw.issue) {
-                // The first of the file's lines for this issue decided; repeat its outcome.
-                std::size_t first = d - 1;
-                while (first > 0 && m_draws[first - 1].issue == draw.issue) {
-                    --first;
-                }
-                if (m_draws[first].digits == draw.digits) {
-                    ++m_result.alreadyStored;
-                } else {
-                    noteConflict(draw.issue, digitsText(m_draws[first].digits), draw.digits);
-                }
-                continue;
-            }
-            while (stored != m_rows.end() && stored->issue < draw.issue) {
-                ++stored;
-            }
-            if (stored != m_rows.end() && stored->issue == draw.issue) {
-                if (stored->fiveBytes && stored->digits == draw.digits) {
-                    ++m_result.alreadyStored;
-                } else {
-                    noteConflict(draw.issue, storedText(*stored), draw.digits);
-                }
-                continue;
-            }
-            isNew[d] = true;
-            ++newDraws;
-        }
-
-        const qint64 rows = qint64(m_rows.size()) + newDraws;
+        const qint64 rows = qint64(m_rows.size()) + m_newDraws;
         qint64 top = 0;
         if (!m_rows.empty()) {
             top = std::max_element(m_rows.begin(), m_rows.end(), [](const StoredRow &a, const StoredRow &b) {
@@ -285,32 +382,37 @@ private:
             return ImportError::StoreUnavailable;
         }
         auto row = m_rows.begin();
-        std::size_t d = 0;
-        while (row != m_rows.end() || d < m_draws.size()) {
-            while (d < m_draws.size() && !isNew[d]) {
-                ++d;
+        auto draw = m_issues.begin();
+        const auto nextNew = [this, &draw] {
+            while (draw != m_issues.end() && draw->stored != Stored::No) {
+                ++draw;
             }
+        };
+        nextNew();
+        while (row != m_rows.end() || draw != m_issues.end()) {
             const bool takeDraw =
-                d < m_draws.size() && (row == m_rows.end() || (row->issue != 0 && m_draws[d].issue < row->issue));
+                draw != m_issues.end() && (row == m_rows.end() || (row->issue != 0 && draw->issue < row->issue));
             int result = SQLITE_DONE;
             if (takeDraw) {
-                const FileDraw &draw = m_draws[d++];
                 sqlite3_bind_int64(insert.get(), 1, serial);
-                sqlite3_bind_int(insert.get(), 2, draw.issue);
-                sqlite3_bind_text(insert.get(), 3, draw.digits.data(), 5, SQLITE_STATIC);
+                sqlite3_bind_int(insert.get(), 2, draw->issue);
+                sqlite3_bind_text(insert.get(), 3, draw->digits.data(), 5, SQLITE_STATIC);
                 result = sqlite3_step(insert.get());
                 sqlite3_reset(insert.get());
                 ++m_result.added;
-            } else if (row != m_rows.end()) {
-                if (!row->integerSerial || row->serial != serial) {
+                ++draw;
+                nextNew();
+            } else {
+                const bool odd = row->ref & OddRow;
+                const bool right = odd ? m_odd[row->ref & ~OddRow].integerSerial && m_odd[row->ref & ~OddRow].serial == serial
+                                       : row->gridSerial == serial;
+                if (!right) {
                     sqlite3_bind_int64(renumber.get(), 1, serial);
-                    sqlite3_bind_int64(renumber.get(), 2, row->rowid);
+                    sqlite3_bind_int64(renumber.get(), 2, rowid(*row));
                     result = sqlite3_step(renumber.get());
                     sqlite3_reset(renumber.get());
                 }
                 ++row;
-            } else {
-                break;
             }
             if (result != SQLITE_DONE) {
                 return writeError(result);
@@ -323,18 +425,24 @@ private:
         return ImportError::None;
     }
 
-    // Counts one step of the store's work and tells the progress now and then.
-    bool tick()
+    // Counts steps of the store's work and tells the progress now and then: at least once every
+    // RowsPerProgress steps, and after every step that counts many.
+    bool tick(qint64 steps = 1)
     {
-        ++m_done;
-        return m_done % RowsPerProgress != 0 || !m_progress || m_progress(m_done, std::max(m_work, m_done));
+        const qint64 before = m_done;
+        m_done += steps;
+        const bool tell = before / RowsPerProgress != m_done / RowsPerProgress;
+        return !tell || !m_progress || m_progress(m_done, std::max(m_work, m_done));
     }
 
     sqlite3 *m_db;
     std::vector<FileDraw> &m_draws;
     ImportResult &m_result;
     const ImportProgress &m_progress;
+    std::vector<FileIssue> m_issues;
     std::vector<StoredRow> m_rows;
+    std::vector<OddRowData> m_odd;
+    qint64 m_newDraws = 0;
     qint64 m_work = 0;
     qint64 m_done = 0;
 };
@@ -402,7 +510,10 @@ ImportError storeDraws(const QString &databasePath,
 
 } // namespace
 
-ImportResult importDraws(const QString &databasePath, const QString &filePath, const ImportProgress &progress)
+ImportResult importDraws(const QString &databasePath,
+                         const QString &filePath,
+                         const ImportProgress &progress,
+                         MissingStore missing)
 {
     ImportResult result;
     const QFileInfo info(filePath);
@@ -415,10 +526,13 @@ ImportResult importDraws(const QString &databasePath, const QString &filePath, c
         result.error = ImportError::FileUnreadable;
         return result;
     }
-    return importDraws(databasePath, file, progress);
+    return importDraws(databasePath, file, progress, missing);
 }
 
-ImportResult importDraws(const QString &databasePath, QIODevice &file, const ImportProgress &progress)
+ImportResult importDraws(const QString &databasePath,
+                         QIODevice &file,
+                         const ImportProgress &progress,
+                         MissingStore missing)
 {
     ImportResult result;
     // Reading the file is the first half of the work, writing the store the second.
@@ -438,8 +552,19 @@ ImportResult importDraws(const QString &databasePath, QIODevice &file, const Imp
         return !progress || progress(half + half * done / total, 2 * half);
     };
     ImportResult stored = result;
+    const bool create = missing == MissingStore::Create && !QFileInfo::exists(databasePath);
+    if (create) {
+        if (!createEmptyStore(databasePath)) {
+            result.error = ImportError::StoreWriteFailed;
+            return result;
+        }
+        stored.createdStore = QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath());
+    }
     stored.error = storeDraws(databasePath, read.draws, stored, writing);
     if (stored.error != ImportError::None) {
+        if (create) {
+            QFile::remove(databasePath);
+        }
         // Nothing was stored: no count of the store's work stands.
         result.error = stored.error;
         return result;
@@ -491,6 +616,16 @@ QString importSummaryText(const ImportResult &result)
             lines << u"    ……"_s;
         }
     }
+    if (result.fileConflicts > 0) {
+        lines << u"文件中同一期有两个不同的开奖号码：%1 期（保留文件中先出现的）"_s.arg(result.fileConflicts);
+        for (const ImportConflict &conflict : result.firstFileConflicts) {
+            lines << u"    第 %1 期：文件中先为 %2，后又为 %3"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits);
+        }
+        if (result.fileConflicts > result.firstFileConflicts.size()) {
+            lines << u"    ……"_s;
+        }
+    }
     if (result.reportedLines > 0) {
         QStringList numbers;
         for (const qint64 line : result.firstReportedLines) {
@@ -498,6 +633,9 @@ QString importSummaryText(const ImportResult &result)
         }
         const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
         lines << u"未导入的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
+    }
+    if (!result.createdStore.isEmpty()) {
+        lines << u"没有找到开奖数据库，已新建：%1"_s.arg(result.createdStore);
     }
     return lines.join(u'\n');
 }

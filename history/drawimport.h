@@ -32,6 +32,12 @@ struct ImportResult
     qint64 conflicts = 0;
     // The first FirstFew conflicts, oldest issue first.
     QList<ImportConflict> firstConflicts;
+    // Draws of the file whose issue an earlier line of the file gave with other digits; the
+    // earlier line was kept (storedDigits).
+    qint64 fileConflicts = 0;
+    QList<ImportConflict> firstFileConflicts;
+    // The path of the store this import made, where there was none; empty otherwise.
+    QString createdStore;
     // Lines with an issue but no draw, or a draw whose issue is no date; numbered from 1.
     qint64 reportedLines = 0;
     QList<qint64> firstReportedLines;
@@ -43,7 +49,8 @@ struct ImportResult
 // stores them in table 表 of the draw database in one transaction:
 // - a draw whose issue is stored already is never written: with the same digits it counts as
 //   already stored, with other digits as a conflict; the stored draw is kept. Within the file
-//   the first line of an issue counts, a later one is already stored or a conflict likewise;
+//   the first line of an issue counts, a later one is already stored or a conflict likewise
+//   (with the store's draw where it has one, else a conflict within the file);
 // - every row of the table is then numbered anew, so that 序号 follows the issues (day, then draw
 //   number): the newest draw keeps the greatest 序号 the table held before (0 for an empty
 //   table), each older one has one less, below zero too. Rows whose 期号 is no issue
@@ -51,13 +58,27 @@ struct ImportResult
 //   become the reference draws. Should the greatest 序号 leave too little room below it in 32
 //   bits, the numbering ends at the least 32-bit value instead. A row whose 序号 is already
 //   right is not written.
+// Where there is no store at databasePath, MissingStore::Create makes a new empty one there (the
+// table as the program ships it) and names it in the result; an import that then fails removes
+// it again. A file that is there is used as it is, or not at all.
 // The file is refused before anything is read when it is larger than MaxImportFileBytes.
 // progress is called every few thousand lines and rows, first while the file is read, then while
 // the store is written, with done out of total; false cancels. Any error, a cancel included,
 // leaves the store exactly as it was.
-ImportResult importDraws(const QString &databasePath, const QString &filePath, const ImportProgress &progress = {});
+enum class MissingStore
+{
+    Refuse,
+    Create,
+};
+ImportResult importDraws(const QString &databasePath,
+                         const QString &filePath,
+                         const ImportProgress &progress = {},
+                         MissingStore missing = MissingStore::Refuse);
 // The same, from an open, seekable device.
-ImportResult importDraws(const QString &databasePath, QIODevice &file, const ImportProgress &progress = {});
+ImportResult importDraws(const QString &databasePath,
+                         QIODevice &file,
+                         const ImportProgress &progress = {},
+                         MissingStore missing = MissingStore::Refuse);
 
 // The message for the user, in Chinese; empty for ImportError::None.
 QString importErrorText(ImportError error);

@@ -57,17 +57,25 @@ private:
     {
         bool isIssue = false;
         bool valid = false;
+        // A real day, whatever the draw number.
+        bool dated = false;
         qint32 issue = 0;
         std::array<char, 5> digits{};
     };
 
-    // The code unit at i, 0 outside the line.
+    // The code unit at i, 0 outside the line. Full-width forms read as their ASCII letters, digits
+    // and signs, the ideographic space as a space, as Unicode's compatibility mapping (NFKC) has
+    // them: Chinese text often writes "１６０１１５１２０，９０５４４".
     char32_t at(qsizetype i) const
     {
         if (i < 0 || i >= m_length) {
             return 0;
         }
-        return char32_t(static_cast<std::make_unsigned_t<Char>>(m_text[i]));
+        const auto c = char32_t(static_cast<std::make_unsigned_t<Char>>(m_text[i]));
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            return c - 0xFEE0;
+        }
+        return c == 0x3000 ? u' ' : c;
     }
 
     static bool isDigit(char32_t c)
@@ -80,11 +88,11 @@ private:
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     }
 
-    // What may stand between the digits of a draw written one by one; full-width comma and
-    // space are how Chinese text often writes them.
+    // What may stand between the digits of a draw written one by one (full-width commas and
+    // spaces read as these).
     static bool isDigitSeparator(char32_t c)
     {
-        return c == u',' || c == u' ' || c == u'\t' || c == u'|' || c == u'"' || c == u'，' || c == u'　';
+        return c == u',' || c == u' ' || c == u'\t' || c == u'|' || c == u'"';
     }
 
     qint64 value(const Run &run) const
@@ -132,6 +140,7 @@ private:
         }
         const qint64 issue = day * 1000 + number;
         candidate.valid = isValidIssue(issue);
+        candidate.dated = isValidIssue(day * 1000 + 1);
         candidate.issue = candidate.valid ? qint32(issue) : 0;
         return candidate;
     }
@@ -190,6 +199,9 @@ private:
                 m_candidates.append(issueOf(value(run) / 1000, 6, value(run) % 1000));
             } else if (run.size() == 11) {
                 m_candidates.append(issueOf(value(run) / 1000, 8, value(run) % 1000));
+            } else if (run.size() == 8 && isValidIssue(value(run))) {
+                // An issue of 2000 to 2009 that lost its leading zero, as a number column does.
+                m_shortIssue = true;
             } else if (run.size() == 5) {
                 const Run *single = &run;
                 addDraw(&single, 1);
@@ -246,13 +258,14 @@ private:
             return line;
         }
         // A number shaped like an issue that is no date, and no draw, is some other number.
-        const bool anyValidIssue = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
-            return c.isIssue && c.valid;
+        const bool anyDatedIssue = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
+            return c.isIssue && c.dated;
         });
         const bool anyDraw = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
             return !c.isIssue;
         });
-        line.kind = issues > 0 && (anyValidIssue || anyDraw) ? LineDraw::Kind::Reported : LineDraw::Kind::None;
+        const bool reported = (issues > 0 && (anyDatedIssue || anyDraw)) || (issues == 0 && m_shortIssue && anyDraw);
+        line.kind = reported ? LineDraw::Kind::Reported : LineDraw::Kind::None;
         return line;
     }
 
@@ -261,6 +274,7 @@ private:
     QVarLengthArray<Run, 32> m_runs;
     QVarLengthArray<const Run *, 8> m_chain;
     QVarLengthArray<Candidate, 8> m_candidates;
+    bool m_shortIssue = false;
 };
 
 template <typename Char> LineDraw scanLine(const Char *text, qsizetype length)
@@ -277,16 +291,7 @@ bool isAscii(const char *text, qsizetype length)
     return high < 0x80;
 }
 
-enum class Encoding
-{
-    // UTF-8 unless a byte proves otherwise, then the file is read again as GBK.
-    Utf8OrGbk,
-    // The file starts with a byte-order mark: UTF-8 whatever follows.
-    Utf8,
-    Gbk,
-};
-
-// One pass over the file in one encoding.
+// Reads a file line by line, in pieces.
 class FileReader
 {
 public:
@@ -295,17 +300,13 @@ public:
         , m_progress(progress)
     {}
 
-    // False when the bytes are not UTF-8 and the file must be read again as GBK.
-    bool read(Encoding encoding, DrawFile &file)
+    void read(DrawFile &file)
     {
-        m_encoding = encoding;
-        m_utf8 = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        file = DrawFile{};
         const qint64 size = m_device.size();
         file.draws.reserve(std::size_t(size / LeastBytesPerDraw + 1));
         if (!m_device.seek(0)) {
             file.error = ImportError::FileUnreadable;
-            return true;
+            return;
         }
         // A small file takes a small buffer; a long line makes it grow up to the longest allowed.
         const qint64 piece = std::clamp<qint64>(size, 1, PieceBytes);
@@ -319,15 +320,21 @@ public:
         bool atEnd = false;
         while (true) {
             const char *data = buffer.constData();
-            const void *newline = std::memchr(data + begin, '\n', std::size_t(filled - begin));
-            if (!newline && !atEnd) {
-                // The line so far, CR of a CR LF included, is already longer than any line may be.
+            // A line ends at LF, CR LF or a lone CR (old Mac files). A CR at the end of what was
+            // read so far may be the first half of a CR LF: more is read first.
+            const char *lineStart = data + begin;
+            const auto *lf = static_cast<const char *>(std::memchr(lineStart, '\n', std::size_t(filled - begin)));
+            const char *limit = lf ? lf : data + filled;
+            const auto *cr = static_cast<const char *>(std::memchr(lineStart, '\r', std::size_t(limit - lineStart)));
+            const bool crAtEdge = cr && !lf && cr + 1 == data + filled && !atEnd;
+            const char *end = cr && !crAtEdge ? cr : lf;
+            if (!end && !atEnd) {
                 if (filled - begin > MaxImportLineBytes + 1) {
                     file.error = ImportError::LineTooLong;
                     file.errorLine = lineNumber + 1;
-                    return true;
+                    return;
                 }
-                std::memmove(buffer.data(), data + begin, std::size_t(filled - begin));
+                std::memmove(buffer.data(), lineStart, std::size_t(filled - begin));
                 filled -= begin;
                 begin = 0;
                 if (buffer.size() < filled + piece) {
@@ -336,45 +343,40 @@ public:
                 const qint64 got = m_device.read(buffer.data() + filled, piece);
                 if (got < 0) {
                     file.error = ImportError::FileUnreadable;
-                    return true;
+                    return;
                 }
                 if (std::memchr(buffer.constData() + filled, '\0', std::size_t(got))) {
                     file.error = ImportError::FileBinary;
-                    return true;
+                    return;
                 }
                 if (bytesRead == 0 && got >= 3 && std::memcmp(buffer.constData(), "\xEF\xBB\xBF", 3) == 0) {
                     begin = 3;
                     consumed = 3;
                     marked = true;
-                    m_encoding = Encoding::Utf8;
                 }
                 bytesRead += got;
                 filled += got;
                 atEnd = got == 0;
                 continue;
             }
-            if (!newline && begin == filled) {
+            if (!end && begin == filled) {
                 break;
             }
-            const qsizetype end = newline ? static_cast<const char *>(newline) - data : filled;
-            qsizetype length = end - begin;
-            if (length > 0 && data[end - 1] == '\r') {
-                --length;
-            }
+            const qsizetype length = (end ? end : data + filled) - lineStart;
+            // The line end's own bytes: CR LF two, LF or CR one, none at the end of the file.
+            const qsizetype endBytes = !end ? 0 : (end == cr && cr + 1 == lf) ? 2 : 1;
             ++lineNumber;
             if (length > MaxImportLineBytes) {
                 file.error = ImportError::LineTooLong;
                 file.errorLine = lineNumber;
-                return true;
+                return;
             }
-            if (!readLine(data + begin, length, lineNumber, file)) {
-                return false;
-            }
-            consumed += end - begin + (newline ? 1 : 0);
-            begin = newline ? end + 1 : filled;
+            readLine(lineStart, length, lineNumber, file);
+            consumed += length + endBytes;
+            begin += length + endBytes;
             if (lineNumber % LinesPerProgress == 0 && m_progress && !m_progress(consumed, size)) {
                 file.error = ImportError::Cancelled;
-                return true;
+                return;
             }
         }
         if (bytesRead == (marked ? 3 : 0)) {
@@ -384,24 +386,24 @@ public:
         } else if (file.draws.empty()) {
             file.error = ImportError::NoDraws;
         }
-        return true;
     }
 
 private:
-    bool readLine(const char *bytes, qsizetype length, qint64 lineNumber, DrawFile &file)
+    // Each line is read in its own encoding: UTF-8 where its bytes are valid UTF-8, GBK where they
+    // are not. A file saved as UTF-8 with one stray byte of another code page then loses at most
+    // that line, which is reported, and a file that mixes both is read whole.
+    void readLine(const char *bytes, qsizetype length, qint64 lineNumber, DrawFile &file)
     {
         LineDraw line;
         if (isAscii(bytes, length)) {
             line = scanLine(bytes, length);
         } else {
-            if (m_encoding == Encoding::Gbk) {
+            m_utf8.resetState();
+            m_text.resize(m_utf8.requiredSpace(length));
+            const QChar *end = m_utf8.appendToBuffer(m_text.data(), QByteArrayView(bytes, length));
+            if (m_utf8.hasError()) {
                 m_text = m_gbk.decode(QByteArrayView(bytes, length));
             } else {
-                m_text.resize(m_utf8.requiredSpace(length));
-                const QChar *end = m_utf8.appendToBuffer(m_text.data(), QByteArrayView(bytes, length));
-                if (m_encoding == Encoding::Utf8OrGbk && m_utf8.hasError()) {
-                    return false;
-                }
                 m_text.truncate(end - m_text.constData());
             }
             line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), m_text.size());
@@ -414,13 +416,11 @@ private:
                 file.firstReportedLines.append(lineNumber);
             }
         }
-        return true;
     }
 
     QIODevice &m_device;
     const ImportProgress &m_progress;
-    Encoding m_encoding = Encoding::Utf8OrGbk;
-    QStringDecoder m_utf8;
+    QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     GbkDecoder m_gbk;
     QString m_text;
 };
@@ -439,7 +439,8 @@ LineDraw readDrawLine(QStringView line)
 
 bool isValidIssue(qint64 issue)
 {
-    if (issue < 1 || issue > 991231999 || issue % 1000 == 0) {
+    const qint64 number = issue % 1000;
+    if (issue < 1 || issue > 991231999 || number < 1 || number > DrawsPerDay) {
         return false;
     }
     const int day = int(issue / 1000 % 100);
@@ -456,9 +457,7 @@ DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress)
         return file;
     }
     FileReader reader(device, progress);
-    if (!reader.read(Encoding::Utf8OrGbk, file)) {
-        reader.read(Encoding::Gbk, file);
-    }
+    reader.read(file);
     return file;
 }
 

@@ -22,7 +22,7 @@ namespace history {
 // ("-12345", a negative 序号) is neither an issue nor a draw. Of the others:
 //   issue  a run of 9 digits (yymmddNNN) or 11 digits (yyyymmddNNN); or a run of 6 or 8 digits,
 //          a '-' and a run of exactly 3 digits (160115-120, 20160115-120). It is a valid issue
-//          when it names a real day of the years 2000 to 2099 and a draw number from 001.
+//          when it names a real day of the years 2000 to 2099 and a draw number from 001 to 120.
 //   draw   a run of exactly 5 digits (90544), or exactly five one-digit runs with nothing but
 //          commas, spaces, tabs, '|' and double quotes between them (9,0,5,4,4 or "9","0",...).
 //          A run of 4, 6 or 10 digits never holds a draw, and six one-digit runs are no draw.
@@ -32,6 +32,9 @@ namespace history {
 // Runs of other lengths (dates 2016-01-15, times, sums, the export's 序号) are passed over,
 // which is how 序号,期号,开奖号码 reads as issue and draw. A number shaped like an issue that is
 // no date, on a line without a draw, is some other number (a QQ number, say): the line is skipped.
+// A line with a draw and no issue but a run of 8 digits that is an issue of 2000 to 2009 without
+// its leading zero (90115001) is reported: a number column lost the zero. Full-width digits,
+// letters and signs read as ASCII ones.
 struct LineDraw
 {
     enum class Kind
@@ -55,8 +58,12 @@ struct LineDraw
 
 LineDraw readDrawLine(QStringView line);
 
-// yymmddNNN with a real day of 2000 to 2099 and a draw number from 1. Issues of the years 2000 to
-// 2099 only, so that the issues compare as integers in the order of their days and draws.
+// Chongqing draws at most this many times a day.
+constexpr int DrawsPerDay = 120;
+
+// yymmddNNN with a real day of 2000 to 2099 and a draw number from 1 to DrawsPerDay. Issues of the
+// years 2000 to 2099 only, so that the issues compare as integers in the order of their days and
+// draws.
 bool isValidIssue(qint64 issue);
 
 // Why an import did not run; each has its own message for the user (importErrorText()).
@@ -107,11 +114,11 @@ struct DrawFile
     qint64 errorLine = 0;
 };
 
-// Reads the draws of a text file: UTF-8 with or without a byte-order mark, or GBK when the bytes
-// are not valid UTF-8; lines end in LF or CR LF. Reads the device from its start in pieces, never
-// holding more than one piece and the draws found. The device must be open and seekable (a GBK
-// file is read a second time). progress gets the bytes read out of the device's size every few
-// thousand lines; it may cancel. NoDraws when the file holds no draw.
+// Reads the draws of a text file: UTF-8 with or without a byte-order mark, or GBK, decided line by
+// line (a line that is not valid UTF-8 is read as GBK); lines end in LF, CR LF or a lone CR. Reads
+// the device from its start in pieces, never holding more than one piece and the draws found. The
+// device must be open and seekable. progress gets the bytes read out of the device's size every
+// few thousand lines; it may cancel. NoDraws when the file holds no draw.
 DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress = {});
 
 } // namespace history

@@ -6,7 +6,10 @@
 #include <numeric>
 #include <sqlite3.h>
 
+#include <memory>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -598,6 +601,63 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
         return false;
     }
     return allStored;
+}
+
+StoreState checkStore(const QString &databasePath)
+{
+    const QFileInfo file(databasePath);
+    if (!file.exists()) {
+        return StoreState::Missing;
+    }
+    if (!file.isFile()) {
+        return StoreState::NotADrawStore;
+    }
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(file.absoluteFilePath()).constData(),
+                                       &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(handle, &sqlite3_close);
+    if (opened != SQLITE_OK) {
+        return (opened & 0xff) == SQLITE_CANTOPEN ? StoreState::ReadOnly : StoreState::NotADrawStore;
+    }
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray select = "SELECT " + quotedName(SerialField) + ", " + quotedName(IssueField) + ", "
+                              + quotedName(DigitsField) + " FROM " + quotedName(Table) + " LIMIT 0";
+    const int prepared = sqlite3_prepare_v2(handle, select.constData(), -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (prepared != SQLITE_OK) {
+        const int code = prepared & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreState::Usable : StoreState::NotADrawStore;
+    }
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        return StoreState::ReadOnly;
+    }
+    // Writing the header's user version back unchanged makes SQLite write its journal; the
+    // rollback then leaves the file untouched.
+    int version = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    int code = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+        code = sqlite3_exec(handle, write.constData(), nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(handle)) {
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreState::Usable;
+    default:
+        return StoreState::ReadOnly;
+    }
 }
 
 bool compactStore(const QString &databasePath)

@@ -28,6 +28,23 @@ DrawList readDraws(const QString &databasePath);
 // get, nothing of the page is stored. True when every row was stored.
 [[nodiscard]] bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page);
 
+// Whether the program can keep draws in the store at databasePath.
+enum class StoreState
+{
+    Usable,
+    // No file there.
+    Missing,
+    // A file that is no SQLite database holding table 表 (garbage, another program's file).
+    NotADrawStore,
+    // The file or its folder cannot be written: no download or import could be kept.
+    ReadOnly,
+};
+
+// Finds out by trying: the file is opened for writing and a write is begun and undone, which needs
+// the folder too (SQLite's journal lies beside the file). The file's bytes are left as they are.
+// A store another program holds locked counts as usable.
+StoreState checkStore(const QString &databasePath);
+
 // Compacts the file in place, as the program does at exit. Touches nothing unless the file
 // exists, is a sound SQLite file holding table 表 and can be locked.
 [[nodiscard]] bool compactStore(const QString &databasePath);

@@ -85,6 +85,10 @@ QByteArray drawLines(const QList<DrawRecord> &draws)
     return lines;
 }
 
+// UTF-8 with full-width commas; the second line has a stray Latin-1 byte and cannot be read.
+const QByteArray StrayByteFile = u"160115001，1，2，3，4，5\n160115002，1，2"_s.toUtf8() + "\xE9"
+                                 + u"，3，4，5\n160115003，1，2，3，4，5\n"_s.toUtf8();
+
 QList<std::pair<qint32, QString>> issuesAndDigits(const QList<DrawRecord> &rows)
 {
     QList<std::pair<qint32, QString>> pairs;
@@ -223,6 +227,19 @@ void TestDrawImport::readLine_data()
     QTest::newRow("draw number 000") << u"160115000 90544"_s << reported << 0 << QString();
     QTest::newRow("year 1999") << u"19991231120 90544"_s << reported << 0 << QString();
     QTest::newRow("year 2100") << u"21000101-001 90544"_s << reported << 0 << QString();
+    // Chongqing draws 120 times a day.
+    QTest::newRow("draw number 120") << u"160115120 90544"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("draw number 121") << u"160115121 90544"_s << reported << 0 << QString();
+    QTest::newRow("draw number 999") << u"160115999 90544"_s << reported << 0 << QString();
+    QTest::newRow("draw number 121, no draw") << u"\"20160115121\",\"\""_s << reported << 0 << QString();
+    // A number column that dropped the leading zero of an issue of 2000 to 2009.
+    QTest::newRow("issue of 2009 without its zero") << u"-2,90115001,12345"_s << reported << 0 << QString();
+    QTest::newRow("issue of 2009 with its zero") << u"-2,090115001,12345"_s << draw << 90115001 << u"12345"_s;
+    QTest::newRow("eight-digit date and a draw") << u"20160115 90544"_s << none << 0 << QString();
+    // Full-width digits and signs read as ASCII ones.
+    QTest::newRow("full-width digits") << u"１６０１１５１２０，９０５４４"_s << draw << 160115120 << u"90544"_s;
+    QTest::newRow("full-width digits one by one")
+        << u"２０１６０１１５－１２０　９，０，５，４，４"_s << draw << 160115120 << u"90544"_s;
 }
 
 void TestDrawImport::readLine()
@@ -263,6 +280,19 @@ void TestDrawImport::readFile_data()
         << QList<qint32>(5000, 160115001) + QList<qint32>{160115003};
     QTest::newRow("last line without a line end")
         << "160115001 12345"_ba << ImportError::None << QList<qint32>{160115001};
+    // Old Mac files end their lines in a lone CR.
+    QTest::newRow("CR only") << QString(text).replace(u"\n"_s, u"\r"_s).toUtf8() << ImportError::None << both;
+    QTest::newRow("many lines, CR only")
+        << "160115001 12345\r"_ba.repeated(6000) << ImportError::None << QList<qint32>(6000, 160115001);
+    QTest::newRow("CR, CR LF and LF mixed") << "160115001 12345\r160115002 12345\r\n\r160115003 12345\n"_ba
+                                            << ImportError::None << QList<qint32>{160115001, 160115002, 160115003};
+    // One stray byte of another code page costs its own line only: the UTF-8 lines around it, with
+    // their full-width commas, are read as UTF-8.
+    QTest::newRow("UTF-8 with a stray Latin-1 byte")
+        << StrayByteFile << ImportError::None << QList<qint32>{160115001, 160115003};
+    QTest::newRow("GBK and UTF-8 lines in one file")
+        << gbk(u"160115001，1，2，3，4，5\n"_s) + u"160115002，1，2，3，4，5\n"_s.toUtf8() << ImportError::None
+        << QList<qint32>{160115001, 160115002};
 
     QTest::newRow("empty") << QByteArray() << ImportError::FileEmpty << QList<qint32>();
     QTest::newRow("byte-order mark only") << "\xEF\xBB\xBF"_ba << ImportError::FileEmpty << QList<qint32>();
@@ -320,6 +350,14 @@ void TestDrawImport::reportedLineNumbers()
     QCOMPARE(result.reportedLines, 22);
     QCOMPARE(result.firstReportedLines, file.firstReportedLines);
     QVERIFY(history::importSummaryText(result).contains(u"第 3、5、6、7、8、9、10、11、12、13…… 行"_s));
+
+    // The line that cannot be read is named.
+    QByteArray stray = StrayByteFile;
+    QBuffer strayBuffer(&stray);
+    QVERIFY(strayBuffer.open(QIODevice::ReadOnly));
+    const history::DrawFile strayFile = history::readDrawFile(strayBuffer);
+    QCOMPARE(strayFile.reportedLines, 1);
+    QCOMPARE(strayFile.firstReportedLines, QList<qint64>{2});
 }
 
 void TestDrawImport::serialRule_data()
@@ -327,13 +365,14 @@ void TestDrawImport::serialRule_data()
     QTest::addColumn<QList<DrawRecord>>("stored");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<DrawRecord>>("expected");
-    QTest::addColumn<QList<qint64>>("counts"); // added, already stored, conflicts
+    // added, already stored, conflicts with the store, conflicts within the file
+    QTest::addColumn<QList<qint64>>("counts");
 
     const qint32 least = std::numeric_limits<qint32>::min();
     QTest::newRow("empty store, file out of order")
         << QList<DrawRecord>() << "160115002 22222\n160115001 11111\n160115003 33333\n"_ba
         << QList<DrawRecord>{{0, 160115003, u"33333"_s}, {-1, 160115002, u"22222"_s}, {-2, 160115001, u"11111"_s}}
-        << QList<qint64>{3, 0, 0};
+        << QList<qint64>{3, 0, 0, 0};
     QTest::newRow("draws older and newer than the file's")
         << QList<DrawRecord>{{5, 160114120, u"00005"_s}, {6, 160115001, u"00006"_s}, {100, 160116001, u"00100"_s}}
         << "20160115-050 50505\n20160115-051 51515\n"_ba
@@ -342,21 +381,21 @@ void TestDrawImport::serialRule_data()
                              {98, 160115050, u"50505"_s},
                              {97, 160115001, u"00006"_s},
                              {96, 160114120, u"00005"_s}}
-        << QList<qint64>{2, 0, 0};
+        << QList<qint64>{2, 0, 0, 0};
     QTest::newRow("greatest serial held by an older draw")
         << QList<DrawRecord>{{50, 160114001, u"11111"_s}, {7, 160116001, u"22222"_s}} << "160115001 33333\n"_ba
         << QList<DrawRecord>{{50, 160116001, u"22222"_s}, {49, 160115001, u"33333"_s}, {48, 160114001, u"11111"_s}}
-        << QList<qint64>{1, 0, 0};
+        << QList<qint64>{1, 0, 0, 0};
     QTest::newRow("a later year sorts after an earlier one")
         << QList<DrawRecord>{{1, 991231120, u"99999"_s}} << "20000101-001 00001\n20350101-001 35001\n"_ba
         << QList<DrawRecord>{{1, 991231120, u"99999"_s}, {0, 350101001, u"35001"_s}, {-1, 101001, u"00001"_s}}
-        << QList<qint64>{2, 0, 0};
+        << QList<qint64>{2, 0, 0, 0};
     QTest::newRow("negative serials") << QList<DrawRecord>{{-10, 160114001, u"11111"_s}, {-20, 160113001, u"22222"_s}}
                                       << "160115001 33333\n"_ba
                                       << QList<DrawRecord>{{-10, 160115001, u"33333"_s},
                                                            {-11, 160114001, u"11111"_s},
                                                            {-12, 160113001, u"22222"_s}}
-                                      << QList<qint64>{1, 0, 0};
+                                      << QList<qint64>{1, 0, 0, 0};
     QTest::newRow("rows that hold no issue go below, in the grid's order")
         << QList<DrawRecord>{{3, 0, u"12345"_s}, {9, 123, u"54321"_s}, {5, 160114001, u"11111"_s}}
         << "160115001 22222\n"_ba
@@ -364,25 +403,33 @@ void TestDrawImport::serialRule_data()
                              {8, 160114001, u"11111"_s},
                              {7, 123, u"54321"_s},
                              {6, 0, u"12345"_s}}
-        << QList<qint64>{1, 0, 0};
+        << QList<qint64>{1, 0, 0, 0};
     QTest::newRow("already stored and conflicting draws")
         << QList<DrawRecord>{{1, 160115001, u"11111"_s}, {2, 160115002, u"22222"_s}}
         << "160115001 11111\n160115002 99999\n160115003 33333\n"_ba
         << QList<DrawRecord>{{2, 160115003, u"33333"_s}, {1, 160115002, u"22222"_s}, {0, 160115001, u"11111"_s}}
-        << QList<qint64>{1, 1, 1};
+        << QList<qint64>{1, 1, 1, 0};
     QTest::newRow("the file gives an issue three times")
         << QList<DrawRecord>() << "160115001 11111\n160115001 11111\n160115001 77777\n"_ba
-        << QList<DrawRecord>{{0, 160115001, u"11111"_s}} << QList<qint64>{1, 1, 1};
+        << QList<DrawRecord>{{0, 160115001, u"11111"_s}} << QList<qint64>{1, 1, 0, 1};
+    // The stored draw is what a repeated line is held against, not the file's first line.
+    QTest::newRow("the file repeats a stored issue with the stored digits after other ones")
+        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << "160115001 77777\n160115001 11111\n"_ba
+        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << QList<qint64>{0, 1, 1, 0};
+    // Each repeat is counted in constant time: a million lines of one issue take a moment.
+    QTest::newRow("one issue a million times")
+        << QList<DrawRecord>() << "160115120,90544\n"_ba.repeated(1000000)
+        << QList<DrawRecord>{{0, 160115120, u"90544"_s}} << QList<qint64>{1, 999999, 0, 0};
     QTest::newRow("nothing new, order already right")
         << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}}
         << "160115001 11111\n160115002 22222\n"_ba
-        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}} << QList<qint64>{0, 2, 0};
+        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}} << QList<qint64>{0, 2, 0, 0};
     QTest::newRow("no room below the greatest serial")
         << QList<DrawRecord>{{least, 160114001, u"11111"_s}} << "160115001 22222\n160115002 33333\n"_ba
         << QList<DrawRecord>{{least + 2, 160115002, u"33333"_s},
                              {least + 1, 160115001, u"22222"_s},
                              {least, 160114001, u"11111"_s}}
-        << QList<qint64>{2, 0, 0};
+        << QList<qint64>{2, 0, 0, 0};
 }
 
 // After the import 序号 follows the issues, the newest draw keeps the greatest 序号 the table
@@ -397,7 +444,7 @@ void TestDrawImport::serialRule()
     QVERIFY(createDrawStoreFile(m_store, stored));
     const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
-    QCOMPARE((QList<qint64>{result.added, result.alreadyStored, result.conflicts}), counts);
+    QCOMPARE((QList<qint64>{result.added, result.alreadyStored, result.conflicts, result.fileConflicts}), counts);
     QCOMPARE(readDrawStoreFile(m_store), expected);
     QCOMPARE(integrityCheck(m_store), u"ok"_s);
 }

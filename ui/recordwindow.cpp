@@ -129,6 +129,11 @@ const QStringList RecordWindow::SummaryColumns = {u"方案"_s,
 const QStringList RecordWindow::LatestColumns = {
     u"期号"_s, u"开奖号码"_s, u"后二"_s, u"结果"_s, u"倍数"_s, u"本期盈亏"_s};
 
+QString RecordWindow::settingsFileName()
+{
+    return userSettings()->fileName();
+}
+
 RecordWindow::RecordWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {

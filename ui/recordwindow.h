@@ -40,6 +40,9 @@ public:
     // The size the window opens at where nothing is remembered and the screen has room.
     static constexpr QSize DefaultSize{1000, 760};
 
+    // Where the window remembers its size: the user's own settings file (on Windows a registry key).
+    static QString settingsFileName();
+
     explicit RecordWindow(QWidget *parent = nullptr);
     // Remembers the size and splitters of a window that was placed.
     ~RecordWindow() override;
