@@ -19,6 +19,7 @@
 #include "history/drawexport.h"
 #include "history/drawimport.h"
 #include "history/drawlines.h"
+#include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/faultvfs.h"
 
@@ -42,6 +43,7 @@ using support::runSql;
 Q_DECLARE_METATYPE(LineDraw::Kind)
 Q_DECLARE_METATYPE(ImportError)
 Q_DECLARE_METATYPE(FaultVfs::Operation)
+Q_DECLARE_METATYPE(history::StoreState)
 
 namespace {
 
@@ -130,6 +132,13 @@ private slots:
     void exportRoundTrip();
     void exportFailureLeavesNoFile_data();
     void exportFailureLeavesNoFile();
+    void exportFailureKeepsTheOldFile_data();
+    void exportFailureKeepsTheOldFile();
+    void exportRefusesTheProgramsOwnFiles_data();
+    void exportRefusesTheProgramsOwnFiles();
+    void storeThatCannotKeepDraws_data();
+    void storeThatCannotKeepDraws();
+    void importMakesAMissingStore();
 
     void messages();
 
@@ -709,8 +718,10 @@ void TestDrawImport::exportFormat()
 // An exported store imported into an empty one gives the same draws in the same order.
 void TestDrawImport::exportRoundTrip()
 {
-    // 序号 rises with the issue, from below zero to five digits.
-    QList<DrawRecord> draws = daysOfDraws(QDate(2015, 12, 30), 3000, -1500);
+    // 序号 rises with the issue, from below zero to five digits; the draws of 2000 to 2009 are
+    // stored as numbers of eight digits or fewer.
+    QList<DrawRecord> draws = daysOfDraws(QDate(2000, 1, 1), 120, -3000) + daysOfDraws(QDate(2009, 12, 31), 240, -2000)
+                              + daysOfDraws(QDate(2015, 12, 30), 3000, -1500);
     draws.last().serial = 99999;
     QVERIFY(createDrawStoreFile(m_store, draws));
     const QString exported = m_dir->filePath(u"draws.csv"_s);
@@ -720,13 +731,14 @@ void TestDrawImport::exportRoundTrip()
     QVERIFY(createDrawStoreFile(empty));
     const history::ImportResult result = history::importDraws(empty, exported);
     QCOMPARE(result.error, ImportError::None);
-    QCOMPARE(result.added, 3000);
+    QCOMPARE(result.added, 3360);
     QCOMPARE(result.reportedLines, 0);
+    QVERIFY(fileBytes(exported).contains("\r\n-2000,091231001,31001\r\n"));
     const QList<DrawRecord> source = readDrawStoreFile(m_store);
     const QList<DrawRecord> copy = readDrawStoreFile(empty);
     QCOMPARE(issuesAndDigits(copy), issuesAndDigits(source));
     QCOMPARE(copy.first().serial, 0);
-    QCOMPARE(copy.last().serial, -2999);
+    QCOMPARE(copy.last().serial, -3359);
 }
 
 void TestDrawImport::exportFailureLeavesNoFile_data()
@@ -783,6 +795,234 @@ void TestDrawImport::exportFailureLeavesNoFile()
         QCOMPARE(fileBytes(target), "kept"_ba);
 }
 
+namespace {
+
+// Fails the Nth call of one of its steps, as a full disk or a failing rename would.
+class FailingTarget : public history::ExportTarget
+{
+public:
+    FailingTarget(const QString &path, QString step, int failAt)
+        : ExportTarget(path)
+        , m_step(std::move(step))
+        , m_failAt(failAt)
+    {}
+
+    bool write(QByteArrayView bytes) override
+    {
+        return !fails(u"write"_s) && ExportTarget::write(bytes);
+    }
+    bool sync() override
+    {
+        return !fails(u"sync"_s) && ExportTarget::sync();
+    }
+    bool commit() override
+    {
+        return !fails(u"commit"_s) && ExportTarget::commit();
+    }
+
+    int calls = 0;
+    bool fired = false;
+
+private:
+    bool fails(const QString &step)
+    {
+        if (step != m_step)
+            return false;
+        fired = fired || ++calls == m_failAt;
+        return calls == m_failAt;
+    }
+
+    QString m_step;
+    int m_failAt;
+};
+
+} // namespace
+
+void TestDrawImport::exportFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("draws");
+
+    // A million bytes a piece: 100,000 draws are written in three.
+    QTest::newRow("write") << u"write"_s << 100000;
+    QTest::newRow("sync") << u"sync"_s << 100000;
+    QTest::newRow("rename") << u"commit"_s << 100000;
+    // A disk that fills up while the last piece, or the only one, is written.
+    QTest::newRow("disk full, three draws") << u"disk 0"_s << 3;
+    QTest::newRow("disk full in the header") << u"disk 16"_s << 3;
+    QTest::newRow("disk full in the last piece") << u"disk 2000000"_s << 100000;
+}
+
+// Whichever step fails, at whichever call: the old file is there as it was, nothing else is left
+// beside it, and the export says it failed.
+void TestDrawImport::exportFailureKeepsTheOldFile()
+{
+    QFETCH(QString, step);
+    QFETCH(int, draws);
+
+    QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 1), draws)));
+    const QDir out(m_dir->filePath(u"out"_s));
+    QVERIFY(out.mkpath(u"."_s));
+    const QString target = out.filePath(u"prev.csv"_s);
+    const QByteArray old = "old\r\n";
+    if (step.startsWith(u"disk"_s)) {
+#ifdef Q_OS_UNIX
+        QVERIFY(writeFile(target, old));
+        // A file size limit stands for a full disk: the write that goes past it fails.
+        struct sigaction ignore = {};
+        struct sigaction previous = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &previous);
+        rlimit limit = {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{rlim_t(step.mid(5).toLongLong()), limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const history::ExportResult result = history::exportDraws(m_store, target);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &previous, nullptr);
+        QCOMPARE(result.error, history::ExportError::WriteFailed);
+        QCOMPARE(result.draws, 0);
+        QCOMPARE(fileBytes(target), old);
+        QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), QStringList{u"prev.csv"_s});
+        return;
+#else
+        QSKIP("no file size limit on this platform");
+#endif
+    }
+    int failAt = 1;
+    while (true) {
+        const QString at = u"%1 %2"_s.arg(step).arg(failAt);
+        QVERIFY(writeFile(target, old));
+        FailingTarget failing(target, step, failAt);
+        const history::ExportResult result = history::exportDraws(m_store, target, {}, failing);
+        if (!failing.fired) {
+            // Every call has failed once; the last run wrote the file whole.
+            QCOMPARE(result.error, history::ExportError::None);
+            QVERIFY(failAt > 1);
+            break;
+        }
+        QVERIFY2(result.error == history::ExportError::WriteFailed, qPrintable(at));
+        QCOMPARE(result.draws, 0);
+        QVERIFY2(fileBytes(target) == old, qPrintable(at));
+        QVERIFY2(out.entryList(QDir::Files | QDir::Hidden) == QStringList{u"prev.csv"_s}, qPrintable(at));
+        ++failAt;
+    }
+    QVERIFY(fileBytes(target).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(fileBytes(target).count("\r\n"), draws + 1);
+}
+
+void TestDrawImport::exportRefusesTheProgramsOwnFiles_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("the store") << u"kerudat.mdb"_s << true;
+    QTest::newRow("the store by a link") << u"link.mdb"_s << true;
+    QTest::newRow("the settings file") << u"suanhaotong.ini"_s << true;
+    QTest::newRow("another draw store") << u"copy.mdb"_s << true;
+    QTest::newRow("an earlier export") << u"draws.csv"_s << false;
+}
+
+// The store, the settings and any other SQLite file are never written over by an export.
+void TestDrawImport::exportRefusesTheProgramsOwnFiles()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, refused);
+
+    QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 1), 10)));
+    const QString settings = m_dir->filePath(u"suanhaotong.ini"_s);
+    QVERIFY(writeFile(settings, "[General]\r\ndrawChartHost=draws.test\r\n"));
+    QVERIFY(QFile::copy(m_store, m_dir->filePath(u"copy.mdb"_s)));
+    QVERIFY(QFile::link(m_store, m_dir->filePath(u"link.mdb"_s)));
+    QVERIFY(writeFile(m_dir->filePath(u"draws.csv"_s), "old\r\n"));
+    const QString path = m_dir->filePath(target);
+    const QByteArray before = fileBytes(path);
+
+    const history::ExportResult result = history::exportDraws(m_store, path, {settings});
+    QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
+    QCOMPARE(fileBytes(path) == before, refused);
+    QCOMPARE(readDrawStoreFile(m_store).size(), 10);
+}
+
+void TestDrawImport::storeThatCannotKeepDraws_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<history::StoreState>("state");
+
+    QTest::newRow("sound") << u"sound"_s << history::StoreState::Usable;
+    QTest::newRow("missing") << u"missing"_s << history::StoreState::Missing;
+    QTest::newRow("garbage") << u"garbage"_s << history::StoreState::NotADrawStore;
+    QTest::newRow("text") << u"text"_s << history::StoreState::NotADrawStore;
+    QTest::newRow("another program's database") << u"other"_s << history::StoreState::NotADrawStore;
+    QTest::newRow("a folder by that name") << u"folder"_s << history::StoreState::NotADrawStore;
+    QTest::newRow("its journal cannot be written") << u"journal"_s << history::StoreState::ReadOnly;
+}
+
+// Whether draws could be kept is found out by trying, and the file is left exactly as it was.
+void TestDrawImport::storeThatCannotKeepDraws()
+{
+    QFETCH(QString, store);
+    QFETCH(history::StoreState, state);
+
+    if (store == u"sound"_s || store == u"journal"_s)
+        QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 1), 10)));
+    else if (store == u"garbage"_s)
+        QVERIFY(writeFile(m_store, QByteArray(4096, '\x5A')));
+    else if (store == u"text"_s)
+        QVERIFY(writeFile(m_store, "序号,期号,开奖号码\r\n"));
+    else if (store == u"other"_s)
+        QVERIFY(runSql(m_store, {u"CREATE TABLE t (a)"_s}));
+    else if (store == u"folder"_s)
+        QVERIFY(QDir().mkpath(m_store));
+    const QByteArray before = fileBytes(m_store);
+    const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+
+    if (store == u"journal"_s) {
+        QVERIFY(FaultVfs::install());
+        FaultVfs::arm(FaultVfs::Operation::Write, 1, SQLITE_IOERR_WRITE);
+    }
+    const history::StoreState checked = history::checkStore(m_store);
+    FaultVfs::disarm();
+    QCOMPARE(checked, state);
+    QCOMPARE(fileBytes(m_store), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+// Where there is no store at all, the import starts one, says so, and takes it away again when
+// the import fails.
+void TestDrawImport::importMakesAMissingStore()
+{
+    const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 5000)));
+    const history::ImportResult refused = history::importDraws(m_store, path);
+    QCOMPARE(refused.error, ImportError::StoreUnavailable);
+    QVERIFY(!QFileInfo::exists(m_store));
+
+    const history::ImportResult cancelled = history::importDraws(
+        m_store,
+        path,
+        [](qint64 done, qint64 total) {
+            // Cancelled once the store is being written.
+            return done <= total / 2;
+        },
+        history::MissingStore::Create);
+    QCOMPARE(cancelled.error, ImportError::Cancelled);
+    QVERIFY(!QFileInfo::exists(m_store));
+
+    const history::ImportResult made = history::importDraws(m_store, path, {}, history::MissingStore::Create);
+    QCOMPARE(made.error, ImportError::None);
+    QCOMPARE(made.added, 5000);
+    QCOMPARE(made.createdStore, QDir::toNativeSeparators(m_store));
+    QVERIFY(history::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
+    QCOMPARE(readDrawStoreFile(m_store).size(), 5000);
+    QCOMPARE(history::checkStore(m_store), history::StoreState::Usable);
+
+    // A store that is there is used as it is, garbage included.
+    QVERIFY(writeFile(m_store, "garbage"));
+    const history::ImportResult garbage = history::importDraws(m_store, path, {}, history::MissingStore::Create);
+    QCOMPARE(garbage.error, ImportError::StoreUnavailable);
+    QCOMPARE(fileBytes(m_store), "garbage"_ba);
+}
+
 // Every error has its own message, and the summary shows what the result holds.
 void TestDrawImport::messages()
 {
@@ -790,7 +1030,10 @@ void TestDrawImport::messages()
     for (int error = int(ImportError::Cancelled); error <= int(ImportError::StoreWriteFailed); ++error)
         texts.append(history::importErrorText(ImportError(error)));
     for (const history::ExportError error :
-         {history::ExportError::StoreUnreadable, history::ExportError::CannotCreate, history::ExportError::WriteFailed})
+         {history::ExportError::StoreUnreadable,
+          history::ExportError::CannotCreate,
+          history::ExportError::WriteFailed,
+          history::ExportError::OwnFile})
         texts.append(history::exportErrorText(error));
     QCOMPARE(texts.removeDuplicates(), 0);
     QVERIFY(!texts.contains(QString()));
@@ -800,6 +1043,17 @@ void TestDrawImport::messages()
     result.added = 1200;
     result.alreadyStored = 30;
     QCOMPARE(history::importSummaryText(result), u"新增开奖数据：1200 期\n已有的开奖数据：30 期"_s);
+
+    // Two lines of the file for one issue are told apart from a draw the store holds.
+    result.conflicts = 1;
+    result.firstConflicts = {{160115001, u"11111"_s, u"22222"_s}};
+    result.fileConflicts = 1;
+    result.firstFileConflicts = {{160115120, u"90544"_s, u"11111"_s}};
+    QCOMPARE(history::importSummaryText(result),
+             u"新增开奖数据：1200 期\n已有的开奖数据：30 期\n"
+             u"与已有数据不同的开奖号码：1 期（保留已有数据）\n    第 160115001 期：已有 11111，文件中 22222\n"
+             u"文件中同一期有两个不同的开奖号码：1 期（保留文件中先出现的）\n"
+             u"    第 160115120 期：文件中先为 90544，后又为 11111"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDrawImport)
