@@ -218,6 +218,8 @@ void TestController::refreshWithFewerThanTwoDraws()
     QFETCH(QStringList, fields);
     if (hasFile)
         QVERIFY(m_app->storeDraws(rows));
+    else
+        QVERIFY(QFile::remove(m_app->storePath()));
     m_app->build();
     m_app->controller().refreshDrawData();
 

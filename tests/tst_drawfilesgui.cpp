@@ -161,6 +161,10 @@ private slots:
     void exportWritesTheChosenFile();
     void failedExportSaysSo_data();
     void failedExportSaysSo();
+    void exportRefusesTheStore();
+    void importWithoutAStoreStartsOne();
+    void storeThatCannotKeepDrawsIsNamedAtStart_data();
+    void storeThatCannotKeepDrawsIsNamedAtStart();
 
 private:
     QString dbPath() const;
@@ -342,7 +346,6 @@ void TestDrawFilesGui::badImportChangesNothing_data()
     QTest::newRow("a line megabytes long")
         << QByteArray(2 * 1024 * 1024, '7') << u"sound"_s << u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
     QTest::newRow("file gone") << noFile << u"sound"_s << u"无法读取这个文件。"_s;
-    QTest::newRow("store gone") << DrawCsv << u"missing"_s << u"无法打开开奖数据库，开奖数据没有改变。"_s;
     QTest::newRow("store no database") << DrawCsv << u"text"_s << u"无法打开开奖数据库，开奖数据没有改变。"_s;
 }
 
@@ -355,9 +358,7 @@ void TestDrawFilesGui::badImportChangesNothing()
     const QString file = tempPath(u"draws.txt"_s);
     if (content != "<no file>")
         QVERIFY(writeFile(file, content));
-    if (storeState == u"missing"_s)
-        QVERIFY(QFile::remove(dbPath()));
-    else if (storeState == u"text"_s)
+    if (storeState == u"text"_s)
         QVERIFY(writeFile(dbPath(), "序号,期号,开奖号码\r\n"));
     const QByteArray storeBefore = fileBytes(dbPath());
     const QStringList gridBefore = gridRows(m_app->window());
@@ -371,7 +372,7 @@ void TestDrawFilesGui::badImportChangesNothing()
     QCOMPARE(m_app->messageBoxes.calls.first().title, ImportTitle);
     QCOMPARE(m_app->messageBoxes.calls.first().text, message);
     QCOMPARE(m_app->progress.ended, m_app->progress.begun);
-    QCOMPARE(QFile::exists(dbPath()), storeState != u"missing"_s);
+    QVERIFY(QFile::exists(dbPath()));
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(gridRows(m_app->window()), gridBefore);
     QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
@@ -562,6 +563,8 @@ void TestDrawFilesGui::failedExportSaysSo_data()
     QTest::newRow("a folder by that name")
         << u"folder"_s << true << u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
     QTest::newRow("store gone") << u"开奖数据.csv"_s << false << u"无法读取开奖数据库，没有导出。"_s;
+    QTest::newRow("a draw store") << u"copy.mdb"_s << true
+                                  << u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
 }
 
 void TestDrawFilesGui::failedExportSaysSo()
@@ -570,9 +573,12 @@ void TestDrawFilesGui::failedExportSaysSo()
     QFETCH(bool, storeThere);
     QFETCH(QString, message);
     QVERIFY(QDir(m_files->path()).mkdir(u"folder"_s));
+    const QString file = tempPath(target);
+    if (target == u"copy.mdb"_s)
+        QVERIFY(QFile::copy(dbPath(), file));
+    const QByteArray before = fileBytes(file);
     if (!storeThere)
         QVERIFY(QFile::remove(dbPath()));
-    const QString file = tempPath(target);
     m_app->fileChooser.answers = {file};
 
     m_app->controller().exportDraws();
@@ -581,7 +587,88 @@ void TestDrawFilesGui::failedExportSaysSo()
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
     QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
     QCOMPARE(m_app->messageBoxes.calls.first().text, message);
-    QVERIFY(!QFileInfo(file).isFile());
+    QCOMPARE(fileBytes(file), before);
+}
+
+// Chosen in the save dialog, the store itself is refused: its draws are not replaced by text.
+void TestDrawFilesGui::exportRefusesTheStore()
+{
+    const QByteArray before = fileBytes(dbPath());
+    m_app->fileChooser.answers = {dbPath()};
+
+    m_app->controller().exportDraws();
+
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
+    QVERIFY(m_app->messageBoxes.calls.first().text.startsWith(u"这是程序自己的文件"_s));
+    QCOMPARE(fileBytes(dbPath()), before);
+    QCOMPARE(gridRows(m_app->window()), asGridRows(newestFirst(StoredDraws)));
+}
+
+// With no store at all, an import makes one where the program keeps it and says so; the grid
+// then shows the file's draws.
+void TestDrawFilesGui::importWithoutAStoreStartsOne()
+{
+    QVERIFY(QFile::remove(dbPath()));
+    const QString file = tempPath(u"draws.csv"_s);
+    QVERIFY(writeFile(file, DrawCsv));
+    m_app->fileChooser.answers = {file};
+
+    m_app->controller().importDraws();
+
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().text,
+             u"新增开奖数据：3 期\n已有的开奖数据：0 期\n未导入的行：1 行（第 5 行）\n没有找到开奖数据库，已新建："_s
+                 + QDir::toNativeSeparators(dbPath()));
+    QCOMPARE(gridRows(m_app->window()),
+             (QStringList{u"0|160115120|57924"_s, u"-1|160115119|12345"_s, u"-2|160115118|90544"_s}));
+    QCOMPARE(referenceFields(), (QStringList{u"57924"_s, u"12345"_s, u"120"_s}));
+}
+
+void TestDrawFilesGui::storeThatCannotKeepDrawsIsNamedAtStart_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("advice");
+
+    QTest::newRow("missing") << u"missing"_s << u"找不到开奖数据库"_s;
+    QTest::newRow("garbage") << u"garbage"_s << u"这个文件不是开奖数据库"_s;
+    QTest::newRow("sound") << u"sound"_s << QString();
+}
+
+// At start, a store that cannot keep draws is named in one warning, before the plans' note; the
+// store is neither made nor changed.
+void TestDrawFilesGui::storeThatCannotKeepDrawsIsNamedAtStart()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, advice);
+
+    m_app->end();
+    if (store == u"missing"_s)
+        QVERIFY(QFile::remove(dbPath()));
+    else if (store == u"garbage"_s)
+        QVERIFY(writeFile(dbPath(), QByteArray(3000, '\x7F')));
+    const QByteArray before = fileBytes(dbPath());
+    m_app->messageBoxes = {};
+
+    QVERIFY(m_app->start());
+    QTRY_COMPARE(m_app->waiter.waits.size(), 1);
+
+    QList<MessageBoxes::Kind> kinds;
+    for (const auto &call : std::as_const(m_app->messageBoxes.calls))
+        kinds << call.kind;
+    QCOMPARE(kinds.contains(MessageBoxes::Kind::Warning), !advice.isEmpty());
+    if (!advice.isEmpty()) {
+        const auto &warning = m_app->messageBoxes.calls.first();
+        QCOMPARE(warning.kind, MessageBoxes::Kind::Warning);
+        QCOMPARE(warning.title, u"算号通"_s);
+        QVERIFY2(warning.text.startsWith(advice), qPrintable(warning.text));
+        QVERIFY(warning.text.contains(QDir::toNativeSeparators(dbPath())));
+        QCOMPARE(kinds.count(MessageBoxes::Kind::Warning), 1);
+    }
+    QCOMPARE(QFile::exists(dbPath()), store != u"missing"_s);
+    QCOMPARE(fileBytes(dbPath()), before);
 }
 
 QTEST_MAIN(TestDrawFilesGui)

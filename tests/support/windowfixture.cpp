@@ -1,5 +1,6 @@
 #include "tests/support/windowfixture.h"
 
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -17,6 +18,8 @@ WindowFixture::WindowFixture()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDirectory.path());
     // As main() does before it makes the window; a second call adds nothing.
     ui::MainWindow::installFontSubstitutions();
+    // The empty store the program ships with.
+    m_shippedStore = m_storeDirectory.isValid() && createDrawStoreFile(storePath());
 }
 
 WindowFixture::~WindowFixture()
@@ -26,7 +29,7 @@ WindowFixture::~WindowFixture()
 
 bool WindowFixture::isValid() const
 {
-    return m_storeDirectory.isValid() && m_settingsDirectory.isValid();
+    return m_storeDirectory.isValid() && m_settingsDirectory.isValid() && m_shippedStore;
 }
 
 QString WindowFixture::storeDirectory() const
@@ -41,7 +44,8 @@ QString WindowFixture::storePath() const
 
 bool WindowFixture::storeDraws(const QList<history::DrawRecord> &draws)
 {
-    return createDrawStoreFile(storePath(), draws);
+    // Into the shipped store, or a new one where a test took it away.
+    return createDrawStoreFile(storePath(), draws, QFileInfo::exists(storePath()) ? QStringList() : DrawSchema::Shipped);
 }
 
 void WindowFixture::placeOn(QScreen *screen, QPoint offset)

@@ -32,7 +32,7 @@ namespace support {
 // The program as main() puts it together, with fakes in place of the desktop and the network: the
 // main window and its controller on a store folder of their own, and the user's settings (where the
 // record window remembers its size) in another, so that every fixture starts with an empty store
-// and nothing remembered. The Chinese fonts' substitutes are installed as main() installs them; Qt's
+// (the table as the program ships it) and nothing remembered. The Chinese fonts' substitutes are installed as main() installs them; Qt's
 // Chinese translation is left to the test that reads Qt's own texts. Make one per test case, in
 // init(); the test chooses before build():
 //
@@ -61,7 +61,7 @@ public:
     // The draw store in the store folder.
     QString storePath() const;
 
-    // Creates the store file with the shipped table and these draws, or adds them to it.
+    // Adds these draws to the store, or makes it anew with them where a test removed it.
     [[nodiscard]] bool storeDraws(const QList<history::DrawRecord> &draws);
     // The main window goes at offset from the screen's top left, before the controller is made.
     void placeOn(QScreen *screen, QPoint offset = {50, 50});
@@ -96,6 +96,7 @@ public:
 private:
     QTemporaryDir m_storeDirectory;
     QTemporaryDir m_settingsDirectory;
+    bool m_shippedStore = false;
     QScreen *m_screen = nullptr;
     QPoint m_offset;
     bool m_qtMessageBoxes = false;
