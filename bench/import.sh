@@ -71,6 +71,27 @@ for _ in 1 2 3; do
     if [[ -z $again_ms || $took -lt $again_ms ]]; then again_ms=$took; fi
 done
 
+# A million lines of one repeated issue, beside the ordinary million: the repeats cost as little
+# as new draws.
+awk -v n="$rows" 'BEGIN { for (i = 0; i < n; ++i) print "160115120,90544" }' >"$work/repeated.txt"
+repeated_ms=""
+for _ in 1 2 3; do
+    cp "$work/empty.mdb" "$work/repeated.mdb"
+    out=$("$bench" import "$work/repeated.mdb" "$work/repeated.txt")
+    [[ $(value already "$out") -eq $((rows - 1)) ]] || { echo "repeated import found $(value already "$out")" >&2; exit 1; }
+    took=$(value import_ms "$out")
+    if [[ -z $repeated_ms || $took -lt $repeated_ms ]]; then repeated_ms=$took; fi
+done
+
+# One new draw, the newest, into the store of a million: every row is numbered anew, and the
+# import holds no more than a few bytes a stored draw.
+printf '991231001,12345\n' >"$work/one.txt"
+cp "$work/source.mdb" "$work/large.mdb"
+out=$("$bench" import "$work/large.mdb" "$work/one.txt")
+[[ $(value added "$out") -eq 1 ]] || { echo "one-line import added $(value added "$out")" >&2; exit 1; }
+one_ms=$(value import_ms "$out")
+one_peak_kib=$(value peak_kib "$out")
+
 echo "import: export of $rows draws: sqlite3 ${shell_export_ms} ms, exportDraws ${export_ms} ms," \
      "ratio $(ratio "$export_ms" "$shell_export_ms") (target <= 1.0)"
 echo "import: import of $rows lines into an empty store: sqlite3 .import ${shell_import_ms} ms," \
@@ -78,3 +99,7 @@ echo "import: import of $rows lines into an empty store: sqlite3 .import ${shell
 echo "import: import of the same file into the store holding its draws: importDraws ${again_ms} ms"
 echo "import: peak resident memory of the import $(mib "$peak_kib") MiB" \
      "($(mib "$base_kib") MiB before it)"
+echo "import: $rows lines of one repeated issue into an empty store: importDraws ${repeated_ms} ms," \
+     "ratio $(ratio "$repeated_ms" "$import_ms") to the ordinary $rows lines"
+echo "import: one line into a store of $rows draws: importDraws ${one_ms} ms," \
+     "peak resident memory $(mib "$one_peak_kib") MiB (target <= 64)"
