@@ -15,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
+using tools::drawChartPage;
+using tools::DrawChartStyle;
 
 namespace {
 

@@ -1,7 +1,8 @@
-# sht_add_test(name LIBS libs... [TIMEOUT seconds] [WIDGETS])
-# One executable per subject, run by CTest on the offscreen platform. Each has a settings folder
-# of its own in the build tree: no test reads or writes the user's own settings. Each links the core
-# part of the test support; LIBS names the other parts it uses (tests/support/CMakeLists.txt).
+# sht_add_test(name [LIBS libs...] [TIMEOUT seconds])
+# One executable per subject, run by CTest on the offscreen platform within TIMEOUT seconds (120 unless
+# given). Each has a settings folder of its own in the build tree: no test reads or writes the user's
+# own settings. Each links the core part of the test support; LIBS names the other parts it uses
+# (tests/support/CMakeLists.txt).
 function(sht_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
     if(NOT T_TIMEOUT)

@@ -25,6 +25,7 @@ using namespace Qt::StringLiterals;
 using support::drawSeries;
 using support::FakeHttpFetcher;
 using support::LoadedGrid;
+using tools::drawChartPage;
 
 int main(int argc, char *argv[])
 {

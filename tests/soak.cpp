@@ -44,6 +44,8 @@ using support::integrityCheck;
 using support::readDrawStoreFile;
 using ui::HistoryModel;
 using ui::MainWindow;
+using tools::drawChartPage;
+using tools::LoopbackHttpServer;
 
 namespace {
 

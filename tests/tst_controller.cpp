@@ -43,6 +43,8 @@ using support::readDrawStoreFile;
 using ui::HistoryModel;
 using ui::MainWindow;
 using ui::MessageBoxes;
+using tools::drawChartPage;
+using tools::LoopbackHttpServer;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
+using tools::drawRowCells;
+using tools::gbkBytes;
 
 namespace {
 

@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
 using namespace std::chrono_literals;
+using tools::DrawSimulator;
+using tools::LoopbackHttpServer;
 
 namespace {
 

@@ -26,6 +26,9 @@ using support::drawSeries;
 using support::integrityCheck;
 using support::newestFirst;
 using support::readDrawStoreFile;
+using tools::drawChartPage;
+using tools::gbkBytes;
+using tools::LoopbackHttpServer;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 

@@ -23,6 +23,8 @@ using support::createDrawStoreFile;
 using support::FakeHttpFetcher;
 using support::newestFirst;
 using support::readDrawStoreFile;
+using tools::drawChartPage;
+using tools::LoopbackHttpServer;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
 

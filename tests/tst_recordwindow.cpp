@@ -347,14 +347,14 @@ void TestRecordWindow::chartShowsTheChosenPlan()
     RecordWindow *record = openRecord();
     QVERIFY(record);
     record->choosePlan(2);
-    record->chooseChart(RecordWindow::ChartKind::HitRate);
+    record->chooseChart(ui::ChartKind::HitRate);
     const QCustomPlot *chart = record->chartView();
     QCOMPARE(graphNames(chart), (QStringList{u"命中率"_s, u"随机命中率"_s}));
     // 前二 plan 1: a miss, then a hit; lists of 54 and 52.
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, 0}, {2, 50}}));
     QCOMPARE(graphPoints(chart, 1), (QList<QPointF>{{1, 54}, {2, 53}}));
 
-    record->chooseChart(RecordWindow::ChartKind::Profit);
+    record->chooseChart(ui::ChartKind::Profit);
     QCOMPARE(graphNames(chart), QStringList{u"盈亏"_s});
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -216}, {2, -240}}));
 
@@ -364,22 +364,22 @@ void TestRecordWindow::chartShowsTheChosenPlan()
 
 void TestRecordWindow::chartTicksAreRoundNumbers_data()
 {
-    QTest::addColumn<RecordWindow::ChartKind>("kind");
+    QTest::addColumn<ui::ChartKind>("kind");
     QTest::addColumn<QList<QPointF>>("points");
 
-    QTest::newRow("hit rate, two issues") << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 0}, {2, 50}};
+    QTest::newRow("hit rate, two issues") << ui::ChartKind::HitRate << QList<QPointF>{{1, 0}, {2, 50}};
     QTest::newRow("hit rate, a million issues")
-        << RecordWindow::ChartKind::HitRate << QList<QPointF>{{1, 100}, {500000, 51.37}, {999998, 50.91}};
-    QTest::newRow("盈亏, two issues") << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -216}, {2, -240}};
+        << ui::ChartKind::HitRate << QList<QPointF>{{1, 100}, {500000, 51.37}, {999998, 50.91}};
+    QTest::newRow("盈亏, two issues") << ui::ChartKind::Profit << QList<QPointF>{{1, -216}, {2, -240}};
     QTest::newRow("盈亏, a million issues")
-        << RecordWindow::ChartKind::Profit << QList<QPointF>{{1, -16}, {400000, -41234567}, {999998, -96257613}};
+        << ui::ChartKind::Profit << QList<QPointF>{{1, -16}, {400000, -41234567}, {999998, -96257613}};
 }
 
 // Ticks fall on round numbers (1, 2, 2.5 or 5 times a power of ten; whole numbers of issues),
 // written in full.
 void TestRecordWindow::chartTicksAreRoundNumbers()
 {
-    QFETCH(RecordWindow::ChartKind, kind);
+    QFETCH(ui::ChartKind, kind);
     QFETCH(QList<QPointF>, points);
     // Every line of the chart runs through the same points.
     plans::PlanRecord contents;

@@ -7,6 +7,8 @@
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
 
+namespace tools {
+
 QByteArray gbkBytes(const QString &text)
 {
     QStringEncoder encoder("GBK");
@@ -39,3 +41,5 @@ QByteArray drawChartPage(const QList<DrawRecord> &rows, const DrawChartStyle &st
     }
     return page + "</table></body></html>\r\n"_ba;
 }
+
+} // namespace tools

@@ -6,6 +6,8 @@
 
 #include "history/drawrecord.h"
 
+namespace tools {
+
 // Draw-chart pages as the site serves them, in GBK, for every test and benchmark that needs one.
 
 QByteArray gbkBytes(const QString &text);
@@ -31,3 +33,5 @@ struct DrawChartStyle
 // A GBK page with its title, the preamble and one table row per draw, in the order given, cells on lines
 // of their own.
 QByteArray drawChartPage(const QList<history::DrawRecord> &rows, const DrawChartStyle &style = {});
+
+} // namespace tools

@@ -19,6 +19,8 @@
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
+using tools::DrawSimulator;
+using tools::LoopbackHttpServer;
 
 int main(int argc, char *argv[])
 {

@@ -8,6 +8,8 @@
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
 
+namespace tools {
+
 namespace {
 
 constexpr int MinutesPerIssue = 24 * 60 / DrawSimulator::DrawsPerDay;
@@ -96,3 +98,5 @@ void DrawSimulator::serve(LoopbackHttpServer &server) const
         LoopbackHttpServer::respond(response)(socket, request);
     });
 }
+
+} // namespace tools

@@ -12,6 +12,8 @@
 
 #include "history/drawrecord.h"
 
+namespace tools {
+
 class LoopbackHttpServer;
 
 // The draw-chart site of the demo: a page of simulated draws in the row markup of the real site,
@@ -55,3 +57,5 @@ private:
     int m_number = 0;
     qint32 m_serial = 0;
 };
+
+} // namespace tools

@@ -128,7 +128,7 @@ void setUpRecordChart(QCustomPlot &plot)
 void fillRecordChart(QCustomPlot &plot,
                      const QString &planName,
                      const plans::PlanTally *plan,
-                     RecordWindow::ChartKind kind)
+                     ChartKind kind)
 {
     plot.clearGraphs();
     QCPTextElement *title = titleOf(plot);
@@ -142,7 +142,7 @@ void fillRecordChart(QCustomPlot &plot,
     }
     QList<Line> shown;
     QCPRange values;
-    if (kind == RecordWindow::ChartKind::HitRate) {
+    if (kind == ChartKind::HitRate) {
         title->setText(planName + u"：累计命中率与随机命中率"_s);
         shown = {chartLine(*plan, hitPercent), chartLine(*plan, chancePercent)};
         addGraph(plot, u"命中率"_s, shown.at(0), QColor(0, 0, 255));

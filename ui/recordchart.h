@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "plans/planrecord.h"
-#include "ui/recordwindow.h"
+#include "ui/chartkind.h"
 
 class QCustomPlot;
 
@@ -18,6 +18,6 @@ void setUpRecordChart(QCustomPlot &plot);
 void fillRecordChart(QCustomPlot &plot,
                      const QString &planName,
                      const plans::PlanTally *plan,
-                     RecordWindow::ChartKind kind);
+                     ChartKind kind);
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
+#include "ui/chartkind.h"
 
 class QComboBox;
 class QCustomPlot;
@@ -28,12 +29,6 @@ class RecordWindow final : public QWidget
     Q_DISABLE_COPY_MOVE(RecordWindow)
 
 public:
-    enum class ChartKind
-    {
-        HitRate,
-        Profit,
-    };
-
     static const QStringList SummaryColumns;
     static const QStringList LatestColumns;
 

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace tools {
+
 namespace {
 
 QByteArray reasonPhrase(int code)
@@ -238,3 +240,5 @@ void LoopbackHttpServer::readRequest(QTcpSocket *socket)
     emit requestReceived(head.left(head.indexOf("\r\n")));
     behaviour(*socket, head);
 }
+
+} // namespace tools

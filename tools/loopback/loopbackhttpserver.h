@@ -11,6 +11,8 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace tools {
+
 // A scripted HTTP server on 127.0.0.1 for the network tests (no test reaches a real host) and for
 // the demo's draw-chart simulator (tools/drawsim.cpp). Each connection's request is read up to
 // the blank line after its headers and recorded, then the connection's behaviour decides what,
@@ -88,3 +90,5 @@ private:
     QList<QByteArray> m_requests;
     QHash<QTcpSocket *, QByteArray> m_unansweredHeads;
 };
+
+} // namespace tools
