@@ -142,7 +142,8 @@ RecordPoint pointOf(const PlanTally &tally)
     return {tally.judged,
             double(tally.hits) / double(tally.judged),
             double(tally.numbersBet) / (100.0 * double(tally.judged)),
-            tally.profit()};
+            tally.profit(),
+            tally.chanceVariance()};
 }
 
 QString percent(double fraction)
@@ -195,12 +196,19 @@ std::optional<Interval> PlanTally::interval() const
     return wilsonInterval(hits, judged);
 }
 
+double PlanTally::chanceVariance() const
+{
+    // (n/100)(1 - n/100) summed is (100 sum(n) - sum(n^2)) / 10000, exact in whole numbers.
+    return double(100 * numbersBet - numbersBetSquared) / 10000.0;
+}
+
 PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
 {
     const PlanTable &table = planTable();
     PlanRecord record;
     const qsizetype count = draws.size();
     record.draws = count;
+    record.stakes = stakes;
     std::array<PlanRun, 4> runs;
     // Every stride-th judged issue becomes a point of the charts.
     const qint64 stride = std::max<qint64>(1, (qint64(count) + SeriesPointCount - 1) / SeriesPointCount);
@@ -242,6 +250,7 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
 
                     ++tally.judged;
                     tally.numbersBet += mask.count;
+                    tally.numbersBetSquared += mask.count * mask.count;
                     tally.stake += stake;
                     tally.prize += prize;
                     if (hit) {

@@ -93,6 +93,9 @@ struct RecordPoint
     double hitRate = 0;
     double chanceRate = 0;
     qint64 profit = 0;
+    // The variance of the hits under chance over those issues: the sum of p(1 - p), p being the
+    // chance of each judged list.
+    double chanceVariance = 0;
 };
 
 struct PlanTally
@@ -103,7 +106,8 @@ struct PlanTally
 
     qint64 judged = 0;
     qint64 hits = 0;
-    qint64 numbersBet = 0; // the sizes of the judged plans' lists, summed
+    qint64 numbersBet = 0;        // the sizes of the judged plans' lists, summed
+    qint64 numbersBetSquared = 0; // their squares, summed
     qint64 longestLosingRun = 0;
     qint64 currentLosingRun = 0;
     qint64 stake = 0; // 投入
@@ -131,6 +135,8 @@ struct PlanTally
     // judged issues.
     std::optional<double> chanceRate() const;
     std::optional<Interval> interval() const;
+    // The sum of p(1 - p) over the judged issues, p = n/100 for a list of n numbers.
+    double chanceVariance() const;
 };
 
 struct PlanRecord
@@ -140,6 +146,8 @@ struct PlanRecord
     qsizetype draws = 0;
     // Draws that do not directly follow the draw before them.
     qsizetype breaks = 0;
+    // The prices the money was counted with.
+    Stakes stakes;
 };
 
 // Each draw T after the first two is judged against the plans made from the two draws before it

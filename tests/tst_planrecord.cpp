@@ -300,6 +300,9 @@ void TestPlanRecord::staking()
     QCOMPARE(tally.stake, stake);
     QCOMPARE(tally.prize - tally.stake, std::accumulate(money.cbegin(), money.cend(), qint64(0)));
     QCOMPARE(tally.pendingMultiplier, pendingMultiplier);
+    // The window words the money with the prices the record was counted with.
+    QCOMPARE(record.stakes.ticketPrice, ticketPrice);
+    QCOMPARE(record.stakes.pairPrize, pairPrize);
 }
 
 void TestPlanRecord::followsDirectly_data()
@@ -422,6 +425,7 @@ void TestPlanRecord::recordAgreesWithThePlansOnALongHistory()
     std::array<qint64, 4> judged{};
     std::array<qint64, 4> hits{};
     std::array<qint64, 4> bet{};
+    std::array<qint64, 4> betSquared{};
     qsizetype breaks = 0;
     for (qsizetype t = 2; t < draws.size(); ++t) {
         const QStringList previous = draws.at(t - 2).split(u' ');
@@ -446,6 +450,7 @@ void TestPlanRecord::recordAgreesWithThePlansOnALongHistory()
                 derived.plans[plan].pair == plans::Pair::LastTwo ? drawn.at(1).right(2) : drawn.at(1).left(2);
             ++judged[plan];
             bet[plan] += numbers.size();
+            betSquared[plan] += numbers.size() * numbers.size();
             hits[plan] += numbers.contains(pair.toInt()) ? 1 : 0;
         }
     }
@@ -455,6 +460,7 @@ void TestPlanRecord::recordAgreesWithThePlansOnALongHistory()
         QCOMPARE(record.plans[plan].judged, judged[plan]);
         QCOMPARE(record.plans[plan].hits, hits[plan]);
         QCOMPARE(record.plans[plan].numbersBet, bet[plan]);
+        QCOMPARE(record.plans[plan].numbersBetSquared, betSquared[plan]);
         QVERIFY(record.plans[plan].hits > 0 && record.plans[plan].misses() > 0);
     }
 }
@@ -479,6 +485,7 @@ void TestPlanRecord::latestIssuesAndSeriesAreBounded()
         QCOMPARE(last.profit, tally.profit());
         QCOMPARE(last.hitRate, *tally.hitRate());
         QCOMPARE(last.chanceRate, *tally.chanceRate());
+        QCOMPARE(last.chanceVariance, tally.chanceVariance());
         for (qsizetype i = 1; i < tally.series.size(); ++i)
             QVERIFY(tally.series.at(i).judged > tally.series.at(i - 1).judged);
     }
