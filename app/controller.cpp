@@ -5,19 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QStyleFactory>
-#include <QTableView>
-#include <QTimer>
 
 #include "app/recorddraws.h"
-#include "feed/drawfeed.h"
 #include "history/drawexport.h"
 #include "history/drawimport.h"
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
-#include "ui/fieldnames.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
@@ -32,7 +27,6 @@ namespace {
 
 const QString CloseMessage = u"   关   闭  "_s;
 const QString CloseTitle = u"云鹊重庆时时彩二星 V2.0"_s;
-const QString RefreshCaption = u"刷新彩票数据"_s;
 // Shown from the end of the download until the countdown ends.
 const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
 
@@ -85,6 +79,8 @@ QString storeWarningText(history::StoreState state, const QString &path)
 
 } // namespace
 
+const QString Controller::RefreshCaption = u"刷新彩票数据"_s;
+
 Controller::Controller(ui::MainWindow &window,
                        Platform platform,
                        Settings settings,
@@ -103,18 +99,60 @@ Controller::Controller(ui::MainWindow &window,
                                         m_settings.chatSite,
                                         this))
 {
-    connect(m_window.refreshButton(), &QPushButton::clicked, this, &Controller::refreshDrawData);
-    connect(m_window.computeButton(), &QPushButton::clicked, this, &Controller::computePlans);
-    connect(m_window.instructionsButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::showInstructions);
-    connect(m_window.afterSalesButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::onAfterSalesClicked);
-    connect(m_window.buyButton(), &QPushButton::clicked, m_helpActions, &ui::HelpActions::onBuyClicked);
-    connect(m_window.countdownTimer(), &QTimer::timeout, this, &Controller::onCountdownTick);
+    m_countdownTimer.setObjectName(u"时钟1"_s);
+    m_countdownTimer.setInterval(1000);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
+
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
-    connect(&m_window, &ui::MainWindow::closeRequested, this, &Controller::onMainWindowCloseQuery);
-    connect(&m_window, &ui::MainWindow::planRecordRequested, this, &Controller::showPlanRecord);
-    connect(&m_window, &ui::MainWindow::importRequested, this, &Controller::importDraws);
-    connect(&m_window, &ui::MainWindow::exportRequested, this, &Controller::exportDraws);
-    connect(&m_window, &ui::MainWindow::fileDropped, this, &Controller::importDrawFile);
+    connect(&m_window, &ui::MainWindow::refreshClicked, this, [this] {
+        whenIdle([this] {
+            if (m_refreshEnabled)
+                refreshDrawData();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::computeClicked, this, [this] {
+        whenIdle([this] {
+            computePlans();
+        });
+    });
+    // The help actions' pauses hold the player's input as the handlers' own do.
+    const auto helpAction = [this](void (ui::HelpActions::*action)()) {
+        return [this, action] {
+            whenIdle([this, action] {
+                beginSteps();
+                (m_helpActions->*action)();
+            });
+        };
+    };
+    connect(&m_window, &ui::MainWindow::instructionsClicked, this, helpAction(&ui::HelpActions::showInstructions));
+    connect(&m_window, &ui::MainWindow::afterSalesClicked, this, helpAction(&ui::HelpActions::onAfterSalesClicked));
+    connect(&m_window, &ui::MainWindow::buyClicked, this, helpAction(&ui::HelpActions::onBuyClicked));
+    connect(m_helpActions, &ui::HelpActions::finished, this, &Controller::endSteps);
+    connect(&m_window, &ui::MainWindow::closeRequested, this, [this] {
+        whenIdle([this] {
+            onMainWindowCloseQuery();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::planRecordRequested, this, [this](int plan) {
+        whenIdle([this, plan] {
+            showPlanRecord(plan);
+        });
+    });
+    connect(&m_window, &ui::MainWindow::importRequested, this, [this] {
+        whenIdle([this] {
+            importDraws();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::exportRequested, this, [this] {
+        whenIdle([this] {
+            exportDraws();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::fileDropped, this, [this](const QString &path) {
+        whenIdle([this, path] {
+            importDrawFile(path);
+        });
+    });
 }
 
 Controller::~Controller()
@@ -142,9 +180,72 @@ int Controller::countdownTicks() const
     return m_countdownTicks;
 }
 
+QTimer &Controller::countdownTimer()
+{
+    return m_countdownTimer;
+}
+
+bool Controller::isRefreshEnabled() const
+{
+    return m_refreshEnabled;
+}
+
+const QString &Controller::refreshCaption() const
+{
+    return m_refreshCaption;
+}
+
+const plans::Inputs &Controller::referenceDraws() const
+{
+    return m_referenceDraws;
+}
+
+const std::optional<plans::Derivation> &Controller::shownPlans() const
+{
+    return m_shownPlans;
+}
+
+const std::optional<feed::FetchResult> &Controller::lastFetch() const
+{
+    return m_lastFetch;
+}
+
+bool Controller::isBusy() const
+{
+    return m_running > 0;
+}
+
 ui::RecordWindow *Controller::recordWindow() const
 {
     return m_recordWindow.data();
+}
+
+void Controller::beginSteps()
+{
+    ++m_running;
+}
+
+void Controller::endSteps()
+{
+    Q_ASSERT(m_running > 0);
+    if (--m_running > 0 || m_serving)
+        return;
+    // Held input is served in order; input that starts steps of its own holds the rest again
+    // until they have ended.
+    m_serving = true;
+    while (m_running == 0 && !m_held.isEmpty())
+        m_held.takeFirst()();
+    m_serving = false;
+    if (m_running == 0)
+        emit idle();
+}
+
+void Controller::whenIdle(std::function<void()> input)
+{
+    if (m_running > 0)
+        m_held.append(std::move(input));
+    else
+        input();
 }
 
 void Controller::onMainWindowCreated()
@@ -153,10 +254,14 @@ void Controller::onMainWindowCreated()
         return;
     m_created = true;
     switchOnVisualStyle(3);
+    beginSteps();
     warnAboutStore();
     loadHistoryGrid();
-    refreshDrawData();
-    computePlans();
+    refreshThen([this] {
+        computeThen([this] {
+            endSteps();
+        });
+    });
 }
 
 bool Controller::onMainWindowCloseQuery()
@@ -165,10 +270,12 @@ bool Controller::onMainWindowCloseQuery()
         m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question, CloseMessage, CloseTitle);
     if (answer == ui::MessageBoxes::Answer::Cancel)
         return false;
-    // OK ends the program at once, whatever is running; every event loop returns and main()
-    // ends with 0. The close query itself is never answered with yes.
-    QCoreApplication::exit(0);
-    return false;
+    // OK closes the windows, whatever the countdown is doing; with the last one gone the event
+    // loop returns and main() ends with 0.
+    if (m_recordWindow)
+        m_recordWindow->close();
+    m_window.closeForGood();
+    return true;
 }
 
 void Controller::onMainWindowDestroy()
@@ -187,33 +294,66 @@ void Controller::loadHistoryGrid()
 
 void Controller::fetchDraws()
 {
-    // Whatever the download and the append did, the title says the draws are being updated.
-    (void)feed::fetchDraws(m_platform.httpFetcher, m_settings.drawChartHost, databasePath());
-    m_window.setWindowTitle(UpdatingTitle);
+    beginSteps();
+    fetchThen([this] {
+        endSteps();
+    });
+}
+
+void Controller::fetchThen(std::function<void()> then)
+{
+    feed::fetchDraws(m_platform.httpFetcher,
+                     m_settings.drawChartHost,
+                     databasePath(),
+                     this,
+                     [this, then = std::move(then)](const feed::FetchResult &result) {
+                         // Whatever the download and the append did, the title says the draws are
+                         // being updated; what they did is kept, and not shown.
+                         m_lastFetch = result;
+                         m_window.setWindowTitle(UpdatingTitle);
+                         then();
+                     });
 }
 
 void Controller::refreshDrawData()
 {
+    beginSteps();
+    refreshThen([this] {
+        endSteps();
+    });
+}
+
+void Controller::refreshThen(std::function<void()> then)
+{
     // Nothing here checks whether the download or the reload worked: the cycle always ends with
     // the countdown running and the reference draws taken from whatever the grid holds.
-    fetchDraws();
-    loadHistoryGrid();
-    m_window.countdownTimer()->start(1000);
-    m_countdownTicks = 0;
-    m_window.refreshButton()->setEnabled(false);
-    takeReferenceDraws();
+    fetchThen([this, then = std::move(then)] {
+        loadHistoryGrid();
+        m_countdownTimer.start(1000);
+        m_countdownTicks = 0;
+        // The caption stays until the first tick.
+        setRefreshState(false, m_refreshCaption);
+        takeReferenceDraws();
+        then();
+    });
 }
 
 void Controller::takeReferenceDraws()
 {
-    // The grid's rows 1 and 2: the newest draw and the one before, as the grid shows them. With
-    // fewer draws the missing cells read as empty texts. The issue field holds the whole latest
-    // issue number for a moment, then its tail.
+    // The newest draw and the one before, as the grid shows them. With fewer draws the missing
+    // texts are empty.
     using history::DrawList;
-    m_window.setFieldText(ui::WorkField::LatestDraw, m_draws.fieldText(0, DrawList::DigitsField));
-    m_window.setFieldText(ui::WorkField::PreviousDraw, m_draws.fieldText(1, DrawList::DigitsField));
-    m_window.setFieldText(ui::WorkField::IssueTail, m_draws.fieldText(0, DrawList::IssueField));
-    m_window.setFieldText(ui::WorkField::IssueTail, plans::issueTail(m_window.fieldText(ui::WorkField::IssueTail)));
+    m_referenceDraws = {m_draws.fieldText(0, DrawList::DigitsField),
+                        m_draws.fieldText(1, DrawList::DigitsField),
+                        m_draws.fieldText(0, DrawList::IssueField)};
+    m_window.showReferenceDraws(m_referenceDraws);
+}
+
+void Controller::setRefreshState(bool enabled, const QString &caption)
+{
+    m_refreshEnabled = enabled;
+    m_refreshCaption = caption;
+    m_window.setRefreshState(enabled, caption);
 }
 
 void Controller::warnAboutStore()
@@ -226,67 +366,53 @@ void Controller::warnAboutStore()
 void Controller::onCountdownTick()
 {
     ++m_countdownTicks;
-    QPushButton *refresh = m_window.refreshButton();
-    refresh->setText(plans::decimalText(CountdownTicks - m_countdownTicks));
+    setRefreshState(m_refreshEnabled, plans::decimalText(CountdownTicks - m_countdownTicks));
     if (m_countdownTicks == CountdownTicks) {
-        m_window.countdownTimer()->stop();
-        refresh->setEnabled(true);
-        refresh->setText(RefreshCaption);
+        m_countdownTimer.stop();
+        setRefreshState(true, RefreshCaption);
         m_window.setWindowTitle(ui::MainWindow::idleTitle());
     }
 }
 
 void Controller::computePlans()
 {
-    m_platform.waiter.wait(PlanWaitMilliseconds);
-    const plans::Derivation derived = plans::derive(m_window.fieldText(ui::WorkField::LatestDraw),
-                                                    m_window.fieldText(ui::WorkField::PreviousDraw),
-                                                    m_window.fieldText(ui::WorkField::IssueTail));
+    beginSteps();
+    computeThen([this] {
+        endSteps();
+    });
+}
 
-    // Every field is written in its turn, so that what the window shows while the note is open
-    // stays as it has always been: the fifth-digit fields and the last three plan boxes change
-    // only after the user has closed it.
-    const auto write = [this](QStringView field, const QString &text) {
-        m_window.setFieldText(field, text);
-    };
-    write(ui::WorkField::PreviousLastTwo, derived.previousLastTwo);
-    write(ui::WorkField::LatestLastTwo, derived.latestLastTwo);
-    write(ui::WorkField::PreviousFirstTwo, derived.previousFirstTwo);
-    write(ui::WorkField::LatestFirstTwo, derived.latestFirstTwo);
-    write(ui::WorkField::PreviousFirst, derived.previousFirst);
-    write(ui::WorkField::LatestFirst, derived.latestFirst);
-    write(ui::WorkField::FirstDifference, derived.firstDifference);
-    write(ui::WorkField::PreviousFourth, derived.previousFourth);
-    write(ui::WorkField::LatestFourth, derived.latestFourth);
-    write(ui::WorkField::FourthDifference, derived.fourthDifference);
-    write(ui::WorkField::NextIssue, derived.nextIssue);
-    write(ui::WorkField::PreviousSecond, derived.previousSecond);
-    write(ui::WorkField::LatestSecond, derived.latestSecond);
-    write(ui::WorkField::SecondDifference, derived.secondDifference);
+void Controller::computeThen(std::function<void()> then)
+{
+    // The reference draws are read once the pause is over.
+    m_platform.waiter.wait(PlanWaitMilliseconds, this, [this, then = std::move(then)] {
+        const plans::Derivation derived = plans::derive(m_referenceDraws);
 
-    // The boxes are named in the order of the plans. A box whose selector is not one digit keeps
-    // what it shows, and then there is no note.
-    const auto writePlan = [&](std::size_t plan) {
-        const std::optional<QString> &text = derived.plans[plan].text;
-        if (text)
-            write(ui::PlanBox::All[plan], *text);
-        return text.has_value();
-    };
-    constexpr std::size_t Announced = plans::Derivation::AnnouncedPlan;
-    if (writePlan(Announced))
-        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Note, PlansUpdatedNote);
+        // The values are shown in their turn, so that what the window shows while the note is
+        // open stays as it has always been: the fifth-digit values and the last three plans
+        // change only after the user has closed it.
+        m_window.showDerivedFields(derived);
+        // A box whose selector is not one digit keeps what it shows, and then there is no note.
+        const auto showPlan = [&](std::size_t plan) {
+            const std::optional<QString> &text = derived.plans[plan].text;
+            if (text)
+                m_window.showPlan(int(plan), *text);
+            return text.has_value();
+        };
+        constexpr std::size_t Announced = plans::Derivation::AnnouncedPlan;
+        if (showPlan(Announced))
+            m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Note, PlansUpdatedNote);
 
-    write(ui::WorkField::PreviousFifth, derived.previousFifth);
-    write(ui::WorkField::LatestFifth, derived.latestFifth);
-    write(ui::WorkField::FifthDifference, derived.fifthDifference);
-
-    for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
-        if (plan != Announced)
-            writePlan(plan);
-    }
-    m_shownPlans = derived;
-    if (m_recordWindow)
-        m_recordWindow->setPendingPlans(derived);
+        m_window.showFifthDigitFields(derived);
+        for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
+            if (plan != Announced)
+                showPlan(plan);
+        }
+        m_shownPlans = derived;
+        if (m_recordWindow)
+            m_recordWindow->setPendingPlans(derived);
+        then();
+    });
 }
 
 void Controller::showPlanRecord(int plan)

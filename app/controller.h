@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/settings.h"
+#include "feed/drawfeed.h"
 #include "history/drawlist.h"
 #include "plans/plancalculator.h"
 
@@ -40,8 +44,11 @@ struct Platform
 
 // The main window's event handlers: start-up, the close question, the refresh cycle with its
 // countdown, the history grid, the import and export of draw files and the plan computation.
-// Handlers are public slots so that a test can call them directly; each runs to its end before
-// the next event is served.
+// Handlers are public slots so that a test can call them directly. A handler that waits (for the
+// download, for a pause) goes on from the event loop once the wait is over; until its last step
+// has run, whatever the player does in the main window (a click, the close button, a menu item, a
+// dropped file) is held and then served in the order it came, so that no handler ever starts
+// inside another. A held click on the refresh button finds it as the steps left it.
 class Controller final : public QObject
 {
     Q_OBJECT
@@ -49,6 +56,8 @@ class Controller final : public QObject
 
 public:
     static constexpr int CountdownTicks = 10;
+    // The refresh button's caption while it is idle.
+    static const QString RefreshCaption;
 
     // storeDirectory holds the draw store kerudat.mdb: beside the program, or the user's own.
     // settingsFile is the suanhaotong.ini the settings came from; an export never writes over it.
@@ -66,6 +75,18 @@ public:
     const history::DrawList &draws() const;
     QString databasePath() const;
     int countdownTicks() const;
+    // The one-second timer of the countdown on the refresh button.
+    QTimer &countdownTimer();
+    bool isRefreshEnabled() const;
+    const QString &refreshCaption() const;
+    // The two newest draws of the last refresh or import, which the plan computation reads.
+    const plans::Inputs &referenceDraws() const;
+    // What the plan boxes show since the last computation; nothing before the first.
+    const std::optional<plans::Derivation> &shownPlans() const;
+    // What the last download and append did; nothing before the first.
+    const std::optional<feed::FetchResult> &lastFetch() const;
+    // Whether a handler's steps are still running (a download, a pause).
+    bool isBusy() const;
     // The plan record window while it is open; nullptr otherwise.
     ui::RecordWindow *recordWindow() const;
 
@@ -90,11 +111,24 @@ public slots:
     // draws, as after a download. The countdown and the window title are left alone.
     void importDrawFile(const QString &path);
 
+signals:
+    // A handler's last step has run and the input held meanwhile has been served.
+    void idle();
+
 private:
     void updatePlanRecord();
     void takeReferenceDraws();
     // Tells the player, once, where the store cannot keep draws, and what to do about it.
     void warnAboutStore();
+    void setRefreshState(bool enabled, const QString &caption);
+    // The steps of the handlers, each calling then once it has ended.
+    void fetchThen(std::function<void()> then);
+    void refreshThen(std::function<void()> then);
+    void computeThen(std::function<void()> then);
+    void beginSteps();
+    void endSteps();
+    // Runs input now, or once the running steps have ended.
+    void whenIdle(std::function<void()> input);
 
     ui::MainWindow &m_window;
     Platform m_platform;
@@ -102,11 +136,19 @@ private:
     const QString m_storeDirectory;
     const QString m_settingsFile;
     history::DrawList m_draws;
-    // What the plan boxes show since the last computation; nothing before the first.
+    plans::Inputs m_referenceDraws;
     std::optional<plans::Derivation> m_shownPlans;
+    std::optional<feed::FetchResult> m_lastFetch;
     ui::HelpActions *m_helpActions;
+    QTimer m_countdownTimer;
     int m_countdownTicks = 0;
+    bool m_refreshEnabled = true;
+    QString m_refreshCaption = RefreshCaption;
     bool m_created = false;
+    // Handlers whose steps are under way.
+    int m_running = 0;
+    bool m_serving = false;
+    QList<std::function<void()>> m_held;
     QPointer<ui::RecordWindow> m_recordWindow;
 };
 

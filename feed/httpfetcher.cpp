@@ -1,13 +1,10 @@
 #include "feed/httpfetcher.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -37,65 +34,131 @@ bool isCutShort(const QNetworkReply &reply, const QByteArray &body)
     return body.size() != declared.toLongLong();
 }
 
-struct Response
+// An answer with an error status (4xx, 5xx) comes as one of the reply's content or server errors.
+bool isStatusError(QNetworkReply::NetworkError error)
 {
-    int status = 0;
-    QByteArray body;
-    QUrl location;
-};
-
-// One request without following redirects. Gives nothing on a network error, an error status,
-// a body over the limit or when the deadline passes first.
-std::optional<Response>
-fetchOnce(QNetworkAccessManager &manager, const QUrl &url, const QDeadlineTimer &deadline, qint64 maxBodyBytes)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, u"suanhaotong/1.0"_s);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    // The manager owns the reply and deletes it when the download is over.
-    QNetworkReply *reply = manager.get(request);
-    QByteArray body;
-    bool gaveUp = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-
-    const auto giveUp = [&] {
-        gaveUp = true;
-        reply->abort();
-    };
-    QObject::connect(&timer, &QTimer::timeout, &loop, giveUp);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (declared.isValid() && declared.toLongLong() > maxBodyBytes)
-            giveUp();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > maxBodyBytes)
-            giveUp();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    if (!deadline.isForever())
-        timer.start(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-
-    if (!gaveUp && reply->error() == QNetworkReply::NoError)
-        body += reply->readAll();
-    Response response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      body,
-                      reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl()};
-    const bool failed =
-        gaveUp || reply->error() != QNetworkReply::NoError || body.size() > maxBodyBytes || isCutShort(*reply, body);
-    reply->deleteLater();
-    if (failed)
-        return std::nullopt;
-    return response;
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::UnknownServerError
+               && error != QNetworkReply::ProtocolFailure);
 }
+
+// One download with its redirects, each hop asked without the manager following it, so that
+// each hop's scheme is checked before it is asked and every hop shares the one deadline.
+class QtDownload final : public DownloadRequest
+{
+public:
+    QtDownload(const FetchLimits &limits, QObject *parent)
+        : DownloadRequest(parent)
+        , m_limits(limits)
+    {
+        m_manager.setProxy(QNetworkProxy::NoProxy);
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            giveUp(DownloadError::TimedOut);
+        });
+    }
+
+    void start(const QUrl &url)
+    {
+        // The access manager would also read file:, qrc: and data: URLs; the feed only ever asks
+        // a web site.
+        if (!url.isValid() || !isHttpScheme(url.scheme())) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    finish({DownloadError::UnsupportedUrl, 0, {}});
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (m_limits.timeoutMs >= 0)
+            m_deadline.start(m_limits.timeoutMs);
+        ask(url);
+    }
+
+private:
+    void ask(const QUrl &url)
+    {
+        m_url = url;
+        m_body.clear();
+        m_gaveUp = DownloadError::None;
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader, u"suanhaotong/1.0"_s);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        m_reply = m_manager.get(request);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid() && declared.toLongLong() > m_limits.maxBodyBytes)
+                giveUp(DownloadError::TooLarge);
+        });
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            m_body += m_reply->readAll();
+            if (m_body.size() > m_limits.maxBodyBytes)
+                giveUp(DownloadError::TooLarge);
+        });
+        // Queued, so that the answer is always taken from the event loop.
+        connect(m_reply, &QNetworkReply::finished, this, &QtDownload::answered, Qt::QueuedConnection);
+    }
+
+    void giveUp(DownloadError why)
+    {
+        if (!m_reply || m_reply->isFinished() || m_gaveUp != DownloadError::None)
+            return;
+        m_gaveUp = why;
+        m_reply->abort();
+    }
+
+    void answered()
+    {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_gaveUp != DownloadError::None)
+            return finish({m_gaveUp, status, {}});
+        if (reply->error() != QNetworkReply::NoError) {
+            const DownloadError why = isStatusError(reply->error()) && status != 0    ? DownloadError::ErrorStatus
+                                      : reply->error() == QNetworkReply::TimeoutError ? DownloadError::TimedOut
+                                                                                      : DownloadError::ConnectionFailed;
+            return finish({why, status, {}});
+        }
+        m_body += reply->readAll();
+        if (m_body.size() > m_limits.maxBodyBytes)
+            return finish({DownloadError::TooLarge, status, {}});
+        if (isCutShort(*reply, m_body))
+            return finish({DownloadError::CutShort, status, {}});
+        if (status >= 200 && status <= 299)
+            return finish({DownloadError::None, status, std::move(m_body)});
+        if (!isRedirect(status))
+            return finish({DownloadError::ErrorStatus, status, {}});
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (location.isEmpty())
+            return finish({DownloadError::BadRedirect, status, {}});
+        if (m_redirects >= m_limits.maxRedirects)
+            return finish({DownloadError::TooManyRedirects, status, {}});
+        const QUrl next = m_url.resolved(location);
+        if (!next.isValid() || !isHttpScheme(next.scheme()))
+            return finish({DownloadError::BadRedirect, status, {}});
+        ++m_redirects;
+        ask(next);
+    }
+
+    void finish(const DownloadResult &result)
+    {
+        m_deadline.stop();
+        emit finished(result);
+        deleteLater();
+    }
+
+    const FetchLimits m_limits;
+    QNetworkAccessManager m_manager;
+    QTimer m_deadline;
+    QUrl m_url;
+    QNetworkReply *m_reply = nullptr;
+    QByteArray m_body;
+    DownloadError m_gaveUp = DownloadError::None;
+    int m_redirects = 0;
+};
 
 } // namespace
 
@@ -103,32 +166,13 @@ QtHttpFetcher::QtHttpFetcher(FetchLimits limits)
     : m_limits(limits)
 {}
 
-std::optional<QByteArray> QtHttpFetcher::get(const QUrl &url)
+QtHttpFetcher::~QtHttpFetcher() = default;
+
+DownloadRequest *QtHttpFetcher::get(const QUrl &url)
 {
-    // The access manager would also read file:, qrc: and data: URLs; the feed only ever asks a web site.
-    if (!url.isValid() || !isHttpScheme(url.scheme()))
-        return std::nullopt;
-
-    // One manager per download: no connection, cookie or cache outlives the call.
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    const QDeadlineTimer deadline(m_limits.timeoutMs);
-
-    // Redirects are followed here rather than by the manager, so that each hop's scheme is checked
-    // before it is asked and every hop shares the one deadline.
-    QUrl current = url;
-    for (int redirects = 0;; ++redirects) {
-        std::optional<Response> response = fetchOnce(manager, current, deadline, m_limits.maxBodyBytes);
-        if (!response)
-            return std::nullopt;
-        if (response->status >= 200 && response->status <= 299)
-            return std::move(response->body);
-        if (!isRedirect(response->status) || response->location.isEmpty() || redirects >= m_limits.maxRedirects)
-            return std::nullopt;
-        current = current.resolved(response->location);
-        if (!current.isValid() || !isHttpScheme(current.scheme()))
-            return std::nullopt;
-    }
+    auto *download = new QtDownload(m_limits, &m_requests);
+    download->start(url);
+    return download;
 }
 
 } // namespace feed

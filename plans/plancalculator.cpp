@@ -75,4 +75,14 @@ Derivation derive(const QString &latestDraw, const QString &previousDraw, const 
     return d;
 }
 
+QString Inputs::issueTail() const
+{
+    return plans::issueTail(latestIssue);
+}
+
+Derivation derive(const Inputs &inputs)
+{
+    return derive(inputs.latestDraw, inputs.previousDraw, inputs.issueTail());
+}
+
 } // namespace plans

@@ -91,4 +91,20 @@ struct Derivation
 // that is not a number counts as 0, a short text yields what it has.
 Derivation derive(const QString &latestDraw, const QString &previousDraw, const QString &issueTail);
 
+// The reference draws the plans are computed from: the newest stored draw and the one before it,
+// as texts, empty where there is no such draw.
+struct Inputs
+{
+    QString latestDraw;
+    QString previousDraw;
+    // The newest draw's whole issue number; the computation takes its last three characters.
+    QString latestIssue;
+
+    QString issueTail() const;
+
+    friend bool operator==(const Inputs &, const Inputs &) = default;
+};
+
+Derivation derive(const Inputs &inputs);
+
 } // namespace plans

@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     int blank = 0;
     for (int round = 0; round < rounds; ++round) {
         fetcher.pages[pageUrl] = drawChartPage(drawSeries(firstIssue + round, pageRows));
-        (void)feed::fetchDraws(fetcher, u"draws.test"_s, path);
+        (void)support::fetchDrawsNow(fetcher, u"draws.test"_s, path);
         grid.load(path);
         if (grid.columnCount() != 3) {
             ++blank;

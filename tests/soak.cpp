@@ -1,12 +1,13 @@
-// Endurance run of the real controller and window (offscreen) against a loopback draw-chart
-// server: each cycle is one refresh, the ten countdown ticks and one plan computation, and the
-// cycles take turns between a good page, an empty answer, a time-out and a refused connection.
-// Checks after every cycle what the user would see, at the end that the table holds exactly the
-// draws served, and that the resident size grows by less than 2 MiB from cycle 100 to the last.
+// Endurance run of the real controller and window (offscreen, on the tests' window fixture)
+// against a loopback draw-chart server: each cycle is one refresh, the ten countdown ticks and one plan computation,
+// and the cycles take turns between a good page, an empty answer, a time-out and a refused connection. Checks after
+// every cycle what the user would see, at the end that the table holds exactly the draws served, and that the resident
+// size grows by less than 2 MiB from cycle 100 to the last.
 //   soak [CYCLES]      (default 1000; at least 101 for the memory figure)
 // Prints the figures; exits 1 on the first failed check.
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include <QApplication>
@@ -14,15 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include "app/controller.h"
 #include "feed/httpfetcher.h"
 #include "tests/support/drawstorefile.h"
-#include "tests/support/fakes.h"
+#include "tests/support/windowfixture.h"
 #include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 #include "ui/historymodel.h"
@@ -30,22 +29,16 @@
 
 using namespace Qt::StringLiterals;
 using app::Controller;
-using app::Platform;
-using app::Settings;
 using feed::FetchLimits;
 using feed::HttpFetcher;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
-using support::createDrawStoreFile;
-using support::FakeMessageBoxes;
-using support::FakeUrlOpener;
-using support::FakeWaiter;
 using support::integrityCheck;
 using support::readDrawStoreFile;
-using ui::HistoryModel;
-using ui::MainWindow;
 using tools::drawChartPage;
 using tools::LoopbackHttpServer;
+using ui::HistoryModel;
+using ui::MainWindow;
 
 namespace {
 
@@ -81,7 +74,7 @@ enum class Answer
 class CycleFetcher final : public HttpFetcher
 {
 public:
-    std::optional<QByteArray> get(const QUrl &url) override
+    feed::DownloadRequest *get(const QUrl &url) override
     {
         return (hasty ? m_hasty : m_shipped).get(url);
     }
@@ -134,37 +127,36 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: soak [CYCLES]\n");
         return 2;
     }
-    MainWindow::installFontSubstitutions();
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"kerudat.mdb"_s);
+    support::WindowFixture program;
+    const QString path = program.storePath();
     QMap<qint32, DrawRecord> served; // by 期号
     int newest = 3;
     for (int n = 1; n <= newest; ++n)
         served.insert(drawNumber(n).issue, drawNumber(n));
-    if (!dir.isValid() || !createDrawStoreFile(path, served.values()))
+    if (!program.isValid() || !program.storeDraws(served.values()))
         return fail(0, u"cannot make the draw database"_s);
 
     LoopbackHttpServer server;
     newest += NewDrawsPerPage;
     server.setBehaviour(LoopbackHttpServer::status(200, pageUpTo(newest)));
-    FakeMessageBoxes messageBoxes;
-    FakeWaiter waiter;
-    FakeUrlOpener urlOpener;
-    CycleFetcher fetcher;
-    support::FakeFileChooser fileChooser;
-    support::FakeProgress progress;
-    MainWindow window(u"123456"_s, u"vendor@example.com"_s);
-    Controller controller(window,
-                          Platform{messageBoxes, waiter, urlOpener, fetcher, fileChooser, progress},
-                          Settings{server.hostAndPort(), u"123456"_s, u"vendor@example.com"_s, u"qq.com"_s},
-                          dir.path());
+    auto cycleFetcher = std::make_unique<CycleFetcher>();
+    CycleFetcher &fetcher = *cycleFetcher;
+    program.useHttpFetcher(std::move(cycleFetcher));
+    program.settings.drawChartHost = server.hostAndPort();
+    program.build();
+    support::FakeMessageBoxes &messageBoxes = program.messageBoxes;
+    support::FakeWaiter &waiter = program.waiter;
+    MainWindow &window = program.window();
+    Controller &controller = program.controller();
 
     // Start-up: the created handler refreshes and computes once the window has been painted.
     controller.start();
     const QDeadlineTimer startUp(60000);
     while (messageBoxes.calls.isEmpty() && !startUp.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!program.settle())
+        return fail(0, u"the start-up did not end"_s);
     for (int n = newest - NewDrawsPerPage + 1; n <= newest; ++n)
         served.insert(drawNumber(n).issue, drawNumber(n));
     if (messageBoxes.calls.size() != 1)
@@ -180,16 +172,18 @@ int main(int argc, char *argv[])
         const DrawRecord previous = *std::prev(served.cend(), 2);
         if (grid.cellText(1, 1) != QString::number(latest.issue))
             return u"newest row is %1"_s.arg(grid.cellText(1, 1));
-        if (window.fieldText(u"编辑框1"_s) != latest.digits || window.fieldText(u"编辑框2"_s) != previous.digits)
+        const plans::Inputs &draws = controller.referenceDraws();
+        if (draws.latestDraw != latest.digits || draws.previousDraw != previous.digits)
             return u"reference draws not taken from the two newest rows"_s;
-        QPushButton *refresh = window.refreshButton();
-        if (!refresh->isEnabled() || refresh->text() != RefreshCaption
-            || window.windowTitle() != MainWindow::idleTitle() || window.countdownTimer()->isActive())
+        if (!controller.isRefreshEnabled() || controller.refreshCaption() != RefreshCaption
+            || window.windowTitle() != MainWindow::idleTitle() || controller.countdownTimer().isActive())
             return u"the countdown did not put button and title back"_s;
         if (messageBoxes.calls.size() != 1 || messageBoxes.calls.constFirst().text != SuccessNote)
             return u"the plan computation did not show its note once"_s;
-        if (window.fieldText(u"编辑框8"_s).isEmpty() || window.fieldText(u"编辑框24"_s).isEmpty())
+        if (window.planText(0).isEmpty() || window.planText(3).isEmpty())
             return u"a plan box is empty"_s;
+        if (!controller.lastFetch())
+            return u"the download's outcome was not kept"_s;
         return {};
     };
     if (const QString error = checkCycle(); !error.isEmpty())
@@ -224,6 +218,14 @@ int main(int argc, char *argv[])
         }
 
         controller.refreshDrawData();
+        if (!program.settle(60000))
+            return fail(cycle, u"the refresh did not end"_s);
+        const feed::FetchResult &outcome = *controller.lastFetch();
+        const bool answered = answer == Answer::GoodPage || (answer == Answer::EmptyAnswer && cycle % 8 == 2);
+        if (outcome.downloaded != answered
+            || (answer == Answer::TimeOut && outcome.downloadError != feed::DownloadError::TimedOut)
+            || (answer == Answer::Refused && outcome.downloadError != feed::DownloadError::ConnectionFailed))
+            return fail(cycle, u"the download's outcome does not match the server's answer"_s);
         for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
             controller.onCountdownTick();
         controller.computePlans();

@@ -1,10 +1,10 @@
+#include <limits>
 #include <optional>
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -29,7 +29,9 @@
 #include "ui/mainwindow.h"
 
 using namespace Qt::StringLiterals;
+using feed::DownloadError;
 using feed::FetchLimits;
+using feed::FetchResult;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
 using plans::choosePlan;
@@ -40,60 +42,65 @@ using support::cutCells;
 using support::FakeMessageBoxes;
 using support::integrityCheck;
 using support::readDrawStoreFile;
+using tools::drawChartPage;
+using tools::LoopbackHttpServer;
 using ui::HistoryModel;
 using ui::MainWindow;
 using ui::MessageBoxes;
-using tools::drawChartPage;
-using tools::LoopbackHttpServer;
+using Failure = feed::FetchResult::Failure;
 
 namespace {
 
 const QString IdleTitle = u"云鹊重庆时时彩二星 V2.0  算号通"_s;
 const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
+const QString RefreshCaption = u"刷新彩票数据"_s;
+const QString Note = u"  更新成功"_s;
+const QString CloseMessage = u"   关   闭  "_s;
 const QString Host = u"draws.test"_s;
 const QUrl PageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
 
-// Serves one page for the draw chart's URL and lets a test look at the window while the
-// download would be running.
-const QStringList PlanBoxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
-const QStringList InputFields = {u"编辑框1"_s, u"编辑框2"_s, u"编辑框11"_s};
-// The seventeen fields the compute handler derives, in the order it writes them.
-const QStringList DerivedFields = {
-    u"编辑框3"_s,
-    u"编辑框4"_s,
-    u"编辑框15"_s,
-    u"编辑框16"_s,
-    u"编辑框17"_s,
-    u"编辑框18"_s,
-    u"编辑框19"_s,
-    u"编辑框5"_s,
-    u"编辑框6"_s,
-    u"编辑框7"_s,
-    u"编辑框12"_s,
-    u"编辑框21"_s,
-    u"编辑框22"_s,
-    u"编辑框20"_s,
-    u"编辑框9"_s,
-    u"编辑框10"_s,
-    u"编辑框13"_s,
-};
+// The history grid, the window's only table.
+QTableView *gridOf(MainWindow &window)
+{
+    return window.findChild<QTableView *>();
+}
 
-// Every change of a work field or plan box of the window, in order, as "write <name>", read from
-// the controls' own change signals. A field written with the text it already holds shows no
-// change, so a test fills the fields with other texts first.
-class FieldWriteLog final : public QObject
+// What the four plan boxes show.
+QStringList planTexts(const MainWindow &window)
+{
+    QStringList texts;
+    for (int plan = 0; plan < 4; ++plan)
+        texts.append(window.planText(plan));
+    return texts;
+}
+
+// The texts of a derivation's plans, an empty text where a plan has none.
+QStringList planTexts(const plans::Derivation &derived)
+{
+    QStringList texts;
+    for (const plans::Plan &plan : derived.plans)
+        texts.append(plan.text.value_or(QString()));
+    return texts;
+}
+
+// Every change of the window's hidden work fields and of its plan boxes, in order: "field" for a
+// work field, "plan <index>" for a box. A field written with the text it already holds shows no
+// change, so a test fills the window with other texts first.
+class WindowWriteLog final : public QObject
 {
 public:
-    explicit FieldWriteLog(MainWindow &window)
+    explicit WindowWriteLog(MainWindow &window)
     {
         for (QLineEdit *field : window.findChildren<QLineEdit *>()) {
-            connect(field, &QLineEdit::textChanged, this, [this, field] {
-                entries.append(u"write "_s + field->objectName());
+            connect(field, &QLineEdit::textChanged, this, [this] {
+                entries.append(u"field"_s);
             });
         }
-        for (QPlainTextEdit *box : window.findChildren<QPlainTextEdit *>()) {
-            connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
-                entries.append(u"write "_s + box->objectName());
+        const QList<QPlainTextEdit *> boxes = window.findChildren<QPlainTextEdit *>();
+        for (QPlainTextEdit *box : boxes) {
+            const int plan = int(MainWindow::planBoxNames().indexOf(box->objectName()));
+            connect(box, &QPlainTextEdit::textChanged, this, [this, plan] {
+                entries.append(u"plan %1"_s.arg(plan));
             });
         }
     }
@@ -111,20 +118,24 @@ private slots:
     void init();
     void cleanup();
 
+    void countdownTimerIsTheControllers();
     void refreshCopiesTheTwoNewestDraws();
     void refreshWithFewerThanTwoDraws_data();
     void refreshWithFewerThanTwoDraws();
     void failedDownloadKeepsTheStoredHistory();
+    void fetchOutcomeIsKept_data();
+    void fetchOutcomeIsKept();
     void countdownRunsTenTicks();
     void countdownOnTheRealTimer();
     void createdHandlerRunsItsStepsInOrder();
     void plansFollowTheNewestStoredDraws();
-    void computeWritesEveryFieldInItsTurn();
+    void computeShowsEveryValueInItsTurn();
     void computeReadsTheDrawsAfterThePause();
-    void everyFieldHoldsWhatItsStepMakesOfTheFields_data();
-    void everyFieldHoldsWhatItsStepMakesOfTheFields();
+    void plansAreDerivedFromTheReferenceDraws_data();
+    void plansAreDerivedFromTheReferenceDraws();
     void secondComputeRewritesTheSameTexts();
     void buttonsRunTheirHandlers();
+    void inputDuringADownloadIsServedAfterIt();
     void cancelKeepsEverythingAsItWas();
     void destroyCompactsTheStoreAndLosesNothing();
     void gridShowsEveryStoredNumberWhole();
@@ -132,10 +143,6 @@ private slots:
     void okEndsTheProgramWithZeroWhileCounting();
 
 private:
-    QString field(const QString &name) const;
-    QHash<QString, QString> allFields() const;
-    void setInputs(const QString &latest, const QString &previous, const QString &tail);
-
     std::optional<support::WindowFixture> m_app;
 };
 
@@ -151,26 +158,16 @@ void TestController::cleanup()
     m_app.reset();
 }
 
-QString TestController::field(const QString &name) const
+// The one-second timer keeps its given name, and stands still until the first refresh.
+void TestController::countdownTimerIsTheControllers()
 {
-    return m_app->window().fieldText(name);
-}
-
-QHash<QString, QString> TestController::allFields() const
-{
-    QHash<QString, QString> fields;
-    for (const QStringList &names : {InputFields, DerivedFields, PlanBoxes}) {
-        for (const QString &name : names)
-            fields.insert(name, field(name));
-    }
-    return fields;
-}
-
-void TestController::setInputs(const QString &latest, const QString &previous, const QString &tail)
-{
-    m_app->window().setFieldText(u"编辑框1"_s, latest);
-    m_app->window().setFieldText(u"编辑框2"_s, previous);
-    m_app->window().setFieldText(u"编辑框11"_s, tail);
+    m_app->build();
+    QTimer &timer = m_app->controller().countdownTimer();
+    QCOMPARE(timer.objectName(), u"时钟1"_s);
+    QVERIFY(!timer.isActive());
+    QVERIFY(m_app->controller().isRefreshEnabled());
+    QCOMPARE(m_app->controller().refreshCaption(), RefreshCaption);
+    QVERIFY(m_app->window().findChildren<QTimer *>(u"时钟1"_s).isEmpty());
 }
 
 void TestController::refreshCopiesTheTwoNewestDraws()
@@ -179,6 +176,11 @@ void TestController::refreshCopiesTheTwoNewestDraws()
     m_app->fetcher.page = drawChartPage({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
     m_app->build();
     m_app->controller().refreshDrawData();
+    // The download answers from the event loop: until then nothing of the cycle has happened.
+    QVERIFY(m_app->controller().isBusy());
+    QCOMPARE(m_app->window().windowTitle(), IdleTitle);
+    QVERIFY(!m_app->controller().countdownTimer().isActive());
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->fetcher.requests, QList<QUrl>{PageUrl});
     const QList<DrawRecord> stored = readDrawStoreFile(m_app->storePath());
@@ -187,48 +189,48 @@ void TestController::refreshCopiesTheTwoNewestDraws()
     const HistoryModel &grid = m_app->window().historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(1, 1), u"261213023"_s);
-    QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
-    QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
-    QCOMPARE(field(u"编辑框11"_s), u"023"_s);
+    const plans::Inputs &draws = m_app->controller().referenceDraws();
+    QCOMPARE(draws, (plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s}));
+    QCOMPARE(draws.issueTail(), u"023"_s);
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
-    QVERIFY(m_app->window().countdownTimer()->isActive());
-    QCOMPARE(m_app->window().countdownTimer()->interval(), 1000);
-    QVERIFY(!m_app->window().refreshButton()->isEnabled());
-    QCOMPARE(m_app->window().refreshButton()->text(), u"刷新彩票数据"_s);
+    QVERIFY(m_app->controller().countdownTimer().isActive());
+    QCOMPARE(m_app->controller().countdownTimer().interval(), 1000);
+    QVERIFY(!m_app->controller().isRefreshEnabled());
+    QCOMPARE(m_app->controller().refreshCaption(), RefreshCaption);
     QCOMPARE(m_app->controller().countdownTicks(), 0);
     QVERIFY(m_app->messageBoxes.calls.isEmpty());
     QVERIFY(m_app->waiter.waits.isEmpty());
-    QVERIFY(field(u"编辑框8"_s).isEmpty());
+    QVERIFY(!m_app->controller().shownPlans());
+    QVERIFY(m_app->window().planText(0).isEmpty());
 }
 
 void TestController::refreshWithFewerThanTwoDraws_data()
 {
     QTest::addColumn<bool>("hasFile");
     QTest::addColumn<QList<DrawRecord>>("rows");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<plans::Inputs>("draws");
 
     QTest::newRow("one draw") << true << QList<DrawRecord>{{1, 45, u"12345"_s}}
-                              << QStringList{u"12345"_s, QString(), u"45"_s};
-    QTest::newRow("empty table") << true << QList<DrawRecord>{} << QStringList{QString(), QString(), QString()};
-    QTest::newRow("no database file") << false << QList<DrawRecord>{} << QStringList{QString(), QString(), QString()};
+                              << plans::Inputs{u"12345"_s, QString(), u"45"_s};
+    QTest::newRow("empty table") << true << QList<DrawRecord>{} << plans::Inputs{};
+    QTest::newRow("no database file") << false << QList<DrawRecord>{} << plans::Inputs{};
 }
 
 void TestController::refreshWithFewerThanTwoDraws()
 {
     QFETCH(bool, hasFile);
     QFETCH(QList<DrawRecord>, rows);
-    QFETCH(QStringList, fields);
+    QFETCH(plans::Inputs, draws);
     if (hasFile)
         QVERIFY(m_app->storeDraws(rows));
     else
         QVERIFY(QFile::remove(m_app->storePath()));
     m_app->build();
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
 
-    QCOMPARE(field(u"编辑框1"_s), fields.at(0));
-    QCOMPARE(field(u"编辑框2"_s), fields.at(1));
-    QCOMPARE(field(u"编辑框11"_s), fields.at(2));
-    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QCOMPARE(m_app->controller().referenceDraws(), draws);
+    QVERIFY(m_app->controller().countdownTimer().isActive());
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
     QCOMPARE(QFileInfo::exists(m_app->storePath()), hasFile);
 }
@@ -245,6 +247,7 @@ void TestController::failedDownloadKeepsTheStoredHistory()
             before.append(m_app->window().historyModel().cellText(r, c));
 
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
 
     QStringList after;
     for (int r = 0; r < 3; ++r)
@@ -252,33 +255,73 @@ void TestController::failedDownloadKeepsTheStoredHistory()
             after.append(m_app->window().historyModel().cellText(r, c));
     QCOMPARE(after, before);
     QCOMPARE(readDrawStoreFile(m_app->storePath()), rows);
-    QCOMPARE(field(u"编辑框1"_s), u"22222"_s);
-    QCOMPARE(field(u"编辑框11"_s), u"100"_s);
+    QCOMPARE(m_app->controller().referenceDraws(), (plans::Inputs{u"22222"_s, u"11111"_s, u"100"_s}));
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
+    QCOMPARE(m_app->controller().lastFetch(),
+             (FetchResult{false, 0, true, Failure::Download, DownloadError::ConnectionFailed}));
+}
+
+void TestController::fetchOutcomeIsKept_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<std::optional<QByteArray>>("page");
+    QTest::addColumn<FetchResult>("outcome");
+
+    QTest::newRow("page with rows") << Host
+                                    << std::optional(drawChartPage({{3, 101, u"57924"_s}, {4, 102, u"30861"_s}}))
+                                    << FetchResult{true, 2, true};
+    QTest::newRow("page without rows") << Host << std::optional(drawChartPage({})) << FetchResult{true, 0, true};
+    QTest::newRow("no answer") << Host << std::optional<QByteArray>()
+                               << FetchResult{false, 0, true, Failure::Download, DownloadError::ConnectionFailed};
+    QTest::newRow("no host") << QString() << std::optional(drawChartPage({{3, 101, u"57924"_s}}))
+                             << FetchResult{false, 0, true, Failure::NoHost, DownloadError::None};
+}
+
+// What the download and the append did is kept, and the window shows the same whatever it was.
+void TestController::fetchOutcomeIsKept()
+{
+    QFETCH(QString, host);
+    QFETCH(std::optional<QByteArray>, page);
+    QFETCH(FetchResult, outcome);
+    QVERIFY(m_app->storeDraws({{1, 99, u"11111"_s}}));
+    m_app->settings.drawChartHost = host;
+    m_app->fetcher.page = page;
+    m_app->build();
+    QVERIFY(!m_app->controller().lastFetch());
+
+    m_app->controller().fetchDraws();
+    QVERIFY(m_app->settle());
+
+    QCOMPARE(m_app->controller().lastFetch(), outcome);
+    QCOMPARE(m_app->fetcher.requests.size(), host.isEmpty() ? 0 : 1);
+    QCOMPARE(readDrawStoreFile(m_app->storePath()).size(), 1 + (outcome.downloaded ? outcome.rowsFound : 0));
+    QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
+    QVERIFY(m_app->messageBoxes.calls.isEmpty());
 }
 
 void TestController::countdownRunsTenTicks()
 {
     m_app->build();
-    QPushButton *refresh = m_app->window().refreshButton();
-    QTimer *timer = m_app->window().countdownTimer();
+    app::Controller &controller = m_app->controller();
+    QTimer &timer = controller.countdownTimer();
     for (int cycle = 0; cycle < 2; ++cycle) {
-        m_app->controller().refreshDrawData();
-        QCOMPARE(m_app->controller().countdownTicks(), 0);
-        QCOMPARE(refresh->text(), u"刷新彩票数据"_s);
-        QVERIFY(!refresh->isEnabled());
+        controller.refreshDrawData();
+        QVERIFY(m_app->settle());
+        QCOMPARE(controller.countdownTicks(), 0);
+        QCOMPARE(controller.refreshCaption(), RefreshCaption);
+        QVERIFY(!controller.isRefreshEnabled());
         for (int left = 9; left >= 1; --left) {
-            m_app->controller().onCountdownTick();
-            QCOMPARE(refresh->text(), QString::number(left));
-            QVERIFY(!refresh->isEnabled());
-            QVERIFY(timer->isActive());
+            controller.onCountdownTick();
+            QCOMPARE(controller.refreshCaption(), QString::number(left));
+            QVERIFY(!controller.isRefreshEnabled());
+            QVERIFY(timer.isActive());
             QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
         }
-        m_app->controller().onCountdownTick();
-        QCOMPARE(m_app->controller().countdownTicks(), 10);
-        QVERIFY(!timer->isActive());
-        QVERIFY(refresh->isEnabled());
-        QCOMPARE(refresh->text(), u"刷新彩票数据"_s);
+        controller.onCountdownTick();
+        QCOMPARE(controller.countdownTicks(), 10);
+        QVERIFY(!timer.isActive());
+        QVERIFY(controller.isRefreshEnabled());
+        QCOMPARE(controller.refreshCaption(), RefreshCaption);
         QCOMPARE(m_app->window().windowTitle(), IdleTitle);
     }
 }
@@ -286,17 +329,18 @@ void TestController::countdownRunsTenTicks()
 void TestController::countdownOnTheRealTimer()
 {
     m_app->build();
-    QTimer *timer = m_app->window().countdownTimer();
-    QSignalSpy ticks(timer, &QTimer::timeout);
+    QTimer &timer = m_app->controller().countdownTimer();
+    QSignalSpy ticks(&timer, &QTimer::timeout);
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
     // Accelerated: the same timer and handler, ticking every 5 ms instead of every second.
-    timer->setInterval(5);
+    timer.setInterval(5);
     QTRY_COMPARE_WITH_TIMEOUT(m_app->window().windowTitle(), IdleTitle, 5000);
     QCOMPARE(ticks.size(), 10);
     QTest::qWait(60);
     QCOMPARE(ticks.size(), 10);
-    QVERIFY(m_app->window().refreshButton()->isEnabled());
-    QCOMPARE(m_app->window().refreshButton()->text(), u"刷新彩票数据"_s);
+    QVERIFY(m_app->controller().isRefreshEnabled());
+    QCOMPARE(m_app->controller().refreshCaption(), RefreshCaption);
 }
 
 void TestController::createdHandlerRunsItsStepsInOrder()
@@ -308,12 +352,15 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     m_app->fetcher.onGet = [&] {
         gridAtDownload = m_app->window().historyModel().cellText(1, 2);
     };
-    QStringList fieldsAtNote;
+    QStringList plansAtNote;
+    bool derivationKeptAtNote = true;
     m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
-        fieldsAtNote = {field(u"编辑框7"_s), field(u"编辑框13"_s), field(u"编辑框14"_s)};
+        plansAtNote = planTexts(m_app->window());
+        derivationKeptAtNote = m_app->controller().shownPlans().has_value();
     };
 
     m_app->controller().onMainWindowCreated();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
     // The grid shows the stored history before the download, and the new draw after it.
@@ -323,14 +370,19 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     QCOMPARE(m_app->waiter.waits, QList<int>{1500});
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
-    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, Note);
     QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
-    QCOMPARE(fieldsAtNote, (QStringList{u"4"_s, QString(), QString()}));
-    QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
-    QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
-    QCOMPARE(field(u"编辑框12"_s), u"102"_s);
-    QVERIFY(field(u"编辑框8"_s).startsWith(u"102期：后二单式\r\n后二单式(方案1)"_s));
-    QVERIFY(m_app->window().countdownTimer()->isActive());
+    const plans::Inputs draws{u"57924"_s, u"30861"_s, u"101"_s};
+    QCOMPARE(m_app->controller().referenceDraws(), draws);
+    const plans::Derivation derived = plans::derive(draws);
+    QCOMPARE(m_app->controller().shownPlans(), derived);
+    QCOMPARE(derived.nextIssue, u"102"_s);
+    // While the note is open only the first plan is shown.
+    QCOMPARE(plansAtNote, (QStringList{*derived.plans[0].text, QString(), QString(), QString()}));
+    QVERIFY(!derivationKeptAtNote);
+    QCOMPARE(planTexts(m_app->window()), planTexts(derived));
+    QVERIFY(m_app->window().planText(0).startsWith(u"102期：后二单式\r\n后二单式(方案1)"_s));
+    QVERIFY(m_app->controller().countdownTimer().isActive());
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
 }
 
@@ -339,264 +391,251 @@ void TestController::plansFollowTheNewestStoredDraws()
     QVERIFY(m_app->storeDraws({{8, 120, u"30861"_s}, {9, 121, u"57924"_s}, {1, 5, u"99999"_s}}));
     m_app->build();
     m_app->controller().onMainWindowCreated();
+    QVERIFY(m_app->settle());
 
     auto plan = [](const QString &next, const QString &pair, int number, const QString &difference) {
         return planText(next, pair, number, *choosePlan(difference));
     };
-    QCOMPARE(field(u"编辑框8"_s), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
-    QCOMPARE(field(u"编辑框14"_s), plan(u"122"_s, u"后二"_s, 2, u"3"_s));
-    QCOMPARE(field(u"编辑框23"_s), plan(u"122"_s, u"前二"_s, 1, u"2"_s));
-    QCOMPARE(field(u"编辑框24"_s), plan(u"122"_s, u"前二"_s, 2, u"7"_s));
+    QCOMPARE(planTexts(m_app->window()),
+             (QStringList{plan(u"122"_s, u"后二"_s, 1, u"4"_s),
+                          plan(u"122"_s, u"后二"_s, 2, u"3"_s),
+                          plan(u"122"_s, u"前二"_s, 1, u"2"_s),
+                          plan(u"122"_s, u"前二"_s, 2, u"7"_s)}));
 
     // A refresh alone leaves the plans as they are; the compute button brings them up to date.
     m_app->fetcher.page = drawChartPage({{10, 122, u"00000"_s}});
     for (int tick = 0; tick < 10; ++tick)
         m_app->controller().onCountdownTick();
-    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    emit m_app->window().refreshClicked();
+    QVERIFY(m_app->settle());
     QCOMPARE(m_app->fetcher.requests.size(), 2);
-    QCOMPARE(field(u"编辑框1"_s), u"00000"_s);
-    QCOMPARE(field(u"编辑框8"_s), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
+    QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"00000"_s);
+    QCOMPARE(m_app->window().planText(0), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
 
-    QTest::mouseClick(m_app->window().computeButton(), Qt::LeftButton);
-    QCOMPARE(field(u"编辑框12"_s), u"123"_s);
-    QCOMPARE(field(u"编辑框8"_s), plan(u"123"_s, u"后二"_s, 1, u"2"_s));
-    QCOMPARE(field(u"编辑框14"_s), plan(u"123"_s, u"后二"_s, 2, u"4"_s));
-    QCOMPARE(field(u"编辑框23"_s), plan(u"123"_s, u"前二"_s, 1, u"5"_s));
-    QCOMPARE(field(u"编辑框24"_s), plan(u"123"_s, u"前二"_s, 2, u"7"_s));
+    emit m_app->window().computeClicked();
+    QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"123"_s);
+    QCOMPARE(planTexts(m_app->window()),
+             (QStringList{plan(u"123"_s, u"后二"_s, 1, u"2"_s),
+                          plan(u"123"_s, u"后二"_s, 2, u"4"_s),
+                          plan(u"123"_s, u"前二"_s, 1, u"5"_s),
+                          plan(u"123"_s, u"前二"_s, 2, u"7"_s)}));
     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
 }
 
-// The 22 steps of the compute handler, as the window sees them: every field change in order, and
-// what every field and box holds while the note is open.
-void TestController::computeWritesEveryFieldInItsTurn()
+// The steps of the compute handler as the window sees them: the pause, the fourteen values before
+// the first plan, that plan, the note, the three fifth-digit values, the other three plans. Which
+// value goes into which field is the window's own test.
+void TestController::computeShowsEveryValueInItsTurn()
 {
+    m_app->settings.drawChartHost.clear();
+    QVERIFY(m_app->storeDraws({{2, 261213023, u"57924"_s}, {1, 261213022, u"30861"_s}}));
     m_app->build();
-    setInputs(u"57924"_s, u"30861"_s, u"023"_s);
-    for (const QStringList &names : {DerivedFields, PlanBoxes}) {
-        for (const QString &name : names)
-            m_app->window().setFieldText(name, u"before "_s + name);
-    }
-    const QHash<QString, QString> before = allFields();
-    FieldWriteLog log(m_app->window());
+    m_app->controller().refreshDrawData();
+    for (int plan = 0; plan < 4; ++plan)
+        m_app->window().showPlan(plan, u"before %1"_s.arg(plan));
+    const QStringList before = planTexts(m_app->window());
+    WindowWriteLog log(m_app->window());
     m_app->waiter.onWait = [&](int) {
         log.entries.append(u"wait"_s);
     };
-    QHash<QString, QString> atNote;
+    QStringList plansAtNote;
     m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
         log.entries.append(u"note"_s);
-        atNote = allFields();
+        plansAtNote = planTexts(m_app->window());
     };
 
     m_app->controller().computePlans();
 
     QStringList expectedLog = {u"wait"_s};
-    for (const QString &name : DerivedFields.first(14))
-        expectedLog << u"write "_s + name;
-    expectedLog << u"write 编辑框8"_s << u"note"_s;
-    for (const QString &name : DerivedFields.last(3))
-        expectedLog << u"write "_s + name;
-    for (const QString &box : PlanBoxes.last(3))
-        expectedLog << u"write "_s + box;
+    for (int i = 0; i < 14; ++i)
+        expectedLog << u"field"_s;
+    expectedLog << u"plan 0"_s << u"note"_s << u"field"_s << u"field"_s << u"field"_s << u"plan 1"_s << u"plan 2"_s
+                << u"plan 3"_s;
     QCOMPARE(log.entries, expectedLog);
 
-    const QStringList derived = {u"61"_s,
-                                 u"24"_s,
-                                 u"30"_s,
-                                 u"57"_s,
-                                 u"3"_s,
-                                 u"5"_s,
-                                 u"2"_s,
-                                 u"6"_s,
-                                 u"2"_s,
-                                 u"4"_s,
-                                 u"24"_s,
-                                 u"0"_s,
-                                 u"7"_s,
-                                 u"7"_s,
-                                 u"1"_s,
-                                 u"4"_s,
-                                 u"3"_s};
-    for (int i = 0; i < DerivedFields.size(); ++i)
-        QCOMPARE(field(DerivedFields.at(i)), derived.at(i));
-    const QString staking = u"\r\n请按倍数投资:2倍 6倍 15倍"_s;
-    QCOMPARE(field(u"编辑框8"_s),
-             u"24期：后二单式\r\n后二单式(方案1)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::A) + staking);
-    QCOMPARE(field(u"编辑框14"_s),
-             u"24期：后二单式\r\n后二单式(方案2)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::C) + staking);
-    QCOMPARE(field(u"编辑框23"_s),
-             u"24期：前二单式\r\n前二单式(方案1)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::B) + staking);
-    QCOMPARE(field(u"编辑框24"_s),
-             u"24期：前二单式\r\n前二单式(方案2)\r\n\r\n"_s + plans::numberSetText(plans::NumberSet::A) + staking);
-    for (const QString &input : InputFields)
-        QCOMPARE(field(input), before.value(input));
-
+    const plans::Derivation derived = plans::derive(plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s});
+    QCOMPARE(m_app->controller().shownPlans(), derived);
+    QCOMPARE(planTexts(m_app->window()), planTexts(derived));
+    QCOMPARE(plansAtNote, (QStringList{*derived.plans[0].text, before.at(1), before.at(2), before.at(3)}));
     QCOMPARE(m_app->waiter.waits, QList<int>{1500});
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Note);
-    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, Note);
     QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
-
-    // While the note is open: the first fourteen fields and the 后二 plan-1 box are written; the
-    // fifth-digit fields and the other three boxes still hold what they held before the run.
-    const QStringList untilNoteClosed = {
-        u"编辑框9"_s, u"编辑框10"_s, u"编辑框13"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
-    const QHash<QString, QString> after = allFields();
-    for (auto it = atNote.cbegin(); it != atNote.cend(); ++it) {
-        const QString &expected = untilNoteClosed.contains(it.key()) ? before.value(it.key()) : after.value(it.key());
-        QVERIFY2(it.value() == expected, qPrintable(it.key() + u": "_s + it.value()));
-    }
-    QCOMPARE(atNote.size(), 24);
 }
 
-// Nothing is read before the pause ends: draws that change during it are the ones computed.
+// Nothing is read before the pause ends: draws taken during it are the ones computed.
 void TestController::computeReadsTheDrawsAfterThePause()
 {
+    m_app->settings.drawChartHost.clear();
+    QVERIFY(m_app->storeDraws({{1, 140101500, u"11111"_s}, {2, 140101501, u"11111"_s}}));
     m_app->build();
-    setInputs(u"11111"_s, u"11111"_s, u"500"_s);
+    m_app->controller().refreshDrawData();
     m_app->waiter.onWait = [&](int) {
-        setInputs(u"57924"_s, u"30861"_s, u"023"_s);
+        QVERIFY(history::appendDraws(m_app->storePath(), {{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}));
+        m_app->controller().refreshDrawData();
     };
 
     m_app->controller().computePlans();
 
-    QCOMPARE(field(u"编辑框12"_s), u"24"_s);
-    QCOMPARE(field(u"编辑框7"_s), u"4"_s);
-    QCOMPARE(field(u"编辑框13"_s), u"3"_s);
-    QCOMPARE(field(u"编辑框8"_s), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"24"_s);
+    QCOMPARE(m_app->controller().shownPlans()->fourthDifference, u"4"_s);
+    QCOMPARE(m_app->controller().shownPlans()->fifthDifference, u"3"_s);
+    QCOMPARE(m_app->window().planText(0), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
 }
 
-void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields_data()
+void TestController::plansAreDerivedFromTheReferenceDraws_data()
 {
     QTest::addColumn<QString>("latest");
     QTest::addColumn<QString>("previous");
-    QTest::addColumn<QString>("tail");
+    QTest::addColumn<qint32>("issue");
 
-    QTest::newRow("draws") << u"57924"_s << u"30861"_s << u"023"_s;
-    QTest::newRow("empty") << QString() << QString() << QString();
-    QTest::newRow("one character") << u"7"_s << u"2"_s << u"9"_s;
-    QTest::newRow("three characters") << u"123"_s << u"000"_s << u"009"_s;
-    QTest::newRow("seven characters") << u"1234567"_s << u"7654321"_s << u"12345"_s;
-    QTest::newRow("letters and signs") << u"ab-.9"_s << u"+1x 2"_s << u"-100"_s;
-    QTest::newRow("chinese") << u"开奖号码五"_s << u"期号"_s << u"序号"_s;
-    QTest::newRow("fractions") << u"1.5"_s << u"2.25"_s << u"1.9"_s;
-    QTest::newRow("surrogate pairs") << u"😀😀1"_s << u"1😀😀"_s << u"😀"_s;
-    QTest::newRow("huge tail") << u"99999"_s << u"00000"_s << u"99999999999999999999"_s;
+    QTest::newRow("draws") << u"57924"_s << u"30861"_s << 261213023;
+    QTest::newRow("empty") << QString() << QString() << 0;
+    QTest::newRow("one character") << u"7"_s << u"2"_s << 9;
+    QTest::newRow("three characters") << u"123"_s << u"000"_s << 9;
+    QTest::newRow("seven characters") << u"1234567"_s << u"7654321"_s << 12345;
+    QTest::newRow("letters and signs") << u"ab-.9"_s << u"+1x 2"_s << -100;
+    QTest::newRow("chinese") << u"开奖号码五"_s << u"期号"_s << 999;
+    QTest::newRow("fractions") << u"1.5"_s << u"2.25"_s << 19;
+    QTest::newRow("full-width digits") << u"５７９２４"_s << u"３０８６１"_s << 2;
+    QTest::newRow("surrogate pairs") << u"😀😀1"_s << u"1😀😀"_s << 3;
+    QTest::newRow("largest issue") << u"99999"_s << u"00000"_s << std::numeric_limits<qint32>::max();
 }
 
-// Whatever the inputs, each derived field holds what its step makes of the fields it reads, as
-// the window holds them, and each box the plan its selector field and the issue field give.
-void TestController::everyFieldHoldsWhatItsStepMakesOfTheFields()
+// Whatever the stored draws hold, the plans are what the plan calculator derives from the two
+// newest of them, and each box shows its plan.
+void TestController::plansAreDerivedFromTheReferenceDraws()
 {
     QFETCH(QString, latest);
     QFETCH(QString, previous);
-    QFETCH(QString, tail);
+    QFETCH(qint32, issue);
+    m_app->settings.drawChartHost.clear();
+    QVERIFY(m_app->storeDraws({{2, issue, latest}, {1, 1, previous}}));
     m_app->build();
-    setInputs(latest, previous, tail);
+    m_app->controller().refreshDrawData();
 
     m_app->controller().computePlans();
 
-    using plans::firstChars;
-    using plans::lastChars;
-    const auto f = [this](const char16_t *name) {
-        return field(QString::fromUtf16(name));
-    };
-    QCOMPARE(f(u"编辑框3"), lastChars(f(u"编辑框2"), 2));
-    QCOMPARE(f(u"编辑框4"), lastChars(f(u"编辑框1"), 2));
-    QCOMPARE(f(u"编辑框15"), firstChars(f(u"编辑框2"), 2));
-    QCOMPARE(f(u"编辑框16"), firstChars(f(u"编辑框1"), 2));
-    QCOMPARE(f(u"编辑框17"), firstChars(f(u"编辑框15"), 1));
-    QCOMPARE(f(u"编辑框18"), firstChars(f(u"编辑框16"), 1));
-    QCOMPARE(f(u"编辑框19"), plans::digitDifference(f(u"编辑框17"), f(u"编辑框18")));
-    QCOMPARE(f(u"编辑框5"), firstChars(f(u"编辑框3"), 1));
-    QCOMPARE(f(u"编辑框6"), firstChars(f(u"编辑框4"), 1));
-    QCOMPARE(f(u"编辑框7"), plans::digitDifference(f(u"编辑框5"), f(u"编辑框6")));
-    QCOMPARE(f(u"编辑框12"), plans::nextIssueNumber(f(u"编辑框11")));
-    QCOMPARE(f(u"编辑框21"), lastChars(f(u"编辑框15"), 1));
-    QCOMPARE(f(u"编辑框22"), lastChars(f(u"编辑框16"), 1));
-    QCOMPARE(f(u"编辑框20"), plans::digitDifference(f(u"编辑框21"), f(u"编辑框22")));
-    QCOMPARE(f(u"编辑框9"), lastChars(f(u"编辑框3"), 1));
-    QCOMPARE(f(u"编辑框10"), lastChars(f(u"编辑框4"), 1));
-    QCOMPARE(f(u"编辑框13"), plans::digitDifference(f(u"编辑框9"), f(u"编辑框10")));
-
-    const struct
-    {
-        const char16_t *box;
-        const char16_t *selector;
-        const char16_t *pair;
-        int number;
-    } plansOfBoxes[] = {
-        {u"编辑框8", u"编辑框7", u"后二", 1},
-        {u"编辑框14", u"编辑框13", u"后二", 2},
-        {u"编辑框23", u"编辑框19", u"前二", 1},
-        {u"编辑框24", u"编辑框20", u"前二", 2},
-    };
-    for (const auto &plan : plansOfBoxes) {
-        const std::optional<plans::PlanChoice> choice = choosePlan(f(plan.selector));
-        QVERIFY(choice);
-        QCOMPARE(f(plan.box), planText(f(u"编辑框12"), QString::fromUtf16(plan.pair), plan.number, *choice));
-    }
+    const plans::Inputs draws{latest, previous, QString::number(issue)};
+    QCOMPARE(m_app->controller().referenceDraws(), draws);
+    const plans::Derivation derived = plans::derive(draws);
+    QCOMPARE(m_app->controller().shownPlans(), derived);
+    for (const plans::Plan &plan : derived.plans)
+        QVERIFY(plan.text);
+    QCOMPARE(planTexts(m_app->window()), planTexts(derived));
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
 }
 
-// A second run without a refresh writes the same texts again; its note sees the first run's boxes.
+// A second run without a refresh shows the same texts again; its note sees the first run's boxes.
 void TestController::secondComputeRewritesTheSameTexts()
 {
+    m_app->settings.drawChartHost.clear();
+    QVERIFY(m_app->storeDraws({{2, 23, u"57924"_s}, {1, 22, u"30861"_s}}));
     m_app->build();
-    setInputs(u"57924"_s, u"30861"_s, u"023"_s);
+    m_app->controller().refreshDrawData();
     m_app->controller().computePlans();
-    const QHash<QString, QString> afterFirstRun = allFields();
-    QHash<QString, QString> atSecondNote;
+    const QStringList afterFirstRun = planTexts(m_app->window());
+    const std::optional<plans::Derivation> firstPlans = m_app->controller().shownPlans();
+    QStringList atSecondNote;
     m_app->messageBoxes.onShow = [&](const FakeMessageBoxes::Call &) {
-        atSecondNote = allFields();
+        atSecondNote = planTexts(m_app->window());
     };
 
     m_app->controller().computePlans();
 
-    QCOMPARE(allFields(), afterFirstRun);
+    QCOMPARE(planTexts(m_app->window()), afterFirstRun);
+    QCOMPARE(m_app->controller().shownPlans(), firstPlans);
     QCOMPARE(atSecondNote, afterFirstRun);
     QCOMPARE(m_app->waiter.waits, QList<int>({1500, 1500}));
     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
-    QCOMPARE(m_app->messageBoxes.calls.last().text, u"  更新成功"_s);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, Note);
 }
 
 void TestController::buttonsRunTheirHandlers()
 {
+    // Not shown: the created handler stays out of it.
     m_app->build();
-    QVERIFY(m_app->show());
+    MainWindow &window = m_app->window();
 
-    QTest::mouseClick(m_app->window().instructionsButton(), Qt::LeftButton);
+    emit window.instructionsClicked();
     QCOMPARE(m_app->waiter.waits, QList<int>{500});
-    QCOMPARE(field(u"编辑框23"_s), ui::instructionsText(u"123456"_s));
+    QCOMPARE(window.planText(2), ui::instructionsText(u"123456"_s));
 
-    QTest::mouseClick(m_app->window().afterSalesButton(), Qt::LeftButton);
+    emit window.afterSalesClicked();
     QCOMPARE(m_app->waiter.waits, (QList<int>{500, 1500}));
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().text, u"连接数据失败..."_s);
 
-    QTest::mouseClick(m_app->window().buyButton(), Qt::LeftButton);
+    emit window.buyClicked();
     QCOMPARE(m_app->urlOpener.links, QStringList{u"tencent://message/?uin=123456&Site=qq.com&Menu=yes"_s});
+    QVERIFY(!m_app->controller().isBusy());
 
     // While the countdown runs the refresh button is disabled, so a click starts nothing.
-    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    emit window.refreshClicked();
     QCOMPARE(m_app->fetcher.requests.size(), 1);
-    QTest::mouseClick(m_app->window().refreshButton(), Qt::LeftButton);
+    QVERIFY(m_app->settle());
+    QVERIFY(!m_app->controller().isRefreshEnabled());
+    emit window.refreshClicked();
+    QVERIFY(m_app->settle());
     QCOMPARE(m_app->fetcher.requests.size(), 1);
 
-    QTest::mouseClick(m_app->window().computeButton(), Qt::LeftButton);
+    emit window.computeClicked();
     QCOMPARE(m_app->waiter.waits.last(), 1500);
-    QCOMPARE(m_app->messageBoxes.calls.last().text, u"  更新成功"_s);
-    QCOMPARE(field(u"编辑框12"_s), u"1"_s);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, Note);
+    QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"1"_s);
+}
+
+// Input that arrives while a download runs waits for the handler's last step, then is served in
+// the order it came: here the start-up's download, then a compute click, the close button
+// (answered with Cancel) and a click on the refresh button, which by then is disabled.
+void TestController::inputDuringADownloadIsServedAfterIt()
+{
+    QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
+    m_app->fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
+    m_app->fetcher.holding = true;
+    m_app->messageBoxes.answers = {MessageBoxes::Answer::Ok, MessageBoxes::Answer::Ok, MessageBoxes::Answer::Cancel};
+    m_app->build();
+    QVERIFY(m_app->show());
+    m_app->controller().onMainWindowCreated();
+    QCOMPARE(m_app->fetcher.heldRequests(), 1);
+
+    emit m_app->window().computeClicked();
+    QVERIFY(!m_app->window().close());
+    emit m_app->window().refreshClicked();
+    emit m_app->window().instructionsClicked();
+    QVERIFY(m_app->controller().isBusy());
+    QVERIFY(m_app->waiter.waits.isEmpty());
+    QVERIFY(m_app->messageBoxes.calls.isEmpty());
+    QCOMPARE(m_app->window().windowTitle(), IdleTitle);
+
+    QSignalSpy idle(&m_app->controller(), &app::Controller::idle);
+    m_app->fetcher.release();
+    QVERIFY(m_app->settle());
+
+    QCOMPARE(idle.size(), 1);
+    QStringList texts;
+    for (const FakeMessageBoxes::Call &call : std::as_const(m_app->messageBoxes.calls))
+        texts.append(call.text);
+    QCOMPARE(texts, (QStringList{Note, Note, CloseMessage}));
+    QCOMPARE(m_app->waiter.waits, (QList<int>{1500, 1500, 500}));
+    QCOMPARE(m_app->fetcher.requests.size(), 1);
+    QVERIFY(m_app->window().isVisible());
+    QCOMPARE(m_app->window().planText(0), ui::instructionsText(u"123456"_s));
+    QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"57924"_s);
 }
 
 void TestController::cancelKeepsEverythingAsItWas()
 {
     QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
     m_app->controller().onCountdownTick();
     const qsizetype notesBefore = m_app->messageBoxes.calls.size();
-    const QString plan = field(u"编辑框8"_s);
+    const QStringList plansBefore = planTexts(m_app->window());
     const QString title = m_app->window().windowTitle();
-    QVERIFY(!plan.isEmpty());
+    QVERIFY(!plansBefore.first().isEmpty());
 
     m_app->messageBoxes.answers = {
         MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Cancel};
@@ -606,16 +645,16 @@ void TestController::cancelKeepsEverythingAsItWas()
         QCOMPARE(m_app->messageBoxes.calls.size(), notesBefore + attempt);
         const FakeMessageBoxes::Call &question = m_app->messageBoxes.calls.last();
         QCOMPARE(question.kind, MessageBoxes::Kind::Question);
-        QCOMPARE(question.text, u"   关   闭  "_s);
+        QCOMPARE(question.text, CloseMessage);
         QCOMPARE(question.title, u"云鹊重庆时时彩二星 V2.0"_s);
     }
-    QCOMPARE(field(u"编辑框8"_s), plan);
+    QCOMPARE(planTexts(m_app->window()), plansBefore);
     QCOMPARE(m_app->window().windowTitle(), title);
     QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"30861"_s);
-    QVERIFY(m_app->window().countdownTimer()->isActive());
-    QCOMPARE(m_app->window().refreshButton()->text(), u"9"_s);
+    QVERIFY(m_app->controller().countdownTimer().isActive());
+    QCOMPARE(m_app->controller().refreshCaption(), u"9"_s);
     m_app->controller().onCountdownTick();
-    QCOMPARE(m_app->window().refreshButton()->text(), u"8"_s);
+    QCOMPARE(m_app->controller().refreshCaption(), u"8"_s);
 }
 
 void TestController::destroyCompactsTheStoreAndLosesNothing()
@@ -632,6 +671,33 @@ void TestController::destroyCompactsTheStoreAndLosesNothing()
     QVERIFY(QFile::remove(m_app->storePath()));
     m_app->controller().onMainWindowDestroy();
     QVERIFY(!QFileInfo::exists(m_app->storePath()));
+}
+
+// Nine-digit issues and serials of up to seven digits, negative ones too, show whole in the grid
+// after the start-up load and the style it switches on; a later load with longer serials widens
+// 序号, and the columns keep filling the grid beside its vertical scroll bar.
+void TestController::gridShowsEveryStoredNumberWhole()
+{
+    QList<DrawRecord> rows;
+    for (int serial = 1; serial <= 40; ++serial)
+        rows.append({serial, 261213000 + serial, u"30861"_s});
+    QVERIFY(m_app->storeDraws(rows));
+    QVERIFY(m_app->start());
+    QCoreApplication::processEvents();
+    QTableView *grid = gridOf(m_app->window());
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+    const int serialWidth = grid->columnWidth(0);
+
+    QVERIFY(createDrawStoreFile(
+        m_app->storePath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
+    m_app->controller().loadHistoryGrid();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
+    QVERIFY(grid->columnWidth(0) > serialWidth);
+    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
+    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
 }
 
 void TestController::startUpAgainstALoopbackServer()
@@ -651,57 +717,33 @@ void TestController::startUpAgainstALoopbackServer()
 
     m_app->controller().start();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->messageBoxes.calls.size(), 1, 10000);
+    QVERIFY(m_app->settle());
 
     QVERIFY(windowShownAtDownload);
     QCOMPARE(server.requestLines(), QList<QByteArray>{"GET /ssc/3jbzs.php HTTP/1.1"_ba});
     const QList<DrawRecord> stored = readDrawStoreFile(m_app->storePath());
     QCOMPARE(stored,
              (QList<DrawRecord>{{3, 261213023, u"57924"_s}, {2, 261213022, u"30861"_s}, {1, 261213021, u"11111"_s}}));
+    QCOMPARE(m_app->controller().lastFetch(), (FetchResult{true, 3, true}));
     const HistoryModel &grid = m_app->window().historyModel();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.cellText(0, 2), u"开奖号码"_s);
     QCOMPARE(grid.cellText(1, 0), u"3"_s);
     QCOMPARE(grid.cellText(3, 2), u"11111"_s);
-    QCOMPARE(m_app->window().grid()->rowHeight(0), 30);
-    QCOMPARE(field(u"编辑框1"_s), u"57924"_s);
-    QCOMPARE(field(u"编辑框2"_s), u"30861"_s);
-    QCOMPARE(field(u"编辑框11"_s), u"023"_s);
-    QCOMPARE(field(u"编辑框12"_s), u"24"_s);
+    QCOMPARE(gridOf(m_app->window())->rowHeight(0), 30);
+    const plans::Inputs draws{u"57924"_s, u"30861"_s, u"261213023"_s};
+    QCOMPARE(m_app->controller().referenceDraws(), draws);
+    QCOMPARE(m_app->controller().shownPlans(), plans::derive(draws));
+    QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"24"_s);
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
-    QVERIFY(m_app->window().countdownTimer()->isActive());
-    QVERIFY(!m_app->window().refreshButton()->isEnabled());
-    QCOMPARE(field(u"编辑框8"_s), planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)));
-    QCOMPARE(field(u"编辑框14"_s), planText(u"24"_s, u"后二"_s, 2, *choosePlan(u"3"_s)));
-    QCOMPARE(field(u"编辑框23"_s), planText(u"24"_s, u"前二"_s, 1, *choosePlan(u"2"_s)));
-    QCOMPARE(field(u"编辑框24"_s), planText(u"24"_s, u"前二"_s, 2, *choosePlan(u"7"_s)));
-    QCOMPARE(m_app->messageBoxes.calls.first().text, u"  更新成功"_s);
-}
-
-// Nine-digit issues and serials of up to seven digits, negative ones too, show whole in the grid
-// after the start-up load and the style it switches on; a later load with longer serials widens
-// 序号, and the columns keep filling the grid beside its vertical scroll bar.
-void TestController::gridShowsEveryStoredNumberWhole()
-{
-    QList<DrawRecord> rows;
-    for (int serial = 1; serial <= 40; ++serial)
-        rows.append({serial, 261213000 + serial, u"30861"_s});
-    QVERIFY(m_app->storeDraws(rows));
-    QVERIFY(m_app->start());
-    QCoreApplication::processEvents();
-    QTableView *grid = m_app->window().grid();
-    QVERIFY(grid->verticalScrollBar()->isVisible());
-    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
-    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
-    const int serialWidth = grid->columnWidth(0);
-
-    QVERIFY(createDrawStoreFile(
-        m_app->storePath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
-    m_app->controller().loadHistoryGrid();
-    QCoreApplication::processEvents();
-    QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
-    QVERIFY(grid->columnWidth(0) > serialWidth);
-    QCOMPARE(cutCells(*grid).join(u"\n"_s), QString());
-    QCOMPARE(columnsWidth(*grid), grid->viewport()->width());
+    QVERIFY(m_app->controller().countdownTimer().isActive());
+    QVERIFY(!m_app->controller().isRefreshEnabled());
+    QCOMPARE(planTexts(m_app->window()),
+             (QStringList{planText(u"24"_s, u"后二"_s, 1, *choosePlan(u"4"_s)),
+                          planText(u"24"_s, u"后二"_s, 2, *choosePlan(u"3"_s)),
+                          planText(u"24"_s, u"前二"_s, 1, *choosePlan(u"2"_s)),
+                          planText(u"24"_s, u"前二"_s, 2, *choosePlan(u"7"_s))}));
+    QCOMPARE(m_app->messageBoxes.calls.first().text, Note);
 }
 
 // Last: after the program has been told to end, no later event loop would run.
@@ -710,13 +752,16 @@ void TestController::okEndsTheProgramWithZeroWhileCounting()
     m_app->build();
     m_app->window().show();
     m_app->controller().refreshDrawData();
-    QVERIFY(m_app->window().countdownTimer()->isActive());
+    QVERIFY(m_app->settle());
+    QVERIFY(m_app->controller().countdownTimer().isActive());
     QTimer::singleShot(50, &m_app->window(), [this] {
         m_app->window().close();
     });
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Question);
-    QCOMPARE(m_app->messageBoxes.calls.last().text, u"   关   闭  "_s);
+    QCOMPARE(m_app->messageBoxes.calls.last().text, CloseMessage);
+    // The window went through its own close: it is closed, not merely left behind.
+    QVERIFY(!m_app->window().isVisible());
 }
 
 QTEST_MAIN(TestController)

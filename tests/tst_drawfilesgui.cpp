@@ -173,6 +173,7 @@ private:
     // Sentinel texts in the reference fields, so that a test sees whether anything wrote them.
     void markReferenceFields();
     QStringList referenceFields() const;
+    QStringList m_referenceBefore;
 
     // The program on its store, with no draw-chart host: draws come only from files here.
     std::optional<support::WindowFixture> m_app;
@@ -192,7 +193,7 @@ void TestDrawFilesGui::init()
     QTRY_COMPARE(m_app->waiter.waits.size(), 1);
     for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
         m_app->controller().onCountdownTick();
-    QVERIFY(!m_app->window().countdownTimer()->isActive());
+    QVERIFY(!m_app->controller().countdownTimer().isActive());
     m_app->messageBoxes = {};
     m_app->waiter = {};
 }
@@ -213,18 +214,19 @@ QString TestDrawFilesGui::tempPath(const QString &name) const
     return m_files->filePath(name);
 }
 
+// The reference draws the start-up took from the stored draws, before a step that must keep them.
 void TestDrawFilesGui::markReferenceFields()
 {
-    m_app->window().setFieldText(u"编辑框1"_s, u"latest"_s);
-    m_app->window().setFieldText(u"编辑框2"_s, u"previous"_s);
-    m_app->window().setFieldText(u"编辑框11"_s, u"tail"_s);
+    m_referenceBefore = referenceFields();
+    QCOMPARE(m_referenceBefore, (QStringList{u"33333"_s, u"22222"_s, u"118"_s}));
 }
 
+// The reference draws as the plan computation takes them: the latest and previous draw and the
+// issue tail.
 QStringList TestDrawFilesGui::referenceFields() const
 {
-    return {m_app->window().fieldText(u"编辑框1"_s),
-            m_app->window().fieldText(u"编辑框2"_s),
-            m_app->window().fieldText(u"编辑框11"_s)};
+    const plans::Inputs &draws = m_app->controller().referenceDraws();
+    return {draws.latestDraw, draws.previousDraw, draws.issueTail()};
 }
 
 void TestDrawFilesGui::gridMenuOffersDrawFiles_data()
@@ -261,7 +263,7 @@ void TestDrawFilesGui::gridMenuOffersDrawFiles()
     QVERIFY(m_app->messageBoxes.calls.isEmpty());
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(gridRows(m_app->window()), gridBefore);
-    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+    QCOMPARE(referenceFields(), m_referenceBefore);
     QCOMPARE(QDir(m_app->storeDirectory()).entryList(QDir::Files), QStringList{u"kerudat.mdb"_s});
 }
 
@@ -311,8 +313,8 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
     QCOMPARE(gridRows(m_app->window()), asGridRows(ImportedDraws));
     QCOMPARE(referenceFields(), (QStringList{u"57924"_s, u"12345"_s, u"120"_s}));
     // Nothing of the refresh cycle's countdown.
-    QVERIFY(!m_app->window().countdownTimer()->isActive());
-    QVERIFY(m_app->window().refreshButton()->isEnabled());
+    QVERIFY(!m_app->controller().countdownTimer().isActive());
+    QVERIFY(m_app->controller().isRefreshEnabled());
     QCOMPARE(m_app->window().windowTitle(), titleBefore);
     QCOMPARE(titleBefore, MainWindow::idleTitle());
     QVERIFY(m_app->fetcher.requests.isEmpty());
@@ -325,9 +327,9 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
     const plans::Derivation expected = plans::derive(u"57924"_s, u"12345"_s, u"120"_s);
     for (std::size_t plan = 0; plan < expected.plans.size(); ++plan) {
         QVERIFY(expected.plans[plan].text);
-        QCOMPARE(m_app->window().fieldText(ui::PlanBox::All[plan]), *expected.plans[plan].text);
+        QCOMPARE(m_app->window().planText(int(plan)), *expected.plans[plan].text);
     }
-    QVERIFY(m_app->window().fieldText(ui::PlanBox::All[0]).contains(u"121"_s));
+    QVERIFY(m_app->window().planText(0).contains(u"121"_s));
 }
 
 void TestDrawFilesGui::badImportChangesNothing_data()
@@ -375,7 +377,7 @@ void TestDrawFilesGui::badImportChangesNothing()
     QVERIFY(QFile::exists(dbPath()));
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(gridRows(m_app->window()), gridBefore);
-    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+    QCOMPARE(referenceFields(), m_referenceBefore);
 }
 
 void TestDrawFilesGui::cancelledImportLeavesTheStore_data()
@@ -435,7 +437,7 @@ void TestDrawFilesGui::cancelledImportLeavesTheStore()
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(readDrawStoreFile(dbPath()), newestFirst(StoredDraws));
     QCOMPARE(gridRows(m_app->window()), gridBefore);
-    QCOMPARE(referenceFields(), (QStringList{u"latest"_s, u"previous"_s, u"tail"_s}));
+    QCOMPARE(referenceFields(), m_referenceBefore);
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
     QCOMPARE(m_app->messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);

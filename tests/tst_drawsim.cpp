@@ -7,6 +7,7 @@
 #include "feed/drawparser.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
+#include "tests/support/fakehttpfetcher.h"
 #include "tools/drawsimulator.h"
 #include "tools/loopback/loopbackhttpserver.h"
 
@@ -174,12 +175,18 @@ void TestDrawSim::servedOverHttp()
     simulator.serve(server);
     QtHttpFetcher fetcher;
 
-    const std::optional<QByteArray> page = fetcher.get(QUrl(u"http://"_s + server.hostAndPort() + u"/ssc/3jbzs.php"_s));
+    const std::optional<feed::DownloadResult> page =
+        support::downloadNow(fetcher, QUrl(u"http://"_s + server.hostAndPort() + u"/ssc/3jbzs.php"_s));
     QVERIFY(page);
-    QCOMPARE(*page, simulator.page());
-    QCOMPARE(feed::parseDraws(*page), asRecords(simulator.draws()));
+    QVERIFY(page->isOk());
+    QCOMPARE(page->body, simulator.page());
+    QCOMPARE(feed::parseDraws(page->body), asRecords(simulator.draws()));
 
-    QVERIFY(!fetcher.get(QUrl(u"http://"_s + server.hostAndPort() + u"/other.php"_s)));
+    const std::optional<feed::DownloadResult> other =
+        support::downloadNow(fetcher, QUrl(u"http://"_s + server.hostAndPort() + u"/other.php"_s));
+    QVERIFY(other);
+    QCOMPARE(other->error, feed::DownloadError::ErrorStatus);
+    QCOMPARE(other->status, 404);
 }
 
 QTEST_GUILESS_MAIN(TestDrawSim)

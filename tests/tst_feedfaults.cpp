@@ -14,6 +14,7 @@
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/fakehttpfetcher.h"
 #include "tools/drawchartpage.h"
 #include "tools/loopback/loopbackhttpserver.h"
 
@@ -23,6 +24,8 @@ using feed::QtHttpFetcher;
 using history::DrawRecord;
 using support::createDrawStoreFile;
 using support::drawSeries;
+using support::fetchDrawsNow;
+using Failure = feed::FetchResult::Failure;
 using support::integrityCheck;
 using support::newestFirst;
 using support::readDrawStoreFile;
@@ -110,6 +113,8 @@ void TestFeedFaults::hostileServer_data()
     QTest::addColumn<Behaviours>("behaviours");
     QTest::addColumn<FetchLimits>("limits");
     QTest::addColumn<QList<DrawRecord>>("appended");
+    // Whether a page came at all, with rows or without.
+    QTest::addColumn<bool>("downloaded");
 
     using Server = LoopbackHttpServer;
     const FetchLimits shipped;
@@ -118,25 +123,27 @@ void TestFeedFaults::hostileServer_data()
     const QByteArray baitResponse = okHead(bait.size()) + bait;
 
     QTest::newRow("one byte a second from the first byte")
-        << Behaviours{Server::trickle(baitResponse, 0, 1000)} << shortWait << QList<DrawRecord>{};
+        << Behaviours{Server::trickle(baitResponse, 0, 1000)} << shortWait << QList<DrawRecord>{} << false;
     // Everything but the last bytes at once: the shipped ten-second limit must still end it.
     QTest::newRow("one byte a second at the end of the body")
-        << Behaviours{Server::trickle(baitResponse, baitResponse.size() - 30, 1000)} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::trickle(baitResponse, baitResponse.size() - 30, 1000)} << shipped << QList<DrawRecord>{}
+        << false;
     QTest::newRow("reset in the headers")
-        << Behaviours{Server::resetAfter(okHead(bait.size()).first(40))} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::resetAfter(okHead(bait.size()).first(40))} << shipped << QList<DrawRecord>{} << false;
     QTest::newRow("reset after the headers")
-        << Behaviours{Server::resetAfter(okHead(bait.size()))} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::resetAfter(okHead(bait.size()))} << shipped << QList<DrawRecord>{} << false;
     // The part sent holds complete rows.
     QTest::newRow("reset in the body") << Behaviours{Server::resetAfter(okHead(bait.size())
                                                                         + bait.first(bait.size() * 2 / 3))}
-                                       << shipped << QList<DrawRecord>{};
-    QTest::newRow("301 and 302 in a loop") << Behaviours{pingPongRedirects()} << shipped << QList<DrawRecord>{};
+                                       << shipped << QList<DrawRecord>{} << false;
+    QTest::newRow("301 and 302 in a loop")
+        << Behaviours{pingPongRedirects()} << shipped << QList<DrawRecord>{} << false;
     QTest::newRow("redirect to a data URL with rows")
         << Behaviours{Server::redirect(302, "data:text/html," + bait.toPercentEncoding())} << shipped
-        << QList<DrawRecord>{};
+        << QList<DrawRecord>{} << false;
     // An allowed scheme the server cannot speak: the handshake never completes.
     QTest::newRow("redirect to https on a plain server")
-        << Behaviours{redirectToHttps(), Server::silent()} << shortWait << QList<DrawRecord>{};
+        << Behaviours{redirectToHttps(), Server::silent()} << shortWait << QList<DrawRecord>{} << false;
 
     // 20 MiB of rows, over the 16 MiB limit, announced and unannounced.
     const QByteArray oneRow = drawChartPage(drawSeries(800100000, 1));
@@ -144,26 +151,26 @@ void TestFeedFaults::hostileServer_data()
         drawChartPage(drawSeries(800100000, 20 * 1024 * 1024 / (oneRow.size() - drawChartPage({}).size()) + 1));
     QVERIFY(huge.size() > 20 * 1024 * 1024 && huge.size() < 21 * 1024 * 1024);
     QTest::newRow("20 MiB body with its length")
-        << Behaviours{Server::respond(okHead(huge.size()) + huge)} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::respond(okHead(huge.size()) + huge)} << shipped << QList<DrawRecord>{} << false;
     QTest::newRow("20 MiB body without a length")
-        << Behaviours{Server::respond(okHead(-1) + huge)} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::respond(okHead(-1) + huge)} << shipped << QList<DrawRecord>{} << false;
 
     // Pages that are fetched but hold no row.
     QByteArray noise(256 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(20240601);
     generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
-    QTest::newRow("random bytes") << Behaviours{Server::status(200, noise)} << shipped << QList<DrawRecord>{};
+    QTest::newRow("random bytes") << Behaviours{Server::status(200, noise)} << shipped << QList<DrawRecord>{} << true;
     const QByteArray gbkPage =
         gbkBytes(u"<html><head><meta charset=\"gbk\"><title>重庆时时彩开奖走势</title></head><body><table>"
                  u"<tr><td class=\"q\">1</td><td class=\"q\">20240101</td><td class=\"h\">开奖号码：12345</td></tr>"
                  u"<tr><td>2</td> <td>20240102</td> <td>维护中，请稍后再试</td></tr></table></body></html>"_s);
     QTest::newRow("GBK page without rows")
-        << Behaviours{Server::status(200, gbkPage)} << shipped << QList<DrawRecord>{};
+        << Behaviours{Server::status(200, gbkPage)} << shipped << QList<DrawRecord>{} << true;
     // Allowed: under 16 MiB, every row is taken.
     const QList<DrawRecord> many = drawSeries(700000000, 100000);
     const QByteArray manyPage = drawChartPage(many);
     QVERIFY(manyPage.size() < shipped.maxBodyBytes);
-    QTest::newRow("100,000 rows") << Behaviours{Server::status(200, manyPage)} << shipped << many;
+    QTest::newRow("100,000 rows") << Behaviours{Server::status(200, manyPage)} << shipped << many << true;
 }
 
 // The stored draws survive, only an accepted page adds rows, and the next
@@ -173,6 +180,7 @@ void TestFeedFaults::hostileServer()
     QFETCH(Behaviours, behaviours);
     QFETCH(FetchLimits, limits);
     QFETCH(QList<DrawRecord>, appended);
+    QFETCH(bool, downloaded);
 
     QtHttpFetcher fetcher(limits);
     {
@@ -181,10 +189,12 @@ void TestFeedFaults::hostileServer()
         for (const auto &behaviour : behaviours)
             server.queueBehaviour(behaviour);
         server.setBehaviour(behaviours.constLast());
-        const feed::FetchResult result = feed::fetchDraws(fetcher, server.hostAndPort(), m_path);
+        const std::optional<feed::FetchResult> result = fetchDrawsNow(fetcher, server.hostAndPort(), m_path);
+        QVERIFY(result);
         QVERIFY(!server.requestLines().isEmpty());
-        QCOMPARE(result.rowsFound, appended.size());
-        QVERIFY(result.allStored);
+        QCOMPARE(result->downloaded, downloaded);
+        QCOMPARE(result->rowsFound, appended.size());
+        QVERIFY(result->allStored);
     }
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + appended));
@@ -192,7 +202,7 @@ void TestFeedFaults::hostileServer()
     const QList<DrawRecord> next = drawSeries(20240051, 3);
     LoopbackHttpServer sound;
     sound.setBehaviour(LoopbackHttpServer::status(200, drawChartPage(next)));
-    QCOMPARE(feed::fetchDraws(fetcher, sound.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
+    QCOMPARE(fetchDrawsNow(fetcher, sound.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + appended + next));
 }
 
@@ -205,12 +215,13 @@ void TestFeedFaults::refusedThenBack()
     QtHttpFetcher fetcher;
 
     server.stopListening();
-    QCOMPARE(feed::fetchDraws(fetcher, server.hostAndPort(), m_path), (feed::FetchResult{false, 0, true}));
+    QCOMPARE(fetchDrawsNow(fetcher, server.hostAndPort(), m_path),
+             (feed::FetchResult{false, 0, true, Failure::Download, feed::DownloadError::ConnectionFailed}));
     QVERIFY(server.requestLines().isEmpty());
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored));
 
     QVERIFY(server.resumeListening());
-    QCOMPARE(feed::fetchDraws(fetcher, server.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
+    QCOMPARE(fetchDrawsNow(fetcher, server.hostAndPort(), m_path), (feed::FetchResult{true, 3, true}));
     QCOMPARE(server.requestLines().size(), 1);
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(m_stored + next));
 }

@@ -16,17 +16,23 @@
 #include "tools/loopback/loopbackhttpserver.h"
 
 using namespace Qt::StringLiterals;
+using feed::DownloadError;
+using feed::DownloadResult;
 using feed::FetchLimits;
+using Failure = feed::FetchResult::Failure;
 using feed::QtHttpFetcher;
 using history::DrawRecord;
 using support::createDrawStoreFile;
+using support::downloadNow;
 using support::FakeHttpFetcher;
+using support::fetchDrawsNow;
 using support::newestFirst;
 using support::readDrawStoreFile;
 using tools::drawChartPage;
 using tools::LoopbackHttpServer;
 
 using Behaviours = QList<LoopbackHttpServer::Behaviour>;
+using Errors = QList<DownloadError>;
 
 namespace {
 
@@ -98,13 +104,14 @@ void TestFetcher::appendsTheRowsOfThePage()
     server.setBehaviour(LoopbackHttpServer::status(200, chartPage()));
     QtHttpFetcher fetcher;
 
-    const feed::FetchResult result = feed::fetchDraws(fetcher, server.hostAndPort(), m_databasePath);
+    const std::optional<feed::FetchResult> result = fetchDrawsNow(fetcher, server.hostAndPort(), m_databasePath);
 
+    QVERIFY(result);
     QCOMPARE(server.requestLines(), QList<QByteArray>{RequestLine});
     QVERIFY(server.requests().constFirst().contains(
         QByteArray("\r\nHost: "_ba + server.hostAndPort().toLatin1() + "\r\n"_ba)));
     QCOMPARE(readDrawStoreFile(m_databasePath), newestFirst(ChartRows));
-    QCOMPARE(result, (feed::FetchResult{true, 3, true}));
+    QCOMPARE(*result, (feed::FetchResult{true, 3, true}));
 }
 
 void TestFetcher::emptyHostMakesNoRequest()
@@ -112,11 +119,16 @@ void TestFetcher::emptyHostMakesNoRequest()
     FakeHttpFetcher fetcher;
     fetcher.pages.insert(QUrl(u"http:///ssc/3jbzs.php"_s), chartPage());
 
-    const feed::FetchResult result = feed::fetchDraws(fetcher, QString(), m_databasePath);
+    // Nothing to wait for: the append runs before fetchDraws returns.
+    std::optional<feed::FetchResult> result;
+    feed::fetchDraws(fetcher, QString(), m_databasePath, this, [&](const feed::FetchResult &r) {
+        result = r;
+    });
 
+    QVERIFY(result);
     QVERIFY(fetcher.requests.isEmpty());
     QVERIFY(readDrawStoreFile(m_databasePath).isEmpty());
-    QCOMPARE(result, (feed::FetchResult{false, 0, true}));
+    QCOMPARE(*result, (feed::FetchResult{false, 0, true, Failure::NoHost, DownloadError::None}));
 }
 
 void TestFetcher::bodyIsReturned_data()
@@ -158,10 +170,12 @@ void TestFetcher::bodyIsReturned()
         server.queueBehaviour(behaviour);
     QtHttpFetcher fetcher(limits);
 
-    const std::optional<QByteArray> body = fetcher.get(QUrl(u"http://"_s + server.hostAndPort() + u"/ssc/3jbzs.php"_s));
+    const std::optional<DownloadResult> download =
+        downloadNow(fetcher, QUrl(u"http://"_s + server.hostAndPort() + u"/ssc/3jbzs.php"_s));
 
-    QVERIFY(body.has_value());
-    QCOMPARE(*body, expectedBody);
+    QVERIFY(download);
+    QCOMPARE(download->error, DownloadError::None);
+    QCOMPARE(download->body, expectedBody);
     QCOMPARE(withoutRepeats(server.requestLines()), expectedRequestLines);
 }
 
@@ -173,39 +187,48 @@ void TestFetcher::failedDownloadAppendsNothing_data()
     // -1 where the count is the network stack's business: it may send a request again when the
     // server closes a connection without a complete reply.
     QTest::addColumn<int>("expectedRequests");
+    // Why the download failed; more than one where it depends on when the network stack sees the end.
+    QTest::addColumn<Errors>("errors");
 
     const FetchLimits shortWait{300, 1024 * 1024, 5};
     const FetchLimits smallBody{5000, 1024, 5};
     using Server = LoopbackHttpServer;
 
-    QTest::newRow("refused connection") << false << Behaviours{} << FetchLimits{} << 0;
-    QTest::newRow("server never answers") << true << Behaviours{Server::silent()} << shortWait << 1;
+    QTest::newRow("refused connection") << false << Behaviours{} << FetchLimits{} << 0
+                                        << Errors{DownloadError::ConnectionFailed};
+    QTest::newRow("server never answers")
+        << true << Behaviours{Server::silent()} << shortWait << 1 << Errors{DownloadError::TimedOut};
     QTest::newRow("body trickles past the time limit")
-        << true << Behaviours{Server::drip(100000, 20)} << shortWait << 1;
-    QTest::newRow("status 500 with rows") << true << Behaviours{Server::status(500, chartPage())} << FetchLimits{} << 1;
-    QTest::newRow("status 404 with rows") << true << Behaviours{Server::status(404, chartPage())} << FetchLimits{} << 1;
+        << true << Behaviours{Server::drip(100000, 20)} << shortWait << 1 << Errors{DownloadError::TimedOut};
+    QTest::newRow("status 500 with rows") << true << Behaviours{Server::status(500, chartPage())} << FetchLimits{} << 1
+                                          << Errors{DownloadError::ErrorStatus};
+    QTest::newRow("status 404 with rows") << true << Behaviours{Server::status(404, chartPage())} << FetchLimits{} << 1
+                                          << Errors{DownloadError::ErrorStatus};
     QTest::newRow("redirect without location")
         << true << Behaviours{Server::respond("HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n"_ba)} << FetchLimits{}
-        << 1;
+        << 1 << Errors{DownloadError::BadRedirect};
     QTest::newRow("declared body over the limit")
-        << true << Behaviours{Server::oversized(64 * 1024, true)} << smallBody << 1;
-    QTest::newRow("undeclared body over the limit")
-        << true << Behaviours{Server::oversized(64 * 1024, false)} << smallBody << -1;
+        << true << Behaviours{Server::oversized(64 * 1024, true)} << smallBody << 1 << Errors{DownloadError::TooLarge};
+    QTest::newRow("undeclared body over the limit") << true << Behaviours{Server::oversized(64 * 1024, false)}
+                                                    << smallBody << -1 << Errors{DownloadError::TooLarge};
     QTest::newRow("page one byte over the limit")
-        << true << Behaviours{Server::status(200, chartPage())} << FetchLimits{5000, chartPage().size() - 1, 5} << 1;
+        << true << Behaviours{Server::status(200, chartPage())} << FetchLimits{5000, chartPage().size() - 1, 5} << 1
+        << Errors{DownloadError::TooLarge};
     QTest::newRow("connection closed mid-body")
-        << true << Behaviours{Server::closeMidBody(chartPage().size() + 100, chartPage())} << FetchLimits{} << -1;
-    QTest::newRow("not an HTTP response")
-        << true << Behaviours{Server::respond("hello\r\n\r\n"_ba + chartPage())} << FetchLimits{} << -1;
+        << true << Behaviours{Server::closeMidBody(chartPage().size() + 100, chartPage())} << FetchLimits{} << -1
+        << Errors{DownloadError::CutShort, DownloadError::ConnectionFailed};
+    QTest::newRow("not an HTTP response") << true << Behaviours{Server::respond("hello\r\n\r\n"_ba + chartPage())}
+                                          << FetchLimits{} << -1 << Errors{DownloadError::ConnectionFailed};
     QTest::newRow("redirect to ftp") << true << Behaviours{Server::redirect(302, "ftp://127.0.0.1/ssc/3jbzs.php"_ba)}
-                                     << FetchLimits{} << 1;
-    QTest::newRow("redirect to a local file")
-        << true << Behaviours{Server::redirect(302, "file:///etc/hostname"_ba)} << FetchLimits{} << 1;
-    QTest::newRow("redirect loop") << true << Behaviours{Server::redirect(302, PagePath)} << FetchLimits{} << 6;
+                                     << FetchLimits{} << 1 << Errors{DownloadError::BadRedirect};
+    QTest::newRow("redirect to a local file") << true << Behaviours{Server::redirect(302, "file:///etc/hostname"_ba)}
+                                              << FetchLimits{} << 1 << Errors{DownloadError::BadRedirect};
+    QTest::newRow("redirect loop") << true << Behaviours{Server::redirect(302, PagePath)} << FetchLimits{} << 6
+                                   << Errors{DownloadError::TooManyRedirects};
     QTest::newRow("one redirect more than allowed")
         << true
         << Behaviours{Server::redirect(302, "/a"_ba), Server::redirect(302, "/b"_ba), Server::status(200, chartPage())}
-        << FetchLimits{5000, 1024 * 1024, 1} << 2;
+        << FetchLimits{5000, 1024 * 1024, 1} << 2 << Errors{DownloadError::TooManyRedirects};
 }
 
 // Every failure must come back as "nothing fetched", so the feed appends nothing and reports
@@ -217,6 +240,7 @@ void TestFetcher::failedDownloadAppendsNothing()
     QFETCH(Behaviours, behaviours);
     QFETCH(FetchLimits, limits);
     QFETCH(int, expectedRequests);
+    QFETCH(Errors, errors);
 
     const auto startServer = [&] {
         auto server = std::make_unique<LoopbackHttpServer>();
@@ -234,19 +258,23 @@ void TestFetcher::failedDownloadAppendsNothing()
     const auto directServer = startServer();
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QByteArray> body =
-        fetcher.get(QUrl(u"http://"_s + hostOf(*directServer) + u"/ssc/3jbzs.php"_s));
+    const std::optional<DownloadResult> download =
+        downloadNow(fetcher, QUrl(u"http://"_s + hostOf(*directServer) + u"/ssc/3jbzs.php"_s));
     // A limit that failed to act would leave the default ten-second wait.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!body.has_value());
+    QVERIFY(download);
+    QVERIFY2(errors.contains(download->error), qPrintable(QString::number(int(download->error))));
+    QVERIFY(download->body.isEmpty());
     if (expectedRequests >= 0)
         QCOMPARE(directServer->requestLines().size(), expectedRequests);
 
     const auto feedServer = startServer();
-    const feed::FetchResult result = feed::fetchDraws(fetcher, hostOf(*feedServer), m_databasePath);
+    const std::optional<feed::FetchResult> result = fetchDrawsNow(fetcher, hostOf(*feedServer), m_databasePath);
+    QVERIFY(result);
     QCOMPARE(feedServer->requestLines().isEmpty(), !listens);
     QVERIFY(readDrawStoreFile(m_databasePath).isEmpty());
-    QCOMPARE(result, (feed::FetchResult{false, 0, true}));
+    QVERIFY2(errors.contains(result->downloadError), qPrintable(QString::number(int(result->downloadError))));
+    QCOMPARE(*result, (feed::FetchResult{false, 0, true, Failure::Download, result->downloadError}));
 }
 
 QTEST_GUILESS_MAIN(TestFetcher)

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -118,10 +120,16 @@ void TestHelpActions::afterSalesShowsTheNoteAfterThePause()
     m_waiter.onWait = [&](int) {
         notesShownAtEachPause.append(m_messageBoxes.calls.size());
     };
+    QList<qsizetype> notesShownAtEachEnd;
+    connect(m_actions, &ui::HelpActions::finished, this, [&] {
+        notesShownAtEachEnd.append(m_messageBoxes.calls.size());
+    });
     for (int click = 0; click < 2; ++click)
         m_actions->onAfterSalesClicked();
 
     QCOMPARE(notesShownAtEachPause, (QList<qsizetype>{0, 1}));
+    // Each action ends once its note has been closed.
+    QCOMPARE(notesShownAtEachEnd, (QList<qsizetype>{1, 2}));
     QCOMPARE(m_waiter.waits, (QList<int>{1500, 1500}));
     QCOMPARE(m_messageBoxes.calls.size(), 2);
     for (const FakeMessageBoxes::Call &call : m_messageBoxes.calls) {
@@ -161,9 +169,25 @@ void TestHelpActions::realPauseLastsAndKeepsTimersTicking()
     ticker.start(10);
     QElapsedTimer clock;
     clock.start();
-    QtWaiter().wait(200);
+    QtWaiter waiter;
+    bool over = false;
+    waiter.wait(200, this, [&over] {
+        over = true;
+    });
+    QVERIFY2(!over, "the step after a pause runs from the event loop, not inside wait()");
+    QTRY_VERIFY(over);
     QVERIFY(clock.elapsed() >= 200);
     QVERIFY2(ticks >= 3, "the countdown's timer must go on during a pause");
+
+    // A step whose owner is gone by the end of the pause does not run.
+    bool ranWithoutOwner = false;
+    auto owner = std::make_unique<QObject>();
+    waiter.wait(10, owner.get(), [&ranWithoutOwner] {
+        ranWithoutOwner = true;
+    });
+    owner.reset();
+    QTest::qWait(50);
+    QVERIFY(!ranWithoutOwner);
 }
 
 QTEST_MAIN(TestHelpActions)

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -20,6 +21,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "plans/plancalculator.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
 #include "ui/mainwindow.h"
@@ -161,6 +163,9 @@ private slots:
     void screenReaderNames();
     void switchingPagesChangesNoContent();
     void buttonsAndBoxesByRole();
+    void buttonsTellTheirClicks_data();
+    void buttonsTellTheirClicks();
+    void valuesGoIntoTheirWorkFieldsInOrder();
 
 private:
     QWidget *control(const QString &name) const;
@@ -355,9 +360,6 @@ void TestMainWindow::clientAreaAndTitle()
     QCOMPARE(m_window->windowIcon().pixmap(32, 32).toImage().depth(), 32);
     const QPixmap banner = m_window->findChild<QLabel *>(u"标签1"_s)->pixmap();
     QCOMPARE(banner.size(), QSize(584, 71));
-    auto *timer = m_window->findChild<QTimer *>(u"时钟1"_s);
-    QVERIFY(timer);
-    QVERIFY(!timer->isActive());
 }
 
 void TestMainWindow::stackingOrder()
@@ -678,13 +680,15 @@ void TestMainWindow::transparentLabelLetsTheMouseThrough()
 
 void TestMainWindow::screenReaderNames()
 {
-    QPushButton *refresh = m_window->refreshButton();
+    auto *refresh = qobject_cast<QPushButton *>(control(u"超级按钮1"_s));
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(refresh);
     QVERIFY(button);
     QCOMPARE(button->text(QAccessible::Name), u"刷新彩票数据"_s);
-    refresh->setText(u"9"_s);
+    m_window->setRefreshState(false, u"9"_s);
     QCOMPARE(button->text(QAccessible::Name), u"9"_s);
-    refresh->setText(u"刷新彩票数据"_s);
+    QVERIFY(button->state().disabled);
+    m_window->setRefreshState(true, u"刷新彩票数据"_s);
+    QVERIFY(!button->state().disabled);
 
     const QStringList boxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
     for (int i = 0; i < boxes.size(); ++i) {
@@ -709,16 +713,99 @@ void TestMainWindow::switchingPagesChangesNoContent()
 
 void TestMainWindow::buttonsAndBoxesByRole()
 {
-    QCOMPARE(m_window->refreshButton(), control(u"超级按钮1"_s));
-    QCOMPARE(m_window->computeButton(), control(u"超级按钮2"_s));
-    QCOMPARE(m_window->instructionsButton(), control(u"超级按钮3"_s));
-    QCOMPARE(m_window->afterSalesButton(), control(u"超级按钮4"_s));
-    QCOMPARE(m_window->buyButton(), control(u"超级按钮5"_s));
-
     const QStringList boxes = {u"编辑框8"_s, u"编辑框14"_s, u"编辑框23"_s, u"编辑框24"_s};
     QCOMPARE(MainWindow::planBoxNames(), boxes);
-    for (int i = 0; i < boxes.size(); ++i)
+    for (int i = 0; i < boxes.size(); ++i) {
         QVERIFY(m_window->planPages()->widget(i)->isAncestorOf(control(boxes.at(i))));
+        m_window->showPlan(i, u"plan\r\n"_s + boxes.at(i));
+        QCOMPARE(qobject_cast<QPlainTextEdit *>(control(boxes.at(i)))->toPlainText(), u"plan\n"_s + boxes.at(i));
+        QCOMPARE(m_window->planText(i), u"plan\r\n"_s + boxes.at(i));
+    }
+    for (int i = 0; i < boxes.size(); ++i)
+        m_window->showPlan(i, {});
+}
+
+void TestMainWindow::buttonsTellTheirClicks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("refresh") << u"超级按钮1"_s << 0;
+    QTest::newRow("compute") << u"超级按钮2"_s << 1;
+    QTest::newRow("instructions") << u"超级按钮3"_s << 2;
+    QTest::newRow("after-sales") << u"超级按钮4"_s << 3;
+    QTest::newRow("buy") << u"超级按钮5"_s << 4;
+}
+
+// Each button's click gives its own signal and no other; the disabled refresh button gives none.
+void TestMainWindow::buttonsTellTheirClicks()
+{
+    QFETCH(QString, button);
+    QFETCH(int, signal);
+    QSignalSpy refresh(m_window, &MainWindow::refreshClicked);
+    QSignalSpy compute(m_window, &MainWindow::computeClicked);
+    QSignalSpy instructions(m_window, &MainWindow::instructionsClicked);
+    QSignalSpy afterSales(m_window, &MainWindow::afterSalesClicked);
+    QSignalSpy buy(m_window, &MainWindow::buyClicked);
+    const QList<QSignalSpy *> spies = {&refresh, &compute, &instructions, &afterSales, &buy};
+
+    QTest::mouseClick(control(button), Qt::LeftButton);
+    for (int i = 0; i < spies.size(); ++i)
+        QCOMPARE(spies.at(i)->size(), i == signal ? 1 : 0);
+
+    m_window->setRefreshState(false, u"5"_s);
+    QTest::mouseClick(control(button), Qt::LeftButton);
+    QCOMPARE(spies.at(signal)->size(), signal == 0 ? 1 : 2);
+    m_window->setRefreshState(true, u"刷新彩票数据"_s);
+    QCOMPARE(qobject_cast<QPushButton *>(control(u"超级按钮1"_s))->text(), u"刷新彩票数据"_s);
+}
+
+// Each method writes its work fields in the given order, one change each, and no other field;
+// the issue field holds the whole issue number for a moment before its tail.
+void TestMainWindow::valuesGoIntoTheirWorkFieldsInOrder()
+{
+    const auto edits = m_window->findChildren<QLineEdit *>();
+    QCOMPARE(edits.size(), 20);
+    for (QLineEdit *field : edits)
+        field->setText(u"before"_s);
+    QStringList writes;
+    for (QLineEdit *field : edits) {
+        connect(field, &QLineEdit::textChanged, this, [&writes, field](const QString &text) {
+            writes.append(field->objectName() + u"="_s + text);
+        });
+    }
+
+    m_window->showReferenceDraws(plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s});
+    QCOMPARE(writes,
+             (QStringList{u"编辑框1=57924"_s, u"编辑框2=30861"_s, u"编辑框11=261213023"_s, u"编辑框11=023"_s}));
+
+    writes.clear();
+    const plans::Derivation derived = plans::derive(u"57924"_s, u"30861"_s, u"023"_s);
+    m_window->showDerivedFields(derived);
+    QCOMPARE(writes,
+             (QStringList{u"编辑框3=61"_s,
+                          u"编辑框4=24"_s,
+                          u"编辑框15=30"_s,
+                          u"编辑框16=57"_s,
+                          u"编辑框17=3"_s,
+                          u"编辑框18=5"_s,
+                          u"编辑框19=2"_s,
+                          u"编辑框5=6"_s,
+                          u"编辑框6=2"_s,
+                          u"编辑框7=4"_s,
+                          u"编辑框12=24"_s,
+                          u"编辑框21=0"_s,
+                          u"编辑框22=7"_s,
+                          u"编辑框20=7"_s}));
+
+    writes.clear();
+    m_window->showFifthDigitFields(derived);
+    QCOMPARE(writes, (QStringList{u"编辑框9=1"_s, u"编辑框10=4"_s, u"编辑框13=3"_s}));
+    for (QLineEdit *field : edits) {
+        QVERIFY(!field->isVisible());
+        field->disconnect(this);
+        field->clear();
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

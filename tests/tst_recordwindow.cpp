@@ -335,7 +335,7 @@ void TestRecordWindow::pendingPlanIsThePlanBoxesText()
     QVERIFY(record);
     for (int plan = 0; plan < 4; ++plan) {
         record->choosePlan(plan);
-        const QString box = m_app->window().fieldText(PlanBox::All[std::size_t(plan)]);
+        const QString box = m_app->window().planText(plan);
         QVERIFY(box.contains(u"121期"_s));
         QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), box);
     }
@@ -427,7 +427,7 @@ void TestRecordWindow::emptyHistoryShowsZeros()
     QCOMPARE(record->latestIssues()->rowCount(), 0);
     // Even then the plan boxes show a plan, and so does the window.
     QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
-             m_app->window().fieldText(PlanBox::All[0]));
+             m_app->window().planText(0));
     QVERIFY(!record->pendingPlan()->toPlainText().isEmpty());
 }
 
@@ -473,7 +473,7 @@ void TestRecordWindow::followsAReload()
     // The plans of the boxes follow on the compute button, and the window's pending plan agrees.
     m_app->controller().computePlans();
     QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
-             m_app->window().fieldText(PlanBox::All[2]));
+             m_app->window().planText(2));
     QVERIFY(record->pendingPlan()->toPlainText().startsWith(u"4期"_s));
 }
 

@@ -44,22 +44,27 @@ HelpActions::HelpActions(MainWindow &window,
 
 void HelpActions::showInstructions()
 {
-    m_waiter.wait(500);
-    const QString text = ui::instructionsText(m_contactNumber);
-    for (const QStringView box : PlanBox::All)
-        m_window.setFieldText(box, text);
+    m_waiter.wait(500, this, [this] {
+        const QString text = ui::instructionsText(m_contactNumber);
+        for (int plan = 0; plan < int(PlanBox::All.size()); ++plan)
+            m_window.showPlan(plan, text);
+        emit finished();
+    });
 }
 
 void HelpActions::onAfterSalesClicked()
 {
-    m_waiter.wait(1500);
-    m_messageBoxes.show(MessageBoxes::Kind::Note, u"连接数据失败..."_s);
+    m_waiter.wait(1500, this, [this] {
+        m_messageBoxes.show(MessageBoxes::Kind::Note, u"连接数据失败..."_s);
+        emit finished();
+    });
 }
 
 void HelpActions::onBuyClicked()
 {
     // Without a handler for the scheme nothing happens, and nothing is reported.
     m_urlOpener.open(ui::chatLink(m_contactNumber, m_chatSite));
+    emit finished();
 }
 
 } // namespace ui

@@ -14,7 +14,8 @@ QString instructionsText(const QString &contactNumber);
 // The chat link the buy button hands to the desktop.
 QString chatLink(const QString &contactNumber, const QString &chatSite);
 
-// The instructions, after-sales and buy buttons: nothing here touches the draw data.
+// The instructions, after-sales and buy buttons: nothing here touches the draw data. Each action
+// ends with finished(), after its pause where it has one.
 class HelpActions final : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public slots:
     void showInstructions();
     void onAfterSalesClicked();
     void onBuyClicked();
+
+signals:
+    void finished();
 
 private:
     MainWindow &m_window;

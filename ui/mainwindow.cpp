@@ -21,8 +21,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 
+#include "plans/plancalculator.h"
 #include "ui/fieldnames.h"
 #include "ui/gridcolumns.h"
 #include "ui/historymodel.h"
@@ -305,10 +305,6 @@ MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail
     buildAboutPage(contactNumber, contactEmail);
     buildGrid();
     buildBand();
-
-    m_countdownTimer = new QTimer(this);
-    m_countdownTimer->setObjectName(u"时钟1"_s);
-    m_countdownTimer->setInterval(1000);
 }
 
 void MainWindow::buildWorkFields()
@@ -435,14 +431,19 @@ void MainWindow::buildBand()
 {
     m_refreshButton = makeFramedButton(
         this, u"分组框1"_s, QRect(14, 2, 104, 33), u"超级按钮1"_s, QRect(1, 10, 100, 20), u"刷新彩票数据"_s);
-    m_computeButton = makeFramedButton(
+    auto *compute = makeFramedButton(
         this, u"分组框2"_s, QRect(129, 2, 104, 33), u"超级按钮2"_s, QRect(2, 10, 100, 20), u"计算公式"_s);
-    m_instructionsButton = makeFramedButton(
+    auto *instructions = makeFramedButton(
         this, u"分组框3"_s, QRect(240, 3, 104, 33), u"超级按钮3"_s, QRect(2, 10, 100, 20), u"使用说明"_s);
-    m_afterSalesButton = makeFramedButton(
+    auto *afterSales = makeFramedButton(
         this, u"分组框4"_s, QRect(352, 3, 104, 33), u"超级按钮4"_s, QRect(2, 10, 100, 20), u"售后服务"_s);
-    m_buyButton = makeFramedButton(
+    auto *buy = makeFramedButton(
         this, u"分组框6"_s, QRect(465, 3, 104, 33), u"超级按钮5"_s, QRect(2, 10, 100, 20), u"购买软件"_s);
+    connect(m_refreshButton, &QPushButton::clicked, this, &MainWindow::refreshClicked);
+    connect(compute, &QPushButton::clicked, this, &MainWindow::computeClicked);
+    connect(instructions, &QPushButton::clicked, this, &MainWindow::instructionsClicked);
+    connect(afterSales, &QPushButton::clicked, this, &MainWindow::afterSalesClicked);
+    connect(buy, &QPushButton::clicked, this, &MainWindow::buyClicked);
 
     auto *brand = makeLabel<CloseSetLabel>(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
     brand->setFont(makeFont(Kai, 21, Style::BoldItalic));
@@ -460,6 +461,57 @@ void MainWindow::buildBand()
     auto *glass = makeLabel(this, u"透明标签1"_s, QRect(2, 53, 174, 339));
     glass->setAttribute(Qt::WA_TransparentForMouseEvents);
     glass->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void MainWindow::setRefreshState(bool enabled, const QString &caption)
+{
+    m_refreshButton->setEnabled(enabled);
+    m_refreshButton->setText(caption);
+}
+
+void MainWindow::showReferenceDraws(const plans::Inputs &draws)
+{
+    setFieldText(WorkField::LatestDraw, draws.latestDraw);
+    setFieldText(WorkField::PreviousDraw, draws.previousDraw);
+    setFieldText(WorkField::IssueTail, draws.latestIssue);
+    setFieldText(WorkField::IssueTail, draws.issueTail());
+}
+
+void MainWindow::showDerivedFields(const plans::Derivation &derived)
+{
+    setFieldText(WorkField::PreviousLastTwo, derived.previousLastTwo);
+    setFieldText(WorkField::LatestLastTwo, derived.latestLastTwo);
+    setFieldText(WorkField::PreviousFirstTwo, derived.previousFirstTwo);
+    setFieldText(WorkField::LatestFirstTwo, derived.latestFirstTwo);
+    setFieldText(WorkField::PreviousFirst, derived.previousFirst);
+    setFieldText(WorkField::LatestFirst, derived.latestFirst);
+    setFieldText(WorkField::FirstDifference, derived.firstDifference);
+    setFieldText(WorkField::PreviousFourth, derived.previousFourth);
+    setFieldText(WorkField::LatestFourth, derived.latestFourth);
+    setFieldText(WorkField::FourthDifference, derived.fourthDifference);
+    setFieldText(WorkField::NextIssue, derived.nextIssue);
+    setFieldText(WorkField::PreviousSecond, derived.previousSecond);
+    setFieldText(WorkField::LatestSecond, derived.latestSecond);
+    setFieldText(WorkField::SecondDifference, derived.secondDifference);
+}
+
+void MainWindow::showFifthDigitFields(const plans::Derivation &derived)
+{
+    setFieldText(WorkField::PreviousFifth, derived.previousFifth);
+    setFieldText(WorkField::LatestFifth, derived.latestFifth);
+    setFieldText(WorkField::FifthDifference, derived.fifthDifference);
+}
+
+void MainWindow::showPlan(int plan, const QString &text)
+{
+    Q_ASSERT(plan >= 0 && plan < int(PlanBox::All.size()));
+    setFieldText(PlanBox::All[std::size_t(plan)], text);
+}
+
+QString MainWindow::planText(int plan) const
+{
+    Q_ASSERT(plan >= 0 && plan < int(PlanBox::All.size()));
+    return fieldText(PlanBox::All[std::size_t(plan)]);
 }
 
 QString MainWindow::fieldText(QStringView name) const
@@ -502,36 +554,6 @@ const HistoryModel &MainWindow::historyModel() const
 QTableView *MainWindow::grid() const
 {
     return m_grid;
-}
-
-QPushButton *MainWindow::refreshButton() const
-{
-    return m_refreshButton;
-}
-
-QPushButton *MainWindow::computeButton() const
-{
-    return m_computeButton;
-}
-
-QPushButton *MainWindow::instructionsButton() const
-{
-    return m_instructionsButton;
-}
-
-QPushButton *MainWindow::afterSalesButton() const
-{
-    return m_afterSalesButton;
-}
-
-QPushButton *MainWindow::buyButton() const
-{
-    return m_buyButton;
-}
-
-QTimer *MainWindow::countdownTimer() const
-{
-    return m_countdownTimer;
 }
 
 QTabWidget *MainWindow::planPages() const
@@ -589,10 +611,23 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     delete menu;
 }
 
+void MainWindow::closeForGood()
+{
+    m_mayClose = true;
+    // Inside the close request the event that asked is accepted instead: a window does not
+    // close a second time while it is closing.
+    if (!m_askingToClose)
+        close();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
-    emit closeRequested();
+    if (!m_mayClose) {
+        m_askingToClose = true;
+        emit closeRequested();
+        m_askingToClose = false;
+    }
+    event->setAccepted(m_mayClose);
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)

@@ -8,22 +8,26 @@ namespace history {
 class DrawList;
 }
 
+namespace plans {
+struct Derivation;
+struct Inputs;
+} // namespace plans
+
 class QAbstractScrollArea;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QTimer;
 
 namespace ui {
 
 class HistoryModel;
 
 // The program's only window: the button band, the history grid, the plan pages with the about
-// box, the banner, and the hidden edit boxes that serve as work fields. It holds no logic; the
-// controller drives it and listens to its signals. Every control carries its given name as
-// objectName.
+// box, the banner, and the hidden edit boxes that serve as work fields. It holds no logic: it
+// shows the values it is given and tells what the player does through its signals. Every control
+// carries its given name as objectName; outside ui/ none is named.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -35,9 +39,26 @@ public:
 
     MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent = nullptr);
 
-    // Work fields and plan boxes, by the names in ui/fieldnames.h. A work field gives back
-    // exactly the text written into it. Plan boxes take CR LF texts; they show one line per break
-    // and give the same text back.
+    // The refresh button: whether it takes clicks, and its caption.
+    void setRefreshState(bool enabled, const QString &caption);
+
+    // The work fields hold the values of the plan computation for whoever reads the window (a
+    // screen reader); each method writes its fields in the order given, one after the other.
+    // The reference draws: the latest draw, the previous draw, then the issue field, which holds
+    // the whole latest issue number for a moment and then its tail.
+    void showReferenceDraws(const plans::Inputs &draws);
+    // The fourteen values that come before the first plan, in the order they are derived.
+    void showDerivedFields(const plans::Derivation &derived);
+    // The fifth-digit values, which follow once the first plan has been announced.
+    void showFifthDigitFields(const plans::Derivation &derived);
+    // The text of a plan box, by its index in the order of planBoxNames(). CR LF breaks show as
+    // lines.
+    void showPlan(int plan, const QString &text);
+    // What a plan box shows, with its CR LF breaks.
+    QString planText(int plan) const;
+
+    // Work fields and plan boxes, by the names in ui/fieldnames.h, for the window's own tests. A
+    // work field gives back exactly the text written into it; a plan box as planText().
     QString fieldText(QStringView name) const;
     void setFieldText(QStringView name, const QString &text);
 
@@ -52,13 +73,11 @@ public:
     const HistoryModel &historyModel() const;
 
     QTableView *grid() const;
-    QPushButton *refreshButton() const;
-    QPushButton *computeButton() const;
-    QPushButton *instructionsButton() const;
-    QPushButton *afterSalesButton() const;
-    QPushButton *buyButton() const;
-    QTimer *countdownTimer() const;
     QTabWidget *planPages() const;
+
+    // After the close question has been answered with OK: the window closes, from inside the
+    // close request too, and a later request is not asked again.
+    void closeForGood();
 
     static QString idleTitle();
 
@@ -68,8 +87,14 @@ public:
 signals:
     // Emitted once, after the window has been painted for the first time.
     void firstPainted();
-    // The user asked to close the window. It stays open: the listener asks the close question
-    // and ends the program itself.
+    // The five buttons of the band. The refresh button gives none while it is disabled.
+    void refreshClicked();
+    void computeClicked();
+    void instructionsClicked();
+    void afterSalesClicked();
+    void buyClicked();
+    // The user asked to close the window. It stays open unless the listener calls closeForGood()
+    // before the signal returns, or later.
     void closeRequested();
     // The record item of a context menu: plan is the index of the plan box whose menu it was (in
     // the order of planBoxNames()), -1 for the grid's menu.
@@ -101,13 +126,10 @@ private:
     HistoryModel *m_history = nullptr;
     QTableView *m_grid = nullptr;
     QTabWidget *m_pages = nullptr;
-    QTimer *m_countdownTimer = nullptr;
     QPushButton *m_refreshButton = nullptr;
-    QPushButton *m_computeButton = nullptr;
-    QPushButton *m_instructionsButton = nullptr;
-    QPushButton *m_afterSalesButton = nullptr;
-    QPushButton *m_buyButton = nullptr;
     bool m_painted = false;
+    bool m_mayClose = false;
+    bool m_askingToClose = false;
 };
 
 } // namespace ui

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
+
+class QObject;
 
 // The few things the handlers need from the desktop, behind small interfaces so that every
 // handler can be driven by a test without a real dialog, pause or browser.
@@ -30,13 +34,14 @@ public:
     virtual Answer show(Kind kind, const QString &text, const QString &title = {}) = 0;
 };
 
-// A pause inside a handler. The real one keeps the window repainting and timers ticking but
-// holds back user input until it ends, so no handler ever starts inside another.
+// A pause before the next step of a handler. The step runs from the event loop once the pause is
+// over, and not at all once context is gone; meanwhile the window repaints and timers tick. The
+// pause holds back nothing by itself: whoever waits holds the player's input until its steps end.
 class Waiter
 {
 public:
     virtual ~Waiter() = default;
-    virtual void wait(int milliseconds) = 0;
+    virtual void wait(int milliseconds, const QObject *context, std::function<void()> then) = 0;
 };
 
 // Hands a link to whatever the desktop has registered for its scheme. The link is passed

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -56,11 +55,9 @@ MessageBoxes::Answer QtMessageBoxes::show(Kind kind, const QString &text, const 
     return box.exec() == QMessageBox::Cancel ? Answer::Cancel : Answer::Ok;
 }
 
-void QtWaiter::wait(int milliseconds)
+void QtWaiter::wait(int milliseconds, const QObject *context, std::function<void()> then)
 {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer::singleShot(milliseconds, context, std::move(then));
 }
 
 bool QtUrlOpener::open(const QString &link)

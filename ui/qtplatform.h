@@ -30,12 +30,11 @@ private:
     QWidget *m_parent;
 };
 
-// Runs a local event loop for the pause with user input held back: the window repaints and
-// timers tick, and clicks made meanwhile are served once the pause is over.
+// A single-shot timer.
 class QtWaiter final : public Waiter
 {
 public:
-    void wait(int milliseconds) override;
+    void wait(int milliseconds, const QObject *context, std::function<void()> then) override;
 };
 
 // QDesktopServices: the desktop's handler for the link's scheme, if there is one.

@@ -11,11 +11,12 @@ ui::MessageBoxes::Answer FakeMessageBoxes::show(Kind kind, const QString &text, 
     return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
 }
 
-void FakeWaiter::wait(int milliseconds)
+void FakeWaiter::wait(int milliseconds, const QObject *, std::function<void()> then)
 {
     waits.append(milliseconds);
     if (onWait)
         onWait(milliseconds);
+    then();
 }
 
 bool FakeUrlOpener::open(const QString &link)

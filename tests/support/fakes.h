@@ -28,11 +28,11 @@ public:
     std::function<void(const Call &)> onShow;
 };
 
-// Records each pause and returns at once.
+// Records each pause and runs the step after it at once, before wait() returns.
 class FakeWaiter final : public ui::Waiter
 {
 public:
-    void wait(int milliseconds) override;
+    void wait(int milliseconds, const QObject *context, std::function<void()> then) override;
 
     QList<int> waits;
     std::function<void(int)> onWait;

@@ -105,6 +105,15 @@ void WindowFixture::end()
     m_window.reset();
 }
 
+bool WindowFixture::settle(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [this] {
+            return !m_controller->isBusy();
+        },
+        timeoutMs);
+}
+
 bool WindowFixture::isBuilt() const
 {
     return m_controller != nullptr;

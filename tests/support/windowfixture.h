@@ -78,6 +78,9 @@ public:
     [[nodiscard]] bool start();
     // The controller, then the window, are destroyed; the folders, the fakes and the choices stay.
     void end();
+    // Waits until the handlers' steps have ended (a download, a pause); false if they did not
+    // within timeoutMs.
+    [[nodiscard]] bool settle(int timeoutMs = 20000);
 
     bool isBuilt() const;
     ui::MainWindow &window() const;
