@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "history/sqlitestore.h"
 #include "history/storefile.h"
 
 using namespace Qt::StringLiterals;
@@ -19,27 +20,12 @@ namespace history {
 
 namespace {
 
-// As long as the store waits for another program's short write.
-constexpr int BusyTimeoutMs = 1000;
 // Progress is told, and cancel asked, once per this many rows.
 constexpr qint64 RowsPerProgress = 4096;
 // Enough cache for the table and index of a few million draws, so no page is written twice. A
 // file that sets its own cache size (PRAGMA default_cache_size) keeps it.
 constexpr const char *CacheSize = "PRAGMA cache_size = -131072";
 constexpr int SqliteDefaultCacheSize = -2000;
-
-using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Statement prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        statement = nullptr;
-    }
-    return Statement(statement, &sqlite3_finalize);
-}
 
 ImportError storeError(int result)
 {
@@ -144,7 +130,7 @@ QString digitsText(const std::array<char, 5> &digits)
 class StoreImport
 {
 public:
-    StoreImport(sqlite3 *db, std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress)
+    StoreImport(const sql::Connection &db, std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress)
         : m_db(db)
         , m_draws(draws)
         , m_result(result)
@@ -153,8 +139,8 @@ public:
 
     ImportError run()
     {
-        Statement count = prepare(m_db, R"(SELECT COUNT(*) FROM "表")");
-        if (!count) {
+        sql::Statement count(m_db, sql::countRowsSql());
+        if (!count.isValid()) {
             return ImportError::StoreUnavailable;
         }
         const int step = sqlite3_step(count.get());
@@ -225,8 +211,8 @@ private:
 
     ImportError readRows()
     {
-        Statement select = prepare(m_db, R"(SELECT _rowid_, "序号", "期号", "开奖号码" FROM "表")");
-        if (!select) {
+        sql::Statement select(m_db, sql::rowsWithRowidSql());
+        if (!select.isValid()) {
             return ImportError::StoreUnavailable;
         }
         sqlite3_stmt *row = select.get();
@@ -312,8 +298,8 @@ private:
 
     QString storedText(sqlite3_int64 rowid)
     {
-        Statement select = prepare(m_db, R"(SELECT "开奖号码" FROM "表" WHERE _rowid_ = ?1)");
-        if (!select) {
+        sql::Statement select(m_db, sql::digitsOfRowSql());
+        if (!select.isValid()) {
             return {};
         }
         sqlite3_bind_int64(select.get(), 1, rowid);
@@ -376,9 +362,9 @@ private:
         top = std::max<qint64>(top, qint64(std::numeric_limits<qint32>::min()) + rows - 1);
         qint64 serial = top - rows + 1;
 
-        Statement insert = prepare(m_db, R"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?1, ?2, ?3))");
-        Statement renumber = prepare(m_db, R"(UPDATE "表" SET "序号" = ?1 WHERE _rowid_ = ?2)");
-        if (!insert || !renumber) {
+        sql::Statement insert(m_db, sql::insertDrawSql());
+        sql::Statement renumber(m_db, sql::setSerialOfRowSql());
+        if (!insert.isValid() || !renumber.isValid()) {
             return ImportError::StoreUnavailable;
         }
         auto row = m_rows.begin();
@@ -435,7 +421,7 @@ private:
         return !tell || !m_progress || m_progress(m_done, std::max(m_work, m_done));
     }
 
-    sqlite3 *m_db;
+    const sql::Connection &m_db;
     std::vector<FileDraw> &m_draws;
     ImportResult &m_result;
     const ImportProgress &m_progress;
@@ -447,65 +433,41 @@ private:
     qint64 m_done = 0;
 };
 
-bool execute(sqlite3 *db, const char *sql, int *result = nullptr)
-{
-    const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (result) {
-        *result = code;
-    }
-    return code == SQLITE_OK;
-}
-
 ImportError storeDraws(const QString &databasePath,
                        std::vector<FileDraw> &draws,
                        ImportResult &result,
                        const ImportProgress &progress)
 {
-    const QFileInfo info(databasePath);
-    if (!info.isFile()) {
-        return ImportError::StoreUnavailable;
-    }
-    sqlite3 *handle = nullptr;
-    // Without SQLITE_OPEN_CREATE: a store that vanished is not made anew. The connection is
-    // this thread's alone, so it takes no locks of its own.
-    const int opened = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(),
-                                       &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-    Database db(handle, &sqlite3_close);
+    // A store that vanished is not made anew here.
+    sql::Connection db;
+    const int opened = db.open(databasePath, sql::Connection::Mode::ReadWrite);
     if (opened != SQLITE_OK) {
-        return storeError(opened);
+        return QFileInfo(databasePath).isFile() ? storeError(opened) : ImportError::StoreUnavailable;
     }
-    if (sqlite3_db_readonly(handle, "main") == 1) {
+    if (db.isReadOnly()) {
         return ImportError::StoreWriteFailed;
     }
-    sqlite3_busy_timeout(handle, BusyTimeoutMs);
     {
-        Statement cache = prepare(handle, "PRAGMA cache_size");
-        if (cache && sqlite3_step(cache.get()) == SQLITE_ROW
-            && sqlite3_column_int(cache.get(), 0) == SqliteDefaultCacheSize) {
-            execute(handle, CacheSize);
+        sql::Statement cache(db, "PRAGMA cache_size");
+        if (cache.step() == SQLITE_ROW && sqlite3_column_int(cache.get(), 0) == SqliteDefaultCacheSize) {
+            db.execute(CacheSize);
         }
     }
-    int code = SQLITE_OK;
     // The write lock is taken before the table is read, so nothing changes it under the import.
-    if (!execute(handle, "BEGIN IMMEDIATE", &code)) {
-        return storeError(code);
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    if (transaction.began() != SQLITE_OK) {
+        return storeError(transaction.began());
     }
     ImportError error = ImportError::None;
     {
-        StoreImport import(handle, draws, result, progress);
+        StoreImport import(db, draws, result, progress);
         error = import.run();
     }
-    if (error == ImportError::None && !execute(handle, "COMMIT", &code)) {
-        error = writeError(code);
+    if (error != ImportError::None) {
+        return error;
     }
-    // After an I/O error, a full disk or a lack of memory SQLite may have given up the
-    // transaction by itself; whatever is still open is undone here.
-    if (error != ImportError::None && !sqlite3_get_autocommit(handle)) {
-        execute(handle, "ROLLBACK");
-    }
-    return error;
+    const int committed = transaction.commit();
+    return committed == SQLITE_OK ? ImportError::None : writeError(committed);
 }
 
 } // namespace

@@ -1,21 +1,15 @@
 #include "history/drawstore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <numeric>
 #include <sqlite3.h>
 
-#include <memory>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QUrl>
-#include <QVariant>
+
+#include "history/sqlitestore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,151 +17,18 @@ namespace history {
 
 namespace {
 
-// Long enough to outwait another program's short write, short enough not to freeze the window
-// for long when the file stays locked.
-constexpr int BusyTimeoutMs = 1000;
+const QString SerialField = QString::fromUtf8(sql::SerialField);
+const QString IssueField = QString::fromUtf8(sql::IssueField);
+const QString DigitsField = QString::fromUtf8(sql::DigitsField);
 
-const QString Table = u"表"_s;
-const QString SerialField = u"序号"_s;
-const QString IssueField = u"期号"_s;
-const QString DigitsField = u"开奖号码"_s;
-
-enum class Access
-{
-    ReadOnly,
-    ReadWrite
-};
+using sql::Connection;
 
 QByteArray quotedName(const QString &name)
 {
-    QString quoted = name;
-    quoted.replace(u'"', u"\"\""_s);
-    return (u'"' + quoted + u'"').toUtf8();
+    return sql::quoted(name.toUtf8());
 }
 
-// One named QSQLITE connection, removed again when this object ends. Statements on its handle
-// must be finalized before that.
-class Connection
-{
-public:
-    Connection()
-        : m_name(u"sht-draws-%1"_s.arg(nextNumber()))
-    {}
-
-    ~Connection()
-    {
-        close();
-    }
-
-    Q_DISABLE_COPY_MOVE(Connection)
-
-    // Opens an existing file only: SQLite would otherwise create a missing one.
-    bool open(const QString &path, Access access)
-    {
-        close();
-        const QFileInfo file(path);
-        if (!file.isFile()) {
-            return false;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-        m_added = true;
-        const QString timeout = u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(BusyTimeoutMs);
-        if (access == Access::ReadOnly) {
-            db.setDatabaseName(file.absoluteFilePath());
-            db.setConnectOptions(u"QSQLITE_OPEN_READONLY;"_s + timeout);
-        } else {
-            // mode=rw keeps SQLite from creating the file should it vanish after the check above.
-            db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                               + u"?mode=rw"_s);
-            db.setConnectOptions(u"QSQLITE_OPEN_URI;"_s + timeout);
-        }
-        return db.open();
-    }
-
-    void close()
-    {
-        if (!m_added) {
-            return;
-        }
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-        m_added = false;
-    }
-
-    QSqlDatabase database() const
-    {
-        return QSqlDatabase::database(m_name, false);
-    }
-
-    // SQLite's own handle of the open connection, or null.
-    sqlite3 *handle() const
-    {
-        const QSqlDatabase db = database();
-        if (!db.isOpen()) {
-            return nullptr;
-        }
-        const QVariant value = db.driver()->handle();
-        if (qstrcmp(value.typeName(), "sqlite3*") != 0) {
-            return nullptr;
-        }
-        return *static_cast<sqlite3 *const *>(value.constData());
-    }
-
-private:
-    static quint64 nextNumber()
-    {
-        static std::atomic<quint64> counter{0};
-        return ++counter;
-    }
-
-    QString m_name;
-    bool m_added = false;
-};
-
-// A prepared statement on SQLite's own handle. Loading the whole table is the program's heaviest
-// job; QSqlQuery would wrap every value in a QVariant and convert every text to UTF-16 first.
-class Statement
-{
-public:
-    Statement(sqlite3 *connection, const QByteArray &sql)
-    {
-        if (connection && sqlite3_prepare_v2(connection, sql.constData(), -1, &m_statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_statement);
-            m_statement = nullptr;
-        }
-    }
-
-    ~Statement()
-    {
-        sqlite3_finalize(m_statement);
-    }
-
-    Q_DISABLE_COPY_MOVE(Statement)
-
-    bool isValid() const
-    {
-        return m_statement != nullptr;
-    }
-
-    sqlite3_stmt *get() const
-    {
-        return m_statement;
-    }
-
-    // Runs a statement that returns no row, ready to run again.
-    bool run()
-    {
-        const int result = sqlite3_step(m_statement);
-        sqlite3_reset(m_statement);
-        return result == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-};
+using sql::Statement;
 
 bool execute(sqlite3 *connection, const char *sql)
 {
@@ -441,7 +302,7 @@ RowsRead readSorted(sqlite3 *db, const QByteArray &table, const TableFields &fie
 bool readTable(const QString &path, DrawList &draws)
 {
     Connection connection;
-    if (!connection.open(path, Access::ReadOnly)) {
+    if (connection.open(path, Connection::Mode::ReadOnly) != SQLITE_OK) {
         return false;
     }
     sqlite3 *db = connection.handle();
@@ -450,7 +311,7 @@ bool readTable(const QString &path, DrawList &draws)
     }
     bool read = false;
     {
-        const QByteArray table = quotedName(Table);
+        const QByteArray table = sql::quoted(sql::Table);
         Statement count(db, "SELECT COUNT(*) FROM " + table);
         // Prepared only, for the names of the fields.
         Statement all(db, "SELECT * FROM " + table);
@@ -479,7 +340,7 @@ bool readTable(const QString &path, DrawList &draws)
 bool recoverJournal(const QString &path)
 {
     Connection connection;
-    if (!connection.open(path, Access::ReadWrite)) {
+    if (connection.open(path, Connection::Mode::ReadWrite) != SQLITE_OK) {
         return false;
     }
     Statement probe(connection.handle(), "SELECT COUNT(*) FROM sqlite_master");
@@ -518,7 +379,7 @@ DrawList readDraws(const QString &databasePath)
 bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
 {
     Connection connection;
-    if (!connection.open(databasePath, Access::ReadWrite)) {
+    if (connection.open(databasePath, Connection::Mode::ReadWrite) != SQLITE_OK) {
         return false;
     }
     sqlite3 *db = connection.handle();
@@ -527,7 +388,7 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
     if (!execute(db, "BEGIN IMMEDIATE")) {
         return false;
     }
-    const QByteArray table = quotedName(Table);
+    const QByteArray table = sql::quoted(sql::Table);
     const QByteArray serial = quotedName(SerialField);
     const QByteArray issue = quotedName(IssueField);
     const QByteArray digits = quotedName(DigitsField);
@@ -612,44 +473,37 @@ StoreState checkStore(const QString &databasePath)
     if (!file.isFile()) {
         return StoreState::NotADrawStore;
     }
-    sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(file.absoluteFilePath()).constData(),
-                                       &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(handle, &sqlite3_close);
+    Connection connection;
+    const int opened = connection.open(databasePath, Connection::Mode::ReadWrite);
     if (opened != SQLITE_OK) {
         return (opened & 0xff) == SQLITE_CANTOPEN ? StoreState::ReadOnly : StoreState::NotADrawStore;
     }
-    sqlite3_busy_timeout(handle, BusyTimeoutMs);
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray select = "SELECT " + quotedName(SerialField) + ", " + quotedName(IssueField) + ", "
-                              + quotedName(DigitsField) + " FROM " + quotedName(Table) + " LIMIT 0";
-    const int prepared = sqlite3_prepare_v2(handle, select.constData(), -1, &statement, nullptr);
-    sqlite3_finalize(statement);
-    if (prepared != SQLITE_OK) {
-        const int code = prepared & 0xff;
-        return code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreState::Usable : StoreState::NotADrawStore;
-    }
-    if (sqlite3_db_readonly(handle, "main") == 1) {
-        return StoreState::ReadOnly;
-    }
-    // Writing the header's user version back unchanged makes SQLite write its journal; the
-    // rollback then leaves the file untouched.
     int version = 0;
-    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW) {
-        version = sqlite3_column_int(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    int code = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) {
-        const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
-        code = sqlite3_exec(handle, write.constData(), nullptr, nullptr, nullptr);
-        if (!sqlite3_get_autocommit(handle)) {
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    {
+        const QByteArray fields = "SELECT " + quotedName(SerialField) + ", " + quotedName(IssueField) + ", "
+                                  + quotedName(DigitsField) + " FROM " + sql::quoted(sql::Table) + " LIMIT 0";
+        const sql::Statement select(connection, fields);
+        if (!select.isValid()) {
+            const int code = select.prepared() & 0xff;
+            return code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreState::Usable : StoreState::NotADrawStore;
+        }
+        sql::Statement userVersion(connection, "PRAGMA user_version");
+        if (userVersion.step() == SQLITE_ROW) {
+            version = sqlite3_column_int(userVersion.get(), 0);
         }
     }
+    if (connection.isReadOnly()) {
+        return StoreState::ReadOnly;
+    }
+    // Writing the header's user version back unchanged makes SQLite write its journal beside the
+    // file; the rollback then leaves the file untouched.
+    sql::Transaction transaction(connection, sql::Transaction::Kind::Immediate);
+    int code = transaction.began();
+    if (code == SQLITE_OK) {
+        const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+        code = connection.execute(write.constData());
+    }
+    transaction.rollback();
     switch (code & 0xff) {
     case SQLITE_OK:
     case SQLITE_BUSY:
@@ -663,21 +517,26 @@ StoreState checkStore(const QString &databasePath)
 bool compactStore(const QString &databasePath)
 {
     Connection connection;
-    if (!connection.open(databasePath, Access::ReadWrite)) {
+    if (connection.open(databasePath, Connection::Mode::ReadWrite) != SQLITE_OK) {
         return false;
     }
-    QSqlQuery query(connection.database());
     // Only a sound draw database is rewritten: a foreign or damaged file is left exactly as it is.
-    query.prepare(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
-    query.addBindValue(Table);
-    if (!query.exec() || !query.next() || query.value(0).toInt() != 1) {
-        return false;
+    {
+        sql::Statement table(connection, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        if (!table.isValid()) {
+            return false;
+        }
+        sqlite3_bind_text(table.get(), 1, sql::Table, -1, SQLITE_STATIC);
+        if (table.step() != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
+            return false;
+        }
+        sql::Statement check(connection, "PRAGMA quick_check");
+        if (check.step() != SQLITE_ROW
+            || QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0))) != "ok") {
+            return false;
+        }
     }
-    if (!query.exec(u"PRAGMA quick_check"_s) || !query.next() || query.value(0).toString() != u"ok"_s) {
-        return false;
-    }
-    query.finish();
-    return query.exec(u"VACUUM"_s);
+    return connection.execute("VACUUM") == SQLITE_OK;
 }
 
 } // namespace history

@@ -6,10 +6,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QStringList>
 #include <QRandomGenerator>
+
+#include "history/sqlitestore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,30 +16,16 @@ namespace history {
 
 namespace {
 
-// The table as the program ships it; 期号 is unique, so a page downloaded again replaces its
-// draws instead of repeating them.
-const QStringList Schema = {
-    u"CREATE TABLE \"表\" (\"序号\" INTEGER, \"期号\" INTEGER, \"开奖号码\" TEXT)"_s,
-    u"CREATE UNIQUE INDEX \"表_期号\" ON \"表\" (\"期号\")"_s,
-};
-
 bool createTable(const QString &path)
 {
-    const QString connectionName = u"sht-new-store"_s;
-    bool created = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            created = std::all_of(Schema.begin(), Schema.end(), [&query](const QString &statement) {
-                return query.exec(statement);
-            });
-        }
-        db.close();
+    sql::Connection connection;
+    if (connection.open(path, sql::Connection::Mode::Create) != SQLITE_OK) {
+        return false;
     }
-    QSqlDatabase::removeDatabase(connectionName);
-    return created;
+    const QList<QByteArray> &schema = sql::shippedSchema();
+    return std::all_of(schema.begin(), schema.end(), [&connection](const QByteArray &statement) {
+        return connection.execute(statement.constData()) == SQLITE_OK;
+    });
 }
 
 // make fills the file at the name it is given; that file is then renamed to path. rename()

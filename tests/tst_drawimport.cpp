@@ -10,8 +10,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,7 +157,6 @@ void TestDrawImport::init()
 void TestDrawImport::cleanup()
 {
     m_dir.reset();
-    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
 QString TestDrawImport::writeImportFile(const QByteArray &bytes)
@@ -570,15 +567,11 @@ void TestDrawImport::storeUnusable()
     QVERIFY(createDrawStoreFile(other));
     history::ImportResult busy;
     {
-        QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
-        holder.setDatabaseName(other);
-        QVERIFY(holder.open());
-        QSqlQuery lock(holder);
-        QVERIFY(lock.exec(u"BEGIN IMMEDIATE"_s));
+        support::SqlFile holder(other);
+        QVERIFY(holder.run(u"BEGIN IMMEDIATE"_s));
         busy = history::importDraws(other, path);
-        QVERIFY(lock.exec(u"ROLLBACK"_s));
+        QVERIFY(holder.run(u"ROLLBACK"_s));
     }
-    QSqlDatabase::removeDatabase(u"holder"_s);
     QCOMPARE(busy.error, ImportError::StoreBusy);
     QCOMPARE(history::importDraws(other, path).added, 1);
 }

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -118,19 +116,13 @@ class Locker
 {
 public:
     Locker(const QString &path, const QString &beginStatement)
+        : m_db(path)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
-        db.setDatabaseName(path);
-        m_locked = db.open() && QSqlQuery(db).exec(beginStatement);
+        m_locked = m_db.run(beginStatement);
     }
     ~Locker()
     {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
+        m_db.run(u"ROLLBACK"_s);
     }
     Q_DISABLE_COPY_MOVE(Locker)
 
@@ -139,9 +131,8 @@ public:
         return m_locked;
     }
 
-    static inline const QString Name = u"locker"_s;
-
 private:
+    support::SqlFile m_db;
     bool m_locked = false;
 };
 
@@ -155,17 +146,10 @@ bool setImmutable(const QString &path, bool immutable)
 QStringList sqlOrderOfTexts(const QString &path)
 {
     QStringList texts;
-    const QString name = u"sql-order"_s;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        if (db.open() && query.exec(uR"(SELECT * FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s)) {
-            while (query.next())
-                texts.append(query.value(u"开奖号码"_s).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    support::SqlFile db(path);
+    const auto rows = db.rows(uR"(SELECT "开奖号码" FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s);
+    for (const QVariantList &row : rows)
+        texts.append(row.first().toString());
     return texts;
 }
 
@@ -261,7 +245,6 @@ void TestDrawStore::cleanup()
     }
     m_dir.reset();
     // Every load, append or compaction removes its connection again.
-    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
 void TestDrawStore::databasePath()

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,7 +135,6 @@ void TestStoreFaults::init()
 void TestStoreFaults::cleanup()
 {
     m_dir.reset();
-    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
 void TestStoreFaults::tableOfAnotherTool_data()

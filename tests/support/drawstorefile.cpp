@@ -2,92 +2,131 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
-#include <QVariant>
 
 namespace support {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <typename Work> auto withDatabase(const QString &path, Work work)
+SqlFile::SqlFile(const QString &path)
 {
-    const QString name = u"fixture-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    decltype(work(std::declval<QSqlDatabase &>())) result{};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(path);
-        if (db.open())
-            result = work(db);
-        db.close();
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
-    QSqlDatabase::removeDatabase(name);
-    return result;
 }
 
-} // namespace
+SqlFile::~SqlFile()
+{
+    sqlite3_close(m_db);
+}
+
+bool SqlFile::run(const QString &statement)
+{
+    return m_db && sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QList<QVariantList> SqlFile::rows(const QString &query, const QVariantList &values)
+{
+    QList<QVariantList> rows;
+    sqlite3_stmt *statement = nullptr;
+    if (!m_db || sqlite3_prepare_v2(m_db, query.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return rows;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        if (value.typeId() == QMetaType::QString)
+            sqlite3_bind_text(statement, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QVariantList row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            case SQLITE_INTEGER:
+                row.append(qint64(sqlite3_column_int64(statement, column)));
+                break;
+            case SQLITE_FLOAT:
+                row.append(sqlite3_column_double(statement, column));
+                break;
+            default:
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                             sqlite3_column_bytes(statement, column)));
+            }
+        }
+        rows.append(row);
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
 
 bool createDrawStoreFile(const QString &path, const QList<history::DrawRecord> &rows, const QStringList &schema)
 {
-    return withDatabase(path, [&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        bool ok = true;
-        for (const QString &statement : schema)
-            ok = ok && query.exec(statement);
-        ok = ok && db.transaction();
-        if (!rows.isEmpty())
-            ok = ok && query.prepare(uR"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?, ?, ?))"_s);
-        for (const history::DrawRecord &row : rows) {
-            query.addBindValue(row.serial);
-            query.addBindValue(row.issue);
-            query.addBindValue(row.digits);
-            ok = ok && query.exec();
+    SqlFile db(path);
+    bool ok = db.isOpen();
+    for (const QString &statement : schema)
+        ok = ok && db.run(statement);
+    ok = ok && db.run(u"BEGIN"_s);
+    sqlite3_stmt *insert = nullptr;
+    if (ok && !rows.isEmpty()) {
+        ok = sqlite3_prepare_v2(db.handle(), R"(INSERT INTO "表" ("序号", "期号", "开奖号码") VALUES (?, ?, ?))", -1, &insert,
+                                nullptr)
+             == SQLITE_OK;
+    }
+    for (const history::DrawRecord &row : rows) {
+        if (!ok)
+            break;
+        sqlite3_bind_int(insert, 1, row.serial);
+        sqlite3_bind_int(insert, 2, row.issue);
+        if (row.digits.isNull()) {
+            sqlite3_bind_null(insert, 3);
+        } else {
+            const QByteArray text = row.digits.toUtf8();
+            sqlite3_bind_text(insert, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
-        return db.commit() && ok;
-    });
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return db.run(u"COMMIT"_s) && ok;
 }
 
 bool runSql(const QString &path, const QStringList &statements)
 {
-    return withDatabase(path, [&](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        bool ok = db.transaction();
-        for (const QString &statement : statements)
-            ok = ok && query.exec(statement);
-        return db.commit() && ok;
-    });
+    SqlFile db(path);
+    bool ok = db.run(u"BEGIN"_s);
+    for (const QString &statement : statements)
+        ok = ok && db.run(statement);
+    return db.run(u"COMMIT"_s) && ok;
 }
 
 QList<history::DrawRecord> readDrawStoreFile(const QString &path)
 {
-    return withDatabase(path, [](QSqlDatabase &db) {
-        QList<history::DrawRecord> rows;
-        QSqlQuery query(db);
-        query.exec(uR"(SELECT "序号", "期号", "开奖号码" FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s);
-        while (query.next()) {
-            const QVariant digits = query.value(2);
-            rows.append({query.value(0).toInt(),
-                         query.value(1).toInt(),
-                         digits.isNull()               ? QString()
-                         : digits.toString().isEmpty() ? u""_s
-                                                       : digits.toString()});
-        }
-        return rows;
-    });
+    QList<history::DrawRecord> rows;
+    SqlFile db(path);
+    const auto read = db.rows(uR"(SELECT "序号", "期号", "开奖号码" FROM "表" ORDER BY "序号" DESC, "期号" DESC)"_s);
+    for (const QVariantList &row : read) {
+        const QVariant &digits = row.at(2);
+        rows.append({qint32(row.at(0).toLongLong()),
+                     qint32(row.at(1).toLongLong()),
+                     digits.isNull()               ? QString()
+                     : digits.toString().isEmpty() ? u""_s
+                                                   : digits.toString()});
+    }
+    return rows;
 }
 
 QString integrityCheck(const QString &path)
 {
-    return withDatabase(path, [](QSqlDatabase &db) {
-        QSqlQuery query(db);
-        if (!query.exec(u"PRAGMA integrity_check"_s) || !query.next())
-            return u"unreadable"_s;
-        return query.value(0).toString();
-    });
+    SqlFile db(path);
+    const auto rows = db.rows(u"PRAGMA integrity_check"_s);
+    return rows.isEmpty() ? u"unreadable"_s : rows.first().first().toString();
 }
 
 int damageOverflowPages(const QString &path, char filler)

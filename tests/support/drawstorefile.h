@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+struct sqlite3;
 
 #include "history/drawrecord.h"
 
@@ -45,6 +48,33 @@ inline const QStringList TriggerRollsBack{
                    R"( BEGIN SELECT RAISE(ROLLBACK, '拒收'); END)")};
 
 } // namespace DrawSchema
+
+// A file opened with SQLite's C API, made where there is none, closed when the object ends: the
+// tests' own way into a database, apart from the program's.
+class SqlFile
+{
+public:
+    explicit SqlFile(const QString &path);
+    ~SqlFile();
+    Q_DISABLE_COPY_MOVE(SqlFile)
+
+    bool isOpen() const
+    {
+        return m_db != nullptr;
+    }
+    sqlite3 *handle() const
+    {
+        return m_db;
+    }
+    // Runs statements that return no rows.
+    bool run(const QString &statement);
+    // The rows of a query, with values bound to its ? in order: integers, reals, texts, NULL as an
+    // invalid QVariant.
+    QList<QVariantList> rows(const QString &query, const QVariantList &values = {});
+
+private:
+    sqlite3 *m_db = nullptr;
+};
 
 // Creates the file (or adds to it) with these statements, then inserts the rows in one
 // transaction. Statements such as PRAGMA page_size go first, before the table.
