@@ -125,7 +125,7 @@ QString stakingText(const plans::PlanTally &tally, qint64 listSize, qint64 ticke
     QStringList multipliers;
     QStringList factors;
     for (const int multiplier : plans::StakeMultipliers) {
-        multipliers.append(QString::number(multiplier) + u'倍');
+        multipliers.append(multiplierText(multiplier));
         factors.append(QString::number(multiplier));
     }
     QString text = u"倍投（"_s + multipliers.join(u'、') + u"）："_s;
