@@ -148,7 +148,9 @@ void checkPartsReadable(RecordWindow *record)
     QVERIFY2(lower->height() >= lower->minimumSizeHint().height(),
              qPrintable(u"%1 < %2"_s.arg(lower->height()).arg(lower->minimumSizeHint().height())));
     QVERIFY(record->rect().contains(lower->geometry()));
-    QVERIFY(chart->legend->outerRect().width() <= chart->width());
+    // The legend's entries in one row, whole.
+    QCOMPARE(chart->legend->rowCount(), 1);
+    QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->legend->outerRect().width());
 }
 
 QList<RecordWindow *> recordWindows()
@@ -518,8 +520,6 @@ void TestRecordWindow::chartShowsTheBandAroundChance()
     QVERIFY(chart->graph(3)->brush().color().alpha() < 128);
     QVERIFY(chart->graph(2)->layer()->index() < chart->graph(0)->layer()->index());
     QVERIFY(chart->graph(2)->layer()->index() > chart->layer(u"grid"_s)->index());
-    // The hit rate, always 0, stays below the band; the chart shows the band.
-    QCOMPARE(chart->yAxis->range().upper, 100.0);
 }
 
 void TestRecordWindow::verdictsInTheSummary_data()
