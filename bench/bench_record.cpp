@@ -1,8 +1,9 @@
 // Times the plan record against the grid load on a file made by bench/record.sh.
 //   bench_record FILE   best of three: loading the draws (ms), taking them as the record reads
-//                       them and building the record (ms), and building the record alone (ms);
-//                       then opening the record window on those draws, as the program does, with
-//                       its chart and without it (ms, best of nine)
+//                       them and building the record (ms), building the record alone (ms), and
+//                       the record's figures beside chance on top of it (ms); then opening the
+//                       record window on those draws, as the program does, with its chart and
+//                       without it (ms, best of nine)
 
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "app/recorddraws.h"
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
+#include "plans/recordfigures.h"
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,24 @@ qint64 openRecordWindow(const history::DrawList &list, bool withChart)
     return timer.nsecsElapsed() / 1000;
 }
 
+// Every figure the record window shows beside chance, for all four plans (the window works out
+// the losing run's chance for the chosen plan only): the verdicts, the losing runs, the lost
+// round and the band at every point of the chart. The sum keeps the work from being left out.
+double figuresOf(const plans::PlanRecord &record)
+{
+    double sum = 0;
+    for (const plans::PlanFigures &figures : plans::recordFigures(record))
+        sum += figures.pValue.value_or(0) + figures.returnRate.value_or(0);
+    for (const plans::PlanTally &tally : record.plans) {
+        const double chanceRate = tally.chanceRate().value_or(0);
+        sum += plans::losingRunChance(tally.judged, tally.longestLosingRun, chanceRate);
+        sum += plans::lostRoundChance(chanceRate);
+        for (const plans::RecordPoint &point : tally.series)
+            sum += plans::chanceBand(point).high;
+    }
+    return sum;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,6 +77,8 @@ int main(int argc, char *argv[])
     qint64 load = Never;
     qint64 record = Never;
     qint64 core = Never;
+    qint64 figures = Never; // microseconds
+    double figuresSum = 0;
     qint64 judged = 0;
     int rows = 0;
     for (int run = 0; run < 3; ++run) {
@@ -71,8 +93,11 @@ int main(int argc, char *argv[])
         const qint64 taken = timer.nsecsElapsed();
         const plans::PlanRecord built = plans::buildRecord(draws);
         const qint64 total = timer.nsecsElapsed();
+        figuresSum += figuresOf(built);
+        const qint64 withFigures = timer.nsecsElapsed();
         record = std::min(record, total / 1000000);
         core = std::min(core, (total - taken) / 1000000);
+        figures = std::min(figures, (withFigures - total) / 1000);
         judged = built.plans[0].judged;
     }
     // Best of nine, taken in turn, so that both meet the same state of the machine.
@@ -84,7 +109,8 @@ int main(int argc, char *argv[])
         withChart = std::min(withChart, openRecordWindow(list, true));
     }
     QTextStream(stdout) << "rows " << rows << "\njudged " << judged << "\nload_ms " << load << "\nrecord_ms " << record
-                        << "\nrecord_core_ms " << core << "\nwindow_chart_ms " << withChart / 1000.0
+                        << "\nrecord_core_ms " << core << "\nfigures_ms " << figures / 1000.0
+                        << "\nwindow_chart_ms " << withChart / 1000.0
                         << "\nwindow_nochart_ms " << withoutChart / 1000.0 << '\n';
-    return rows > 0 && judged > 0 ? 0 : 1;
+    return rows > 0 && judged > 0 && figuresSum > 0 ? 0 : 1;
 }

@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <qcustomplot.h>
 
 #include "app/controller.h"
@@ -67,6 +66,25 @@ QStringList graphNames(const QCustomPlot *plot)
     return names;
 }
 
+QStringList legendNames(const QCustomPlot *plot)
+{
+    QStringList names;
+    for (int item = 0; item < plot->legend->itemCount(); ++item) {
+        if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(plot->legend->item(item)))
+            names.append(entry->plottable()->name());
+    }
+    return names;
+}
+
+// count draws of digits, 120 a day from 1 January 2014, on consecutive issues.
+QList<DrawRecord> sameDraws(int count, const QString &digits)
+{
+    QList<DrawRecord> draws;
+    for (int i = 0; i < count; ++i)
+        draws.append({i + 1, (140101 + i / 120) * 1000 + i % 120 + 1, digits});
+    return draws;
+}
+
 QList<QPointF> graphPoints(const QCustomPlot *plot, int graph)
 {
     QList<QPointF> points;
@@ -112,13 +130,27 @@ int wholeRowsShown(const QTableWidget *table)
 void checkPartsReadable(RecordWindow *record)
 {
     QCOMPARE(wholeRowsShown(record->summary()), 4);
-    QVERIFY2(wholeRowsShown(record->latestIssues()) >= 5, qPrintable(QString::number(wholeRowsShown(record->latestIssues()))));
+    QVERIFY2(wholeRowsShown(record->latestIssues()) >= 5,
+             qPrintable(QString::number(wholeRowsShown(record->latestIssues()))));
     QVERIFY(record->pendingPlan()->viewport()->height() >= 3 * record->pendingPlan()->fontMetrics().lineSpacing());
     QCustomPlot *chart = record->chartView();
     QVERIFY2(chart->height() >= 180, qPrintable(QString::number(chart->height())));
     chart->replot();
     QVERIFY2(chart->axisRect()->height() >= 100, qPrintable(QString::number(chart->axisRect()->height())));
     QVERIFY(chart->axisRect()->width() >= 200);
+    // The lines of text show whole, and nothing below them is pushed out of the window.
+    for (const QString &name : {u"chanceLine"_s, u"runLine"_s, u"stakingLine"_s}) {
+        const auto *line = record->findChild<QLabel *>(name);
+        QVERIFY2(line->height() >= line->heightForWidth(line->width()),
+                 qPrintable(u"%1: %2 < %3"_s.arg(name).arg(line->height()).arg(line->heightForWidth(line->width()))));
+    }
+    const auto *lower = record->findChild<QSplitter *>(u"lowerSplitter"_s);
+    QVERIFY2(lower->height() >= lower->minimumSizeHint().height(),
+             qPrintable(u"%1 < %2"_s.arg(lower->height()).arg(lower->minimumSizeHint().height())));
+    QVERIFY(record->rect().contains(lower->geometry()));
+    // The legend's entries in one row, whole.
+    QCOMPARE(chart->legend->rowCount(), 1);
+    QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->legend->outerRect().width());
 }
 
 QList<RecordWindow *> recordWindows()
@@ -144,9 +176,20 @@ private slots:
     void opensFromEachContextMenu_data();
     void opensFromEachContextMenu();
     void summaryOfAKnownHistory();
+    void moneyFollowsThePrices_data();
+    void moneyFollowsThePrices();
+    void summaryShowsWholeFigures_data();
+    void summaryShowsWholeFigures();
     void latestIssuesOfTheChosenPlan();
     void pendingPlanIsThePlanBoxesText();
     void chartShowsTheChosenPlan();
+    void chartShowsTheBandAroundChance();
+    void verdictsInTheSummary_data();
+    void verdictsInTheSummary();
+    void runAndStakingLines_data();
+    void runAndStakingLines();
+    void linesWithoutANextPlan_data();
+    void linesWithoutANextPlan();
     void chartTicksAreRoundNumbers_data();
     void chartTicksAreRoundNumbers();
     void emptyHistoryShowsZeros();
@@ -203,7 +246,9 @@ RecordWindow *TestRecordWindow::reopenRecord()
     QPointer<RecordWindow> old = m_app->controller().recordWindow();
     if (old) {
         old->close();
-        if (!QTest::qWaitFor([&] { return old.isNull(); }))
+        if (!QTest::qWaitFor([&] {
+                return old.isNull();
+            }))
             return nullptr;
     }
     RecordWindow *record = openRecord();
@@ -281,18 +326,46 @@ void TestRecordWindow::summaryOfAKnownHistory()
                           u"命中率"_s,
                           u"95%区间"_s,
                           u"随机命中率"_s,
+                          u"p值"_s,
+                          u"结论"_s,
                           u"最长连挂"_s,
                           u"当前连挂"_s,
                           u"投入"_s,
                           u"返奖"_s,
-                          u"盈亏"_s}));
+                          u"盈亏"_s,
+                          u"返奖率"_s}));
     QCOMPARE(summary->rowCount(), 4);
     // 后二: 2x hit (stake 216, prize 200), 2x miss (216). 前二: 2x miss (216), 6x hit with a
-    // list of 52 (624, 600). Wilson interval of 1 in 2: 9.5%-90.5%.
-    const QStringList lastTwo = {
-        u"2"_s, u"1"_s, u"1"_s, u"50.0%"_s, u"9.5%-90.5%"_s, u"54.0%"_s, u"1"_s, u"1"_s, u"432"_s, u"200"_s, u"-232"_s};
-    const QStringList firstTwo = {
-        u"2"_s, u"1"_s, u"1"_s, u"50.0%"_s, u"9.5%-90.5%"_s, u"53.0%"_s, u"1"_s, u"0"_s, u"840"_s, u"600"_s, u"-240"_s};
+    // list of 52 (624, 600). Wilson interval of 1 in 2: 9.5%-90.5%. 1 hit in 2 is within half a
+    // hit of chance's 1.08 and 1.06: p = 1. 返奖率 200 / 432 and 600 / 840.
+    const QStringList lastTwo = {u"2"_s,
+                                 u"1"_s,
+                                 u"1"_s,
+                                 u"50.0%"_s,
+                                 u"9.5%-90.5%"_s,
+                                 u"54.0%"_s,
+                                 u"1.000"_s,
+                                 u"期数不足"_s,
+                                 u"1"_s,
+                                 u"1"_s,
+                                 u"432"_s,
+                                 u"200"_s,
+                                 u"-232"_s,
+                                 u"46.3%"_s};
+    const QStringList firstTwo = {u"2"_s,
+                                  u"1"_s,
+                                  u"1"_s,
+                                  u"50.0%"_s,
+                                  u"9.5%-90.5%"_s,
+                                  u"53.0%"_s,
+                                  u"1.000"_s,
+                                  u"期数不足"_s,
+                                  u"1"_s,
+                                  u"0"_s,
+                                  u"840"_s,
+                                  u"600"_s,
+                                  u"-240"_s,
+                                  u"71.4%"_s};
     QCOMPARE(rowTexts(summary, 0), QStringList{u"后二方案1"_s} + lastTwo);
     QCOMPARE(rowTexts(summary, 1), QStringList{u"后二方案2"_s} + lastTwo);
     QCOMPARE(rowTexts(summary, 2), QStringList{u"前二方案1"_s} + firstTwo);
@@ -300,8 +373,62 @@ void TestRecordWindow::summaryOfAKnownHistory()
 
     auto *line = record->findChild<QLabel *>(u"chanceLine"_s);
     QVERIFY(line);
-    QCOMPARE(line->text(), u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s);
+    QCOMPARE(line->text(),
+             u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"
+             u"每投入1元平均只返奖0.50元（返奖率50.0%，每个号码2元、中奖100元），怎么选号、倍投都赢不了钱。"_s);
     QVERIFY(line->isVisible());
+    // At the usual size it is one line, as it was before it told the money.
+    QCOMPARE(record->size(), RecordWindow::DefaultSize);
+    QCOMPARE(line->height(), QLabel(u"随"_s).sizeHint().height());
+}
+
+// The money follows the prices of the settings: the 投入 and 返奖 of the summary, its 返奖率, and
+// what 1 元 returns on average.
+void TestRecordWindow::moneyFollowsThePrices_data()
+{
+    QTest::addColumn<int>("ticketPrice");
+    QTest::addColumn<int>("pairPrize");
+    QTest::addColumn<QStringList>("lastTwoMoney"); // 投入, 返奖, 盈亏, 返奖率
+    QTest::addColumn<QStringList>("firstTwoMoney");
+    QTest::addColumn<QString>("moneyText");
+
+    QTest::newRow("2 元, prize 100")
+        << 2 << 100 << QStringList{u"432"_s, u"200"_s, u"-232"_s, u"46.3%"_s}
+        << QStringList{u"840"_s, u"600"_s, u"-240"_s, u"71.4%"_s}
+        << u"每投入1元平均只返奖0.50元（返奖率50.0%，每个号码2元、中奖100元），怎么选号、倍投都赢不了钱。"_s;
+    // 后二: 2 x 54 twice, 2 x 97 once. 前二: 2 x 54, then 6 x 52 and 6 x 97.
+    QTest::newRow("1 元, prize 97")
+        << 1 << 97 << QStringList{u"216"_s, u"194"_s, u"-22"_s, u"89.8%"_s}
+        << QStringList{u"420"_s, u"582"_s, u"162"_s, u"138.6%"_s}
+        << u"每投入1元平均只返奖0.97元（返奖率97.0%，每个号码1元、中奖97元），怎么选号、倍投都赢不了钱。"_s;
+    QTest::newRow("1 元, prize 100: even")
+        << 1 << 100 << QStringList{u"216"_s, u"200"_s, u"-16"_s, u"92.6%"_s}
+        << QStringList{u"420"_s, u"600"_s, u"180"_s, u"142.9%"_s}
+        << u"每投入1元平均返奖1.00元（返奖率100.0%，每个号码1元、中奖100元），怎么选号、倍投都不赚不亏。"_s;
+    QTest::newRow("3 元, prize 1000")
+        << 3 << 1000 << QStringList{u"648"_s, u"2000"_s, u"1352"_s, u"308.6%"_s}
+        << QStringList{u"1260"_s, u"6000"_s, u"4740"_s, u"476.2%"_s}
+        << u"每投入1元平均返奖3.33元（返奖率333.3%，每个号码3元、中奖1000元），怎么选号、倍投都改变不了它。"_s;
+}
+
+void TestRecordWindow::moneyFollowsThePrices()
+{
+    QFETCH(int, ticketPrice);
+    QFETCH(int, pairPrize);
+    QFETCH(QStringList, lastTwoMoney);
+    QFETCH(QStringList, firstTwoMoney);
+    QFETCH(QString, moneyText);
+    m_app->settings.ticketPrice = ticketPrice;
+    m_app->settings.pairPrize = pairPrize;
+    start(KnownHistory);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const QStringList columns = headerTexts(record->summary());
+    const qsizetype stake = columns.indexOf(u"投入"_s);
+    QCOMPARE(rowTexts(record->summary(), 3).mid(stake), firstTwoMoney);
+    QCOMPARE(rowTexts(record->summary(), 0).mid(stake), lastTwoMoney);
+    QCOMPARE(record->findChild<QLabel *>(u"chanceLine"_s)->text(),
+             u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s + moneyText);
 }
 
 void TestRecordWindow::latestIssuesOfTheChosenPlan()
@@ -349,17 +476,167 @@ void TestRecordWindow::chartShowsTheChosenPlan()
     record->choosePlan(2);
     record->chooseChart(ui::ChartKind::HitRate);
     const QCustomPlot *chart = record->chartView();
-    QCOMPARE(graphNames(chart), (QStringList{u"命中率"_s, u"随机命中率"_s}));
+    QCOMPARE(graphNames(chart), (QStringList{u"命中率"_s, u"随机命中率"_s, u"随机95%范围"_s, u"随机95%范围"_s}));
+    QCOMPARE(legendNames(chart), (QStringList{u"命中率"_s, u"随机命中率"_s, u"随机95%范围"_s}));
     // 前二 plan 1: a miss, then a hit; lists of 54 and 52.
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, 0}, {2, 50}}));
     QCOMPARE(graphPoints(chart, 1), (QList<QPointF>{{1, 54}, {2, 53}}));
+    // So few issues leave chance the whole range.
+    QCOMPARE(graphPoints(chart, 2), (QList<QPointF>{{1, 0}, {2, 0}}));
+    QCOMPARE(graphPoints(chart, 3), (QList<QPointF>{{1, 100}, {2, 100}}));
 
     record->chooseChart(ui::ChartKind::Profit);
     QCOMPARE(graphNames(chart), QStringList{u"盈亏"_s});
+    QCOMPARE(legendNames(chart), QStringList{u"盈亏"_s});
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -216}, {2, -240}}));
 
     record->choosePlan(0);
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -16}, {2, -232}}));
+}
+
+// 00009 again and again: every list is set A (54 numbers), which holds 00 but not 09. 后二 never
+// hits. Under chance its hit rate after n issues lies within 54% +- 1.96 sqrt(n 0.2484) / n.
+void TestRecordWindow::chartShowsTheBandAroundChance()
+{
+    start(sameDraws(202, u"00009"_s));
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    record->chooseChart(RecordWindow::ChartKind::HitRate);
+    record->choosePlan(0);
+    const QCustomPlot *chart = record->chartView();
+    const QList<QPointF> low = graphPoints(chart, 2);
+    const QList<QPointF> high = graphPoints(chart, 3);
+    QCOMPARE(low.size(), 200);
+    const QList<std::array<double, 3>> expected = {
+        {1, 0, 100}, {25, 34.46282, 73.53718}, {100, 44.23141, 63.76859}, {200, 47.09256, 60.90744}};
+    for (const auto &[n, lowBound, highBound] : expected) {
+        const qsizetype at = qsizetype(n) - 1;
+        QCOMPARE(low.at(at).x(), n);
+        QVERIFY2(std::abs(low.at(at).y() - lowBound) < 1e-4, qPrintable(QString::number(low.at(at).y(), 'f', 6)));
+        QVERIFY2(std::abs(high.at(at).y() - highBound) < 1e-4, qPrintable(QString::number(high.at(at).y(), 'f', 6)));
+    }
+    // A light fill between the bounds, under the lines.
+    QCOMPARE(chart->graph(3)->channelFillGraph(), chart->graph(2));
+    QVERIFY(chart->graph(3)->brush().color().alpha() < 128);
+    QVERIFY(chart->graph(2)->layer()->index() < chart->graph(0)->layer()->index());
+    QVERIFY(chart->graph(2)->layer()->index() > chart->layer(u"grid"_s)->index());
+}
+
+void TestRecordWindow::verdictsInTheSummary_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("draws");
+    QTest::addColumn<QStringList>("pValues");
+    QTest::addColumn<QStringList>("verdicts");
+
+    QTest::newRow("2 issues") << KnownHistory << QStringList(4, u"1.000"_s) << QStringList(4, u"期数不足"_s);
+    QTest::newRow("none") << QList<DrawRecord>() << QStringList(4, u"-"_s) << QStringList(4, u"期数不足"_s);
+    // 00009: 后二 bets on 09, never in its list; 前二 on 00, always.
+    QTest::newRow("29 issues, never and always")
+        << sameDraws(31, u"00009"_s) << QStringList(4, u"<0.001"_s) << QStringList(4, u"期数不足"_s);
+    QTest::newRow("30 issues, never and always")
+        << sameDraws(32, u"00009"_s) << QStringList(4, u"<0.001"_s)
+        << QStringList{u"低于随机"_s, u"低于随机"_s, u"高于随机"_s, u"高于随机"_s};
+}
+
+void TestRecordWindow::verdictsInTheSummary()
+{
+    QFETCH(QList<DrawRecord>, draws);
+    QFETCH(QStringList, pValues);
+    QFETCH(QStringList, verdicts);
+    start(draws);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const qsizetype p = headerTexts(record->summary()).indexOf(u"p值"_s);
+    QCOMPARE(headerTexts(record->summary()).at(p + 1), u"结论"_s);
+    for (int plan = 0; plan < 4; ++plan) {
+        QCOMPARE(rowTexts(record->summary(), plan).at(p), pValues.at(plan));
+        QCOMPARE(rowTexts(record->summary(), plan).at(p + 1), verdicts.at(plan));
+    }
+}
+
+void TestRecordWindow::runAndStakingLines_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("draws");
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<QString>("runText");
+    QTest::addColumn<QString>("stakingText");
+
+    // After 00009, 00009 every next plan is set A: 54 numbers, 54 x 23 x 2 元 a lost round.
+    const QString roundOf54 =
+        u"倍投（2倍、6倍、15倍）：一轮三期全挂的机会是9.7%，按下期计划的54个号码要输54×(2+6+15)×2=2484元；"
+        u"之后又从2倍开始，输掉的钱不会回来。"_s;
+    // 0.46^38 = 1.5e-13.
+    QTest::newRow("never a hit") << sameDraws(40, u"00009"_s) << 0
+                                 << u"最长连挂 38 期：纯随机（命中率54.0%）38期里至少连挂38期的机会是<0.1%。"_s
+                                 << roundOf54;
+    QTest::newRow("always a hit") << sameDraws(40, u"00009"_s) << 2 << u"最长连挂 0 期：38期里一期都没挂过。"_s
+                                  << roundOf54;
+    // A miss in 2 issues at 54%: 1 - 0.54^2. After 25000 and 17052, 后二 plan 2's fifth digits
+    // 0 and 2 differ by 2: set B, 52 numbers.
+    QTest::newRow("a miss in 2 issues")
+        << KnownHistory << 1 << u"最长连挂 1 期：纯随机（命中率54.0%）2期里至少连挂1期的机会是70.8%。"_s
+        << u"倍投（2倍、6倍、15倍）：一轮三期全挂的机会是9.7%，按下期计划的52个号码要输52×(2+6+15)×2=2392元；"
+           u"之后又从2倍开始，输掉的钱不会回来。"_s;
+    QTest::newRow("nothing judged")
+        << sameDraws(2, u"00009"_s) << 3 << u"最长连挂 0 期：还没有判过的期。"_s
+        << u"倍投（2倍、6倍、15倍）：一轮三期全挂时，按下期计划的54个号码要输54×(2+6+15)×2=2484元；"
+           u"之后又从2倍开始，输掉的钱不会回来。"_s;
+}
+
+// Beside the chosen plan's latest issues: its longest losing run against chance, and what the
+// staking's round of three misses costs with its next plan.
+void TestRecordWindow::runAndStakingLines()
+{
+    QFETCH(QList<DrawRecord>, draws);
+    QFETCH(int, plan);
+    QFETCH(QString, runText);
+    QFETCH(QString, stakingText);
+    start(draws);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    record->choosePlan(plan);
+    auto *runLine = record->findChild<QLabel *>(u"runLine"_s);
+    auto *stakingLine = record->findChild<QLabel *>(u"stakingLine"_s);
+    QVERIFY(runLine && stakingLine);
+    QCOMPARE(runLine->text(), runText);
+    QCOMPARE(stakingLine->text(), stakingText);
+    QVERIFY(runLine->isVisible() && stakingLine->isVisible());
+    // Beside the latest issues, below them.
+    QVERIFY(record->latestIssues()->parentWidget()->isAncestorOf(runLine));
+    QVERIFY(runLine->mapTo(record, QPoint()).y() > record->latestIssues()->mapTo(record, QPoint()).y());
+}
+
+// With no plan for the next issue, the staking line says what a lost round is without its price.
+// A losing run of 7 in 2000 issues at 54% is what chance gives nearly always, one of 12 seldom
+// (worked over the length of the current run, issue by issue).
+void TestRecordWindow::linesWithoutANextPlan_data()
+{
+    QTest::addColumn<qint64>("longestRun");
+    QTest::addColumn<QString>("runText");
+
+    QTest::newRow("7 in 2000") << qint64(7)
+                               << u"最长连挂 7 期：纯随机（命中率54.0%）2000期里至少连挂7期的机会是99.2%。"_s;
+    QTest::newRow("12 in 2000") << qint64(12)
+                                << u"最长连挂 12 期：纯随机（命中率54.0%）2000期里至少连挂12期的机会是9.2%。"_s;
+}
+
+void TestRecordWindow::linesWithoutANextPlan()
+{
+    QFETCH(qint64, longestRun);
+    QFETCH(QString, runText);
+    plans::PlanRecord contents;
+    plans::PlanTally &tally = contents.plans[0];
+    tally.judged = 2000;
+    tally.hits = 1080;
+    tally.numbersBet = 2000 * 54;
+    tally.numbersBetSquared = 2000 * 54 * 54;
+    tally.longestLosingRun = longestRun;
+    RecordWindow record;
+    record.setRecord(contents);
+    QCOMPARE(record.findChild<QLabel *>(u"runLine"_s)->text(), runText);
+    QCOMPARE(
+        record.findChild<QLabel *>(u"stakingLine"_s)->text(),
+        u"倍投（2倍、6倍、15倍）：一轮三期全挂的机会是9.7%，这一轮的投入全部输掉；之后又从2倍开始，输掉的钱不会回来。"_s);
 }
 
 void TestRecordWindow::chartTicksAreRoundNumbers_data()
@@ -403,7 +680,10 @@ void TestRecordWindow::chartTicksAreRoundNumbers()
         const double step = ticks.at(1) - ticks.at(0);
         const double power = std::pow(10.0, std::floor(std::log10(step)));
         const double mantissa = step / power;
-        QVERIFY2(std::ranges::any_of(std::array{1.0, 2.0, 2.5, 5.0}, [&](double m) { return std::abs(mantissa - m) < 1e-9; }),
+        QVERIFY2(std::ranges::any_of(std::array{1.0, 2.0, 2.5, 5.0},
+                                     [&](double m) {
+                                         return std::abs(mantissa - m) < 1e-9;
+                                     }),
                  qPrintable(QString::number(step)));
         for (qsizetype tick = 0; tick < ticks.size(); ++tick) {
             const double multiple = ticks.at(tick) / step;
@@ -421,7 +701,20 @@ void TestRecordWindow::emptyHistoryShowsZeros()
     start({});
     RecordWindow *record = openRecord();
     QVERIFY(record);
-    const QStringList zeros = {u"0"_s, u"0"_s, u"0"_s, u"-"_s, u"-"_s, u"-"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    const QStringList zeros = {u"0"_s,
+                               u"0"_s,
+                               u"0"_s,
+                               u"-"_s,
+                               u"-"_s,
+                               u"-"_s,
+                               u"-"_s,
+                               u"期数不足"_s,
+                               u"0"_s,
+                               u"0"_s,
+                               u"0"_s,
+                               u"0"_s,
+                               u"0"_s,
+                               u"-"_s};
     QCOMPARE(rowTexts(record->summary(), 0), QStringList{u"后二方案1"_s} + zeros);
     QCOMPARE(rowTexts(record->summary(), 3), QStringList{u"前二方案2"_s} + zeros);
     QCOMPARE(record->latestIssues()->rowCount(), 0);
@@ -500,6 +793,67 @@ QList<DrawRecord> monthOfDraws()
     return draws;
 }
 
+// A record as a million draws leave it: the widest figures the summary shows with the usual
+// prices, each plan's lists 54 numbers.
+plans::PlanRecord millionDraws()
+{
+    plans::PlanRecord record;
+    const std::array<qint64, 4> hits = {540000, 545000, 520000, 540900};
+    for (std::size_t plan = 0; plan < record.plans.size(); ++plan) {
+        plans::PlanTally &tally = record.plans[plan];
+        tally.pair = plan < 2 ? plans::Pair::LastTwo : plans::Pair::FirstTwo;
+        tally.number = int(plan % 2) + 1;
+        tally.judged = 999998;
+        tally.hits = hits[plan];
+        tally.numbersBet = tally.judged * 54;
+        tally.numbersBetSquared = tally.judged * 54 * 54;
+        tally.longestLosingRun = 24;
+        tally.currentLosingRun = 13;
+        tally.stake = 431999136;
+        tally.prize = 215999800 + qint64(plan) * 1234567;
+    }
+    return record;
+}
+
+void TestRecordWindow::summaryShowsWholeFigures_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("1093 x 614") << u"laptop125"_s;
+    QTest::newRow("1280 x 720") << u"laptop150"_s;
+    QTest::newRow("1920 x 1080") << u"desktop"_s;
+}
+
+// Every header and figure of the summary shows whole, without scrolling, at the size the window
+// opens at, with the widest figures a million draws give.
+void TestRecordWindow::summaryShowsWholeFigures()
+{
+    QFETCH(QString, screen);
+    start(monthOfDraws(), screenNamed(screen));
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    QTableWidget *summary = record->summary();
+    for (const plans::PlanRecord &shown : {millionDraws(), plans::PlanRecord()}) {
+        record->setRecord(shown);
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (int row = 0; row < summary->rowCount(); ++row)
+            texts += rowTexts(summary, row);
+        QVERIFY2(texts.contains(u"与随机无异"_s) || texts.contains(u"期数不足"_s), qPrintable(texts.join(u' ')));
+        const QHeaderView *header = summary->horizontalHeader();
+        QVERIFY2(header->length() <= summary->viewport()->width(),
+                 qPrintable(u"%1 > %2"_s.arg(header->length()).arg(summary->viewport()->width())));
+        for (int column = 0; column < summary->columnCount(); ++column) {
+            const int needed = std::max(static_cast<const QAbstractItemView *>(summary)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            QVERIFY2(summary->columnWidth(column) >= needed,
+                     qPrintable(u"%1: %2 < %3"_s.arg(headerTexts(summary).at(column))
+                                    .arg(summary->columnWidth(column))
+                                    .arg(needed)));
+        }
+    }
+}
+
 void TestRecordWindow::fitsTheScreen_data()
 {
     QTest::addColumn<QString>("screen");
@@ -531,7 +885,8 @@ void TestRecordWindow::fitsTheScreen()
 
     QCOMPARE(record->screen(), target);
     const QRect frame = record->frameGeometry();
-    QVERIFY2(available.contains(frame), qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(available.contains(frame),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     // Its usual size where the screen has room, else as much of the screen as there is.
     const QSize frameExtra = frame.size() - record->size();
     QVERIFY(!frameExtra.isEmpty());
@@ -555,11 +910,13 @@ void TestRecordWindow::smallestSizeKeepsEveryPart()
     RecordWindow *record = openRecord();
     QVERIFY(record);
     QVERIFY(QTest::qWaitForWindowExposed(record));
-    const QSize smallest = record->minimumSizeHint().expandedTo(record->minimumSize());
+    // The lines of text grow taller as the window narrows: the smallest size is the one the
+    // window settles at.
+    record->resize(1, 1);
+    QTRY_COMPARE(record->size(), record->minimumSizeHint().expandedTo(record->minimumSize()));
+    const QSize smallest = record->size();
     QVERIFY2(smallest.width() <= 656 && smallest.height() <= 470,
              qPrintable(u"%1x%2"_s.arg(smallest.width()).arg(smallest.height())));
-    record->resize(1, 1);
-    QTRY_COMPARE(record->size(), smallest);
     checkPartsReadable(record);
 }
 

@@ -5,11 +5,17 @@
 
 #include <qcustomplot.h>
 
+#include "plans/recordfigures.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ui {
 
 namespace {
+
+const QString BandName = u"随机95%范围"_s;
+const QString BandLayer = u"band"_s;
+const QColor BandColour(220, 0, 0, 40);
 
 // One line of a chart: its points' x and y.
 struct Line
@@ -38,6 +44,16 @@ double hitPercent(const plans::RecordPoint &point)
 double chancePercent(const plans::RecordPoint &point)
 {
     return point.chanceRate * 100.0;
+}
+
+double bandLowPercent(const plans::RecordPoint &point)
+{
+    return plans::chanceBand(point).low * 100.0;
+}
+
+double bandHighPercent(const plans::RecordPoint &point)
+{
+    return plans::chanceBand(point).high * 100.0;
 }
 
 double profitYuan(const plans::RecordPoint &point)
@@ -78,6 +94,25 @@ void addGraph(QCustomPlot &plot, const QString &name, const Line &line, const QC
     graph->setData(line.keys, line.values, true);
 }
 
+// The 95% band of the hit rate under chance: a light fill of the chance line's colour between
+// its bounds, under the lines, with one entry in the legend.
+void addBand(QCustomPlot &plot, const Line &low, const Line &high)
+{
+    QCPGraph *lowGraph = plot.addGraph();
+    lowGraph->setName(BandName);
+    lowGraph->setLayer(BandLayer);
+    lowGraph->setPen(Qt::NoPen);
+    lowGraph->setData(low.keys, low.values, true);
+    lowGraph->removeFromLegend();
+    QCPGraph *highGraph = plot.addGraph();
+    highGraph->setName(BandName);
+    highGraph->setLayer(BandLayer);
+    highGraph->setPen(Qt::NoPen);
+    highGraph->setBrush(BandColour);
+    highGraph->setChannelFillGraph(lowGraph);
+    highGraph->setData(high.keys, high.values, true);
+}
+
 // Above the plot: the title, and the legend below it, where it hides no line.
 QCPLayoutGrid *headOf(QCustomPlot &plot)
 {
@@ -95,22 +130,38 @@ void fitTickCount(QCustomPlot &plot)
     plot.xAxis->ticker()->setTickCount(std::max(2, (plot.width() - 60) / 70));
 }
 
+// The legend in one row, or in two where its fonts make one row wider than the chart.
+void fitLegend(QCustomPlot &plot)
+{
+    plot.legend->setWrap(0);
+    if (plot.legend->minimumOuterSizeHint().width() > plot.width())
+        plot.legend->setWrap(2);
+}
+
 } // namespace
 
 void setUpRecordChart(QCustomPlot &plot)
 {
     plot.setAntialiasedElements(QCP::aePlottables);
+    plot.addLayer(BandLayer, plot.layer(u"grid"_s), QCustomPlot::limAbove);
     plot.plotLayout()->insertRow(0);
     auto *head = new QCPLayoutGrid;
     plot.plotLayout()->addElement(0, 0, head);
     plot.plotLayout()->setRowStretchFactor(0, 0.001);
-    auto *title = new QCPTextElement(&plot, QString(), QFont(plot.font().family(), plot.font().pointSize() + 1, QFont::Bold));
+    plot.plotLayout()->setRowSpacing(0);
+    auto *title =
+        new QCPTextElement(&plot, QString(), QFont(plot.font().family(), plot.font().pointSize() + 1, QFont::Bold));
     head->addElement(0, 0, title);
     plot.axisRect()->insetLayout()->take(plot.legend);
     head->addElement(1, 0, plot.legend);
     head->setRowSpacing(0);
     plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
     plot.legend->setBorderPen(Qt::NoPen);
+    // Small enough that the three entries of the hit rate chart fit the chart at its narrowest.
+    plot.legend->setIconSize(20, 12);
+    plot.legend->setIconTextPadding(4);
+    plot.legend->setColumnSpacing(6);
+    plot.legend->setMargins(QMargins(4, 1, 4, 1));
     plot.legend->setVisible(true);
     plot.xAxis->setLabel(u"已判期数"_s);
     plot.xAxis->setTicker(QSharedPointer<WholeNumberTicker>::create());
@@ -122,6 +173,7 @@ void setUpRecordChart(QCustomPlot &plot)
     }
     QObject::connect(&plot, &QCustomPlot::beforeReplot, &plot, [&plot] {
         fitTickCount(plot);
+        fitLegend(plot);
     });
 }
 
@@ -144,9 +196,13 @@ void fillRecordChart(QCustomPlot &plot,
     QCPRange values;
     if (kind == ChartKind::HitRate) {
         title->setText(planName + u"：累计命中率与随机命中率"_s);
-        shown = {chartLine(*plan, hitPercent), chartLine(*plan, chancePercent)};
+        shown = {chartLine(*plan, hitPercent),
+                 chartLine(*plan, chancePercent),
+                 chartLine(*plan, bandLowPercent),
+                 chartLine(*plan, bandHighPercent)};
         addGraph(plot, u"命中率"_s, shown.at(0), QColor(0, 0, 255));
         addGraph(plot, u"随机命中率"_s, shown.at(1), QColor(220, 0, 0));
+        addBand(plot, shown.at(2), shown.at(3));
         plot.yAxis->setLabel(u"%"_s);
         values = valueRange(shown);
         values = QCPRange(std::max(0.0, values.lower), std::min(100.0, values.upper));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -17,9 +18,9 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
 #include <qcustomplot.h>
 
+#include "plans/recordfigures.h"
 #include "ui/recordchart.h"
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,22 @@ QString multiplierText(int multiplier)
     return QString::number(multiplier) + u'倍';
 }
 
-QStringList summaryRow(const plans::PlanTally &tally)
+QString verdictText(plans::Verdict verdict)
+{
+    switch (verdict) {
+    case plans::Verdict::TooFewIssues:
+        return u"期数不足"_s;
+    case plans::Verdict::LikeChance:
+        return u"与随机无异"_s;
+    case plans::Verdict::AboveChance:
+        return u"高于随机"_s;
+    case plans::Verdict::BelowChance:
+        return u"低于随机"_s;
+    }
+    return QString();
+}
+
+QStringList summaryRow(const plans::PlanTally &tally, const plans::PlanFigures &figures)
 {
     return {planName(tally),
             QString::number(tally.judged),
@@ -47,11 +63,14 @@ QStringList summaryRow(const plans::PlanTally &tally)
             plans::rateText(tally.hitRate()),
             plans::intervalText(tally.interval()),
             plans::rateText(tally.chanceRate()),
+            plans::pValueText(figures.pValue),
+            verdictText(figures.verdict),
             QString::number(tally.longestLosingRun),
             QString::number(tally.currentLosingRun),
             QString::number(tally.stake),
             QString::number(tally.prize),
-            QString::number(tally.profit())};
+            QString::number(tally.profit()),
+            plans::rateText(figures.returnRate)};
 }
 
 QStringList latestRow(const plans::JudgedIssue &issue)
@@ -65,6 +84,97 @@ QStringList latestRow(const plans::JudgedIssue &issue)
 }
 
 const QString ChanceLine = u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s;
+
+// After ChanceLine: what 1 元 staked returns on average with the prices of the settings,
+// whatever the numbers.
+QString moneyText(const plans::Stakes &stakes)
+{
+    const double back = plans::meanReturn(stakes);
+    const QString figures = u"（返奖率%1，每个号码%2元、中奖%3元），"_s.arg(
+        plans::rateText(back), QString::number(stakes.ticketPrice), QString::number(stakes.pairPrize));
+    const QString perYuan = QString::number(back, 'f', 2);
+    if (back < 1)
+        return u"每投入1元平均只返奖%1元"_s.arg(perYuan) + figures + u"怎么选号、倍投都赢不了钱。"_s;
+    if (back == 1)
+        return u"每投入1元平均返奖%1元"_s.arg(perYuan) + figures + u"怎么选号、倍投都不赚不亏。"_s;
+    return u"每投入1元平均返奖%1元"_s.arg(perYuan) + figures + u"怎么选号、倍投都改变不了它。"_s;
+}
+
+// The chosen plan's longest losing run beside the chance that pure chance, at the plan's mean
+// chance rate, gives one at least as long in as many judged issues.
+QString runText(const plans::PlanTally &tally)
+{
+    const QString longest = u"最长连挂 %1 期："_s.arg(tally.longestLosingRun);
+    const std::optional<double> chanceRate = tally.chanceRate();
+    if (!chanceRate)
+        return longest + u"还没有判过的期。"_s;
+    if (tally.longestLosingRun == 0)
+        return longest + u"%1期里一期都没挂过。"_s.arg(tally.judged);
+    const double chance = plans::losingRunChance(tally.judged, tally.longestLosingRun, *chanceRate);
+    return longest
+           + u"纯随机（命中率%1）%2期里至少连挂%3期的机会是%4。"_s.arg(plans::rateText(chanceRate),
+                                                                       QString::number(tally.judged),
+                                                                       QString::number(tally.longestLosingRun),
+                                                                       plans::chanceText(chance));
+}
+
+// The staking's round of three misses: how often it comes at the plan's mean chance rate, and
+// what it costs with the next issue's plan (listSize numbers; 0 where there is none).
+QString stakingText(const plans::PlanTally &tally, qint64 listSize, qint64 ticketPrice)
+{
+    QStringList multipliers;
+    QStringList factors;
+    for (const int multiplier : plans::StakeMultipliers) {
+        multipliers.append(multiplierText(multiplier));
+        factors.append(QString::number(multiplier));
+    }
+    QString text = u"倍投（"_s + multipliers.join(u'、') + u"）："_s;
+    const std::optional<double> chanceRate = tally.chanceRate();
+    if (chanceRate)
+        text += u"一轮三期全挂的机会是%1，"_s.arg(plans::chanceText(plans::lostRoundChance(*chanceRate)));
+    else
+        text += u"一轮三期全挂时，"_s;
+    if (listSize > 0) {
+        text += u"按下期计划的%1个号码要输%1×(%2)×%3=%4元；"_s.arg(
+            QString::number(listSize),
+            factors.join(u'+'),
+            QString::number(ticketPrice),
+            QString::number(plans::lostRoundCost(listSize, ticketPrice)));
+    } else {
+        text += u"这一轮的投入全部输掉；"_s;
+    }
+    return text + u"之后又从%1开始，输掉的钱不会回来。"_s.arg(multipliers.constFirst());
+}
+
+// A word-wrapped line of text that the layout never gives less height than its text needs at
+// its width: a narrower window makes it taller, never cuts it. Before it is first laid out its
+// width means nothing, and it asks for one line.
+class WrappedLine final : public QLabel
+{
+public:
+    explicit WrappedLine(const QString &name, QWidget *parent)
+        : QLabel(parent)
+    {
+        setObjectName(name);
+        setWordWrap(true);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QLabel::minimumSizeHint();
+        if (testAttribute(Qt::WA_WState_Visible))
+            hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+};
 
 QTableWidget *makeTable(QWidget *parent, const QString &name, const QStringList &columns)
 {
@@ -93,21 +203,21 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
 // its size and splitters between runs.
 std::unique_ptr<QSettings> userSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s,
-                                       u"suanhaotong"_s);
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
 }
 
 const QString SizeKey = u"recordWindow/size"_s;
 const QString SplittersKey = u"recordWindow/splitters"_s;
 
-// The smallest sizes that still show a part: the summary's twelve columns, five rows of the latest
+// The smallest sizes that still show a part: the summary's fifteen columns, five rows of the latest
 // issues, three lines of the next plan, a chart whose axes and lines can be read. At its smallest
 // the window is no larger than the main window's client area (656 x 470).
 constexpr int SummaryMinimumWidth = 600;
 constexpr int LatestMinimumWidth = 300;
 constexpr int LatestRowsShown = 5;
 constexpr int PendingLinesShown = 3;
-constexpr QSize ChartMinimumSize(280, 210);
+constexpr QSize ChartMinimumSize(280, 195);
 // Below the summary, the next plan's first height; the chart takes the rest.
 constexpr int PendingHeight = 150;
 
@@ -120,11 +230,14 @@ const QStringList RecordWindow::SummaryColumns = {u"方案"_s,
                                                   u"命中率"_s,
                                                   u"95%区间"_s,
                                                   u"随机命中率"_s,
+                                                  u"p值"_s,
+                                                  u"结论"_s,
                                                   u"最长连挂"_s,
                                                   u"当前连挂"_s,
                                                   u"投入"_s,
                                                   u"返奖"_s,
-                                                  u"盈亏"_s};
+                                                  u"盈亏"_s,
+                                                  u"返奖率"_s};
 
 const QStringList RecordWindow::LatestColumns = {
     u"期号"_s, u"开奖号码"_s, u"后二"_s, u"结果"_s, u"倍数"_s, u"本期盈亏"_s};
@@ -145,16 +258,15 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_summary->setRowCount(4);
     m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summary->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The plan's name and the interval keep their whole text; the other columns share the rest.
-    m_summary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_summary->horizontalHeader()->setSectionResizeMode(5, QHeaderView::ResizeToContents);
+    // Sized by fitSummaryColumns() whenever the table's width or figures change.
+    m_summary->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_summary->viewport()->installEventFilter(this);
     // All four rows, whatever the window's height.
     m_summary->setMinimumWidth(SummaryMinimumWidth);
     m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height()
                               + 4 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth());
-    auto *chanceLine = new QLabel(ChanceLine, this);
-    chanceLine->setObjectName(u"chanceLine"_s);
+    m_chanceLine = new WrappedLine(u"chanceLine"_s, this);
+    m_chanceLine->setText(ChanceLine + moneyText(m_record.stakes));
 
     m_latestHeading = new QLabel(this);
     m_latest = makeTable(this, u"latestIssues"_s, LatestColumns);
@@ -168,6 +280,10 @@ RecordWindow::RecordWindow(QWidget *parent)
     latestLayout->setContentsMargins(0, 0, 0, 0);
     latestLayout->addWidget(m_latestHeading);
     latestLayout->addWidget(m_latest);
+    m_runLine = new WrappedLine(u"runLine"_s, this);
+    m_stakingLine = new WrappedLine(u"stakingLine"_s, this);
+    latestLayout->addWidget(m_runLine);
+    latestLayout->addWidget(m_stakingLine);
 
     m_pendingHeading = new QLabel(this);
     m_pending = new QPlainTextEdit(this);
@@ -200,7 +316,7 @@ RecordWindow::RecordWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
-    layout->addWidget(chanceLine);
+    layout->addWidget(m_chanceLine);
     layout->addWidget(m_lower, 1);
 
     connect(m_summary, &QTableWidget::currentCellChanged, this, [this](int row) {
@@ -214,6 +330,69 @@ RecordWindow::~RecordWindow()
 {
     if (m_placed)
         remember();
+}
+
+bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_summary->viewport() && event->type() == QEvent::Resize)
+        fitSummaryColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordWindow::fitSummaryColumns()
+{
+    QHeaderView *header = m_summary->horizontalHeader();
+    const int count = m_summary->columnCount();
+    QList<int> widths(count);
+    for (int column = 0; column < count; ++column) {
+        // QTableView hides the hint that QAbstractItemView offers to all.
+        widths[column] = std::max(header->sectionSizeHint(column),
+                                  static_cast<const QAbstractItemView *>(m_summary)->sizeHintForColumn(column));
+    }
+    // The plan's name and the interval keep their whole text; the other columns share the rest of
+    // the room evenly, as far as each one's text allows: those that need more than an even share
+    // take what they need. Where the window is too narrow for all, they give up the difference
+    // evenly.
+    QList<int> sharing;
+    int room = m_summary->viewport()->width();
+    for (int column = 0; column < count; ++column) {
+        if (column == 0 || column == 5)
+            room -= widths[column];
+        else
+            sharing.append(column);
+    }
+    bool settled = false;
+    while (!settled && !sharing.isEmpty()) {
+        settled = true;
+        const int even = room / int(sharing.size());
+        for (qsizetype at = 0; at < sharing.size(); ++at) {
+            if (widths[sharing.at(at)] > even) {
+                room -= widths[sharing.at(at)];
+                sharing.removeAt(at);
+                settled = false;
+                break;
+            }
+        }
+    }
+    if (!sharing.isEmpty()) {
+        const int even = room / int(sharing.size());
+        int left = room - even * int(sharing.size());
+        for (const int column : sharing) {
+            widths[column] = even + (left > 0 ? 1 : 0);
+            if (left > 0)
+                --left;
+        }
+    } else if (room < 0) {
+        // Too narrow: every column but the name and the interval gives up an even part.
+        const int giving = count - 2;
+        const int part = (-room + giving - 1) / giving;
+        for (int column = 0; column < count; ++column) {
+            if (column != 0 && column != 5)
+                widths[column] = std::max(header->minimumSectionSize(), widths[column] - part);
+        }
+    }
+    for (int column = 0; column < count; ++column)
+        header->resizeSection(column, widths[column]);
 }
 
 QWidget *RecordWindow::buildChartBox()
@@ -261,7 +440,9 @@ void RecordWindow::placeOver(const QWidget *owner)
     if (owner && owner->isVisible()) {
         const QRect outer = owner->frameGeometry();
         const QRect inner = owner->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        frame = QMargins(inner.left() - outer.left(),
+                         inner.top() - outer.top(),
+                         outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
     }
     const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
@@ -296,8 +477,11 @@ void RecordWindow::setRecord(const plans::PlanRecord &record)
     m_record = record;
     const int row = std::max(0, m_summary->currentRow());
     m_summary->setRowCount(int(m_record.plans.size()));
+    const std::array<plans::PlanFigures, 4> figures = plans::recordFigures(m_record);
     for (std::size_t plan = 0; plan < m_record.plans.size(); ++plan)
-        fillRow(m_summary, int(plan), summaryRow(m_record.plans[plan]));
+        fillRow(m_summary, int(plan), summaryRow(m_record.plans[plan], figures[plan]));
+    fitSummaryColumns();
+    m_chanceLine->setText(ChanceLine + moneyText(m_record.stakes));
     m_summary->setCurrentCell(std::min(row, m_summary->rowCount() - 1), 0);
     showChosenPlan();
 }
@@ -361,6 +545,9 @@ void RecordWindow::showChosenPlan()
     }
     const std::optional<QString> pending =
         m_pendingPlans ? m_pendingPlans->plans[std::size_t(chosen)].text : std::optional<QString>();
+    const qint64 pendingListSize = pending ? m_pendingPlans->plans[std::size_t(chosen)].numbers().size() : 0;
+    m_runLine->setText(runText(plan));
+    m_stakingLine->setText(stakingText(plan, pendingListSize, m_record.stakes.ticketPrice));
     if (pending) {
         m_pendingHeading->setText(u"下期计划（按"_s + multiplierText(plan.pendingMultiplier) + u"投注）"_s);
         m_pending->setPlainText(QString(*pending).replace(u"\r\n"_s, u"\n"_s));
@@ -376,7 +563,9 @@ void RecordWindow::showChart()
     const int chosen = chosenPlan();
     const bool shown = chosen >= 0 && std::size_t(chosen) < m_record.plans.size();
     const plans::PlanTally *plan = shown ? &m_record.plans[std::size_t(chosen)] : nullptr;
-    fillRecordChart(*m_chartView, shown ? planName(*plan) : QString(), plan,
+    fillRecordChart(*m_chartView,
+                    shown ? planName(*plan) : QString(),
+                    plan,
                     m_chartChoice->currentIndex() == 0 ? ChartKind::HitRate : ChartKind::Profit);
 }
 

@@ -18,11 +18,12 @@ class QTableWidget;
 
 namespace ui {
 
-// The window "计划记录": a summary table of the four plans, and for the plan chosen in it, its
-// latest judged issues, its plan for the next issue and a chart of its record. It formats what
-// it is given and computes nothing. Below the summary two splitters share the room between the
-// latest issues, the next plan and the chart. The window remembers its size and splitters in the
-// user's own settings (not suanhaotong.ini).
+// The window "计划记录": a summary table of the four plans with their verdicts against chance, and
+// for the plan chosen in it, its latest judged issues with its losing runs and the staking's risk,
+// its plan for the next issue and a chart of its record. It formats what it is given, with the
+// figures of plans/recordfigures.h, and computes nothing of its own. Below the summary two
+// splitters share the room between the latest issues, the next plan and the chart. The window
+// remembers its size and splitters in the user's own settings (not suanhaotong.ini).
 class RecordWindow final : public QWidget
 {
     Q_OBJECT
@@ -65,8 +66,13 @@ public:
     QPlainTextEdit *pendingPlan() const;
     QCustomPlot *chartView() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildChartBox();
+    // Each column of the summary as wide as its header and figures, the room left shared.
+    void fitSummaryColumns();
     void showChosenPlan();
     void showChart();
 
@@ -78,7 +84,10 @@ private:
     bool m_placed = false;
     QTableWidget *m_summary = nullptr;
     QTableWidget *m_latest = nullptr;
+    QLabel *m_chanceLine = nullptr;
     QLabel *m_latestHeading = nullptr;
+    QLabel *m_runLine = nullptr;
+    QLabel *m_stakingLine = nullptr;
     QLabel *m_pendingHeading = nullptr;
     QPlainTextEdit *m_pending = nullptr;
     QComboBox *m_chartChoice = nullptr;
