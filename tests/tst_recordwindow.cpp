@@ -501,7 +501,7 @@ void TestRecordWindow::chartShowsTheBandAroundChance()
     start(sameDraws(202, u"00009"_s));
     RecordWindow *record = openRecord();
     QVERIFY(record);
-    record->chooseChart(RecordWindow::ChartKind::HitRate);
+    record->chooseChart(ui::ChartKind::HitRate);
     record->choosePlan(0);
     const QCustomPlot *chart = record->chartView();
     const QList<QPointF> low = graphPoints(chart, 2);
