@@ -13,6 +13,7 @@
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
+#include "ui/drawfiletexts.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
@@ -52,29 +53,6 @@ void switchOnVisualStyle(int styleNumber)
     const QString name = available.contains(u"windowsvista"_s, Qt::CaseInsensitive) ? u"windowsvista"_s : u"Fusion"_s;
     if (QStyle *style = QStyleFactory::create(name))
         QApplication::setStyle(style);
-}
-
-// What the player can do where the store cannot keep draws; empty where it can.
-QString storeWarningText(history::StoreState state, const QString &path)
-{
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    switch (state) {
-    case history::StoreState::Usable:
-        return {};
-    case history::StoreState::Missing:
-        return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
-               u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，程序会在这里新建开奖数据库。"_s
-            .arg(file);
-    case history::StoreState::NotADrawStore:
-        return u"这个文件不是开奖数据库（可能已经损坏）：\n%1\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
-               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s
-            .arg(file);
-    case history::StoreState::ReadOnly:
-        return u"无法写入开奖数据库：\n%1\n\n下载和导入的开奖数据无法保存。请让这个文件和它所在的文件夹可以写入"
-               u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s
-            .arg(file);
-    }
-    return {};
 }
 
 } // namespace
@@ -358,7 +336,7 @@ void Controller::setRefreshState(bool enabled, const QString &caption)
 
 void Controller::warnAboutStore()
 {
-    const QString text = storeWarningText(history::checkStore(databasePath()), databasePath());
+    const QString text = ui::storeWarningText(history::checkStore(databasePath()), databasePath());
     if (!text.isEmpty())
         m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Warning, text, ui::ProgramName);
 }
@@ -460,10 +438,10 @@ void Controller::importDrawFile(const QString &path)
         // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
         const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
                                                                           : ui::MessageBoxes::Kind::Warning;
-        m_platform.messageBoxes.show(kind, history::importErrorText(result.error), ImportTitle);
+        m_platform.messageBoxes.show(kind, ui::importErrorText(result.error), ImportTitle);
         return;
     }
-    m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Information, history::importSummaryText(result), ImportTitle);
+    m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Information, ui::importSummaryText(result), ImportTitle);
     loadHistoryGrid();
     takeReferenceDraws();
 }
@@ -477,11 +455,11 @@ void Controller::exportDraws()
     const history::ExportResult result = history::exportDraws(databasePath(), path, ownFiles);
     if (result.error != history::ExportError::None) {
         m_platform.messageBoxes.show(
-            ui::MessageBoxes::Kind::Warning, history::exportErrorText(result.error), ExportTitle);
+            ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error), ExportTitle);
         return;
     }
     m_platform.messageBoxes.show(
-        ui::MessageBoxes::Kind::Information, u"已导出 %1 期开奖数据。"_s.arg(result.draws), ExportTitle);
+        ui::MessageBoxes::Kind::Information, ui::exportSummaryText(result.draws), ExportTitle);
 }
 
 void Controller::updatePlanRecord()

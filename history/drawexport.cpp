@@ -192,21 +192,4 @@ ExportResult exportDraws(const QString &databasePath,
     return result;
 }
 
-QString exportErrorText(ExportError error)
-{
-    switch (error) {
-    case ExportError::None:
-        return {};
-    case ExportError::StoreUnreadable:
-        return u"无法读取开奖数据库，没有导出。"_s;
-    case ExportError::CannotCreate:
-        return u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
-    case ExportError::WriteFailed:
-        return u"写入文件失败（磁盘已满？），没有导出。"_s;
-    case ExportError::OwnFile:
-        return u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
-    }
-    return {};
-}
-
 } // namespace history

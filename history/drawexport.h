@@ -71,7 +71,4 @@ ExportResult exportDraws(const QString &databasePath,
 // SQLite database.
 bool isOwnFile(const QString &path, const QStringList &ownFiles);
 
-// The message for the user, in Chinese; empty for ExportError::None.
-QString exportErrorText(ExportError error);
-
 } // namespace history

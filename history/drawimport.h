@@ -9,7 +9,7 @@
 class QIODevice;
 
 // Import of a draw file into the draw database, all or nothing. No Gui: the caller shows the
-// progress, the messages and the summary (importErrorText(), importSummaryText()).
+// progress, the messages and the summary (ui/drawfiletexts.h).
 namespace history {
 
 // A draw of the file whose issue is stored with other digits; the stored draw was kept.
@@ -79,10 +79,5 @@ ImportResult importDraws(const QString &databasePath,
                          QIODevice &file,
                          const ImportProgress &progress = {},
                          MissingStore missing = MissingStore::Refuse);
-
-// The message for the user, in Chinese; empty for ImportError::None.
-QString importErrorText(ImportError error);
-// The summary shown after an import that succeeded, in Chinese, one fact a line.
-QString importSummaryText(const ImportResult &result);
 
 } // namespace history

@@ -66,7 +66,7 @@ constexpr int DrawsPerDay = 120;
 // draws.
 bool isValidIssue(qint64 issue);
 
-// Why an import did not run; each has its own message for the user (importErrorText()).
+// Why an import did not run; each has its own message for the user (ui/drawfiletexts.h).
 enum class ImportError
 {
     None,

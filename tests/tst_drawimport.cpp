@@ -19,6 +19,7 @@
 #include "history/drawlines.h"
 #include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
+#include "ui/drawfiletexts.h"
 #include "tests/support/faultvfs.h"
 
 #ifdef Q_OS_UNIX
@@ -355,7 +356,7 @@ void TestDrawImport::reportedLineNumbers()
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.reportedLines, 22);
     QCOMPARE(result.firstReportedLines, file.firstReportedLines);
-    QVERIFY(history::importSummaryText(result).contains(u"第 3、5、6、7、8、9、10、11、12、13…… 行"_s));
+    QVERIFY(ui::importSummaryText(result).contains(u"第 3、5、6、7、8、9、10、11、12、13…… 行"_s));
 
     // The line that cannot be read is named.
     QByteArray stray = StrayByteFile;
@@ -474,7 +475,7 @@ void TestDrawImport::conflictsKept()
     QCOMPARE(rows.size(), 14);
     QCOMPARE(rows.at(12), (DrawRecord{-10, 160115002, u"222222"_s}));
     QCOMPARE(rows.at(13), (DrawRecord{-11, 160115001, u"11111"_s}));
-    const QString summary = history::importSummaryText(result);
+    const QString summary = ui::importSummaryText(result);
     QVERIFY2(summary.contains(u"第 160115002 期：已有 222222，文件中 99992"_s), qPrintable(summary));
 }
 
@@ -1005,7 +1006,7 @@ void TestDrawImport::importMakesAMissingStore()
     QCOMPARE(made.error, ImportError::None);
     QCOMPARE(made.added, 5000);
     QCOMPARE(made.createdStore, QDir::toNativeSeparators(m_store));
-    QVERIFY(history::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
+    QVERIFY(ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
     QCOMPARE(readDrawStoreFile(m_store).size(), 5000);
     QCOMPARE(history::checkStore(m_store), history::StoreState::Usable);
 
@@ -1021,28 +1022,28 @@ void TestDrawImport::messages()
 {
     QStringList texts;
     for (int error = int(ImportError::Cancelled); error <= int(ImportError::StoreWriteFailed); ++error)
-        texts.append(history::importErrorText(ImportError(error)));
+        texts.append(ui::importErrorText(ImportError(error)));
     for (const history::ExportError error :
          {history::ExportError::StoreUnreadable,
           history::ExportError::CannotCreate,
           history::ExportError::WriteFailed,
           history::ExportError::OwnFile})
-        texts.append(history::exportErrorText(error));
+        texts.append(ui::exportErrorText(error));
     QCOMPARE(texts.removeDuplicates(), 0);
     QVERIFY(!texts.contains(QString()));
-    QVERIFY(history::importErrorText(ImportError::None).isEmpty());
+    QVERIFY(ui::importErrorText(ImportError::None).isEmpty());
 
     history::ImportResult result;
     result.added = 1200;
     result.alreadyStored = 30;
-    QCOMPARE(history::importSummaryText(result), u"新增开奖数据：1200 期\n已有的开奖数据：30 期"_s);
+    QCOMPARE(ui::importSummaryText(result), u"新增开奖数据：1200 期\n已有的开奖数据：30 期"_s);
 
     // Two lines of the file for one issue are told apart from a draw the store holds.
     result.conflicts = 1;
     result.firstConflicts = {{160115001, u"11111"_s, u"22222"_s}};
     result.fileConflicts = 1;
     result.firstFileConflicts = {{160115120, u"90544"_s, u"11111"_s}};
-    QCOMPARE(history::importSummaryText(result),
+    QCOMPARE(ui::importSummaryText(result),
              u"新增开奖数据：1200 期\n已有的开奖数据：30 期\n"
              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n    第 160115001 期：已有 11111，文件中 22222\n"
              u"文件中同一期有两个不同的开奖号码：1 期（保留文件中先出现的）\n"

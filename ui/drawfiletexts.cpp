@@ -1,0 +1,128 @@
+#include "ui/drawfiletexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+using history::ExportError;
+using history::ImportConflict;
+using history::ImportError;
+using history::ImportResult;
+
+QString importErrorText(ImportError error)
+{
+    switch (error) {
+    case ImportError::None:
+        return {};
+    case ImportError::Cancelled:
+        return u"导入已取消，开奖数据没有改变。"_s;
+    case ImportError::FileUnreadable:
+        return u"无法读取这个文件。"_s;
+    case ImportError::FileTooLarge:
+        return u"文件太大：开奖数据文件最大 256 MB。"_s;
+    case ImportError::FileEmpty:
+        return u"这是一个空文件，没有开奖数据。"_s;
+    case ImportError::FileBinary:
+        return u"这不是文本文件。请选择 UTF-8 或 GBK 编码的文本文件或 CSV 文件。"_s;
+    case ImportError::LineTooLong:
+        return u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
+    case ImportError::NoDraws:
+        return u"文件中没有找到开奖数据。每行应有期号（如 160115120、20160115120 或 20160115-120）"
+               u"和五个开奖号码（如 90544 或 9,0,5,4,4）。"_s;
+    case ImportError::StoreUnavailable:
+        return u"无法打开开奖数据库，开奖数据没有改变。"_s;
+    case ImportError::StoreBusy:
+        return u"开奖数据库正被其他程序使用，开奖数据没有改变。请稍后再试。"_s;
+    case ImportError::StoreWriteFailed:
+        return u"无法写入开奖数据库（文件只读或磁盘已满），开奖数据没有改变。"_s;
+    }
+    return {};
+}
+
+QString importSummaryText(const ImportResult &result)
+{
+    QStringList lines;
+    lines << u"新增开奖数据：%1 期"_s.arg(result.added) << u"已有的开奖数据：%1 期"_s.arg(result.alreadyStored);
+    if (result.conflicts > 0) {
+        lines << u"与已有数据不同的开奖号码：%1 期（保留已有数据）"_s.arg(result.conflicts);
+        for (const ImportConflict &conflict : result.firstConflicts) {
+            lines << u"    第 %1 期：已有 %2，文件中 %3"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits);
+        }
+        if (result.conflicts > result.firstConflicts.size()) {
+            lines << u"    ……"_s;
+        }
+    }
+    if (result.fileConflicts > 0) {
+        lines << u"文件中同一期有两个不同的开奖号码：%1 期（保留文件中先出现的）"_s.arg(result.fileConflicts);
+        for (const ImportConflict &conflict : result.firstFileConflicts) {
+            lines << u"    第 %1 期：文件中先为 %2，后又为 %3"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits);
+        }
+        if (result.fileConflicts > result.firstFileConflicts.size()) {
+            lines << u"    ……"_s;
+        }
+    }
+    if (result.reportedLines > 0) {
+        QStringList numbers;
+        for (const qint64 line : result.firstReportedLines) {
+            numbers << QString::number(line);
+        }
+        const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
+        lines << u"未导入的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
+    }
+    if (!result.createdStore.isEmpty()) {
+        lines << u"没有找到开奖数据库，已新建：%1"_s.arg(result.createdStore);
+    }
+    return lines.join(u'\n');
+}
+
+QString exportErrorText(ExportError error)
+{
+    switch (error) {
+    case ExportError::None:
+        return {};
+    case ExportError::StoreUnreadable:
+        return u"无法读取开奖数据库，没有导出。"_s;
+    case ExportError::CannotCreate:
+        return u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
+    case ExportError::WriteFailed:
+        return u"写入文件失败（磁盘已满？），没有导出。"_s;
+    case ExportError::OwnFile:
+        return u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
+    }
+    return {};
+}
+
+QString exportSummaryText(qint64 draws)
+{
+    return u"已导出 %1 期开奖数据。"_s.arg(draws);
+}
+
+QString storeWarningText(history::StoreState state, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    switch (state) {
+    case history::StoreState::Usable:
+        return {};
+    case history::StoreState::Missing:
+        return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
+               u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，程序会在这里新建开奖数据库。"_s
+            .arg(file);
+    case history::StoreState::NotADrawStore:
+        return u"这个文件不是开奖数据库（可能已经损坏）：\n%1\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
+               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s
+            .arg(file);
+    case history::StoreState::ReadOnly:
+        return u"无法写入开奖数据库：\n%1\n\n下载和导入的开奖数据无法保存。请让这个文件和它所在的文件夹可以写入"
+               u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s
+            .arg(file);
+    }
+    return {};
+}
+
+} // namespace ui

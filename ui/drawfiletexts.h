@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "history/drawexport.h"
+#include "history/drawimport.h"
+#include "history/drawstore.h"
+
+// What the player reads about draw files and the store, in Chinese: the store and the file
+// readers report codes and counts, and the words for them are all here. No Gui.
+namespace ui {
+
+// Why an import did not run; empty for ImportError::None.
+QString importErrorText(history::ImportError error);
+// The summary shown after an import that succeeded, one fact a line.
+QString importSummaryText(const history::ImportResult &result);
+// Why an export did not run; empty for ExportError::None.
+QString exportErrorText(history::ExportError error);
+// The note after an export of this many draws.
+QString exportSummaryText(qint64 draws);
+// What the player can do where the store at path cannot keep draws; empty where it can.
+QString storeWarningText(history::StoreState state, const QString &path);
+
+} // namespace ui
