@@ -90,6 +90,26 @@ QByteArray drawLines(const QList<DrawRecord> &draws)
 const QByteArray StrayByteFile = u"160115001，1，2，3，4，5\n160115002，1，2"_s.toUtf8() + "\xE9"
                                  + u"，3，4，5\n160115003，1，2，3，4，5\n"_s.toUtf8();
 
+#ifdef Q_OS_UNIX
+// An export with room for this many bytes in any file: a file size limit stands for a full disk,
+// and the write that goes past it fails.
+history::ExportResult exportOnAFullDisk(const QString &store, const QString &target, qint64 room)
+{
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit = {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{rlim_t(room), limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const history::ExportResult result = history::exportDraws(store, target);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    return result;
+}
+#endif
+
 QList<std::pair<qint32, QString>> issuesAndDigits(const QList<DrawRecord> &rows)
 {
     QList<std::pair<qint32, QString>> pairs;
@@ -763,19 +783,8 @@ void TestDrawImport::exportFailureLeavesNoFile()
         QCOMPARE(result.error, history::ExportError::StoreUnreadable);
     } else {
 #ifdef Q_OS_UNIX
-        // A file size limit stands for a full disk: writes past it fail.
         QVERIFY(writeFile(target, "kept"_ba));
-        struct sigaction ignore = {};
-        struct sigaction previous = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &previous);
-        rlimit limit = {};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{512 * 1024, limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-        result = history::exportDraws(m_store, target);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        sigaction(SIGXFSZ, &previous, nullptr);
+        result = exportOnAFullDisk(m_store, target, 512 * 1024);
         QCOMPARE(result.error, history::ExportError::WriteFailed);
 #else
         QSKIP("no file size limit on this platform");
@@ -862,18 +871,7 @@ void TestDrawImport::exportFailureKeepsTheOldFile()
     if (step.startsWith(u"disk"_s)) {
 #ifdef Q_OS_UNIX
         QVERIFY(writeFile(target, old));
-        // A file size limit stands for a full disk: the write that goes past it fails.
-        struct sigaction ignore = {};
-        struct sigaction previous = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &previous);
-        rlimit limit = {};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{rlim_t(step.mid(5).toLongLong()), limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-        const history::ExportResult result = history::exportDraws(m_store, target);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        sigaction(SIGXFSZ, &previous, nullptr);
+        const history::ExportResult result = exportOnAFullDisk(m_store, target, step.mid(5).toLongLong());
         QCOMPARE(result.error, history::ExportError::WriteFailed);
         QCOMPARE(result.draws, 0);
         QCOMPARE(fileBytes(target), old);
