@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include "history/sqlitestore.h"
@@ -83,20 +84,6 @@ enum class Stored : quint8
     No,
     SameDigits,
     OtherDigits,
-};
-
-// The draws of the file, one for each issue, oldest first, with what became of the file's other
-// lines for that issue and what the store holds for it.
-struct FileIssue
-{
-    qint32 issue = 0;
-    std::array<char, 5> digits{};
-    Stored stored = Stored::No;
-    // The stored row with other digits, to show them.
-    sqlite3_int64 storedRowid = 0;
-    // The file's lines for this issue after the first: as a range of the sorted draws.
-    quint32 firstRepeat = 0;
-    quint32 repeats = 0;
 };
 
 // A 期号 as stored: an integer, or a text or real that holds one.
@@ -185,28 +172,44 @@ private:
         } else if (!std::is_sorted(m_draws.begin(), m_draws.end(), byIssue)) {
             std::stable_sort(m_draws.begin(), m_draws.end(), byIssue);
         }
-        for (std::size_t d = 0; d < m_draws.size();) {
-            FileIssue issue;
-            issue.issue = m_draws[d].issue;
-            issue.digits = m_draws[d].digits;
-            std::size_t next = d + 1;
-            while (next < m_draws.size() && m_draws[next].issue == issue.issue) {
-                ++next;
-            }
-            issue.firstRepeat = quint32(d + 1);
-            issue.repeats = quint32(next - d - 1);
-            m_issues.push_back(issue);
-            d = next;
-        }
+        m_stored.assign(m_draws.size(), Stored::No);
     }
 
-    // The file's entry for an issue, or null.
-    FileIssue *fileIssue(qint32 issue)
+    // The index of the first of the file's draws (sorted) for an issue, or the count of draws.
+    // Stored rows mostly come in the order of their issues: the search looks first just after
+    // where it last found one, and goes through the whole list only where that fails.
+    std::size_t runStart(qint32 issue)
     {
-        const auto found = std::lower_bound(m_issues.begin(), m_issues.end(), issue, [](const FileIssue &a, qint32 b) {
+        const auto before = [](const FileDraw &a, qint32 b) {
             return a.issue < b;
-        });
-        return found != m_issues.end() && found->issue == issue ? &*found : nullptr;
+        };
+        constexpr std::size_t Near = 8;
+        auto found = m_draws.end();
+        if (m_finger < m_draws.size() && m_draws[m_finger].issue <= issue) {
+            const auto nearEnd = m_draws.begin() + std::ptrdiff_t(std::min(m_finger + Near, m_draws.size()));
+            found = std::lower_bound(m_draws.begin() + std::ptrdiff_t(m_finger), nearEnd, issue, before);
+            if (found == nearEnd && nearEnd != m_draws.end()) {
+                found = std::lower_bound(nearEnd, m_draws.end(), issue, before);
+            }
+        } else {
+            found = std::lower_bound(m_draws.begin(), m_draws.end(), issue, before);
+        }
+        if (found == m_draws.end() || found->issue != issue) {
+            return m_draws.size();
+        }
+        const auto first = std::size_t(found - m_draws.begin());
+        m_finger = first + 1;
+        return first;
+    }
+
+    // One past the last of the file's draws for the issue of the draw at first.
+    std::size_t runEnd(std::size_t first) const
+    {
+        std::size_t end = first + 1;
+        while (end < m_draws.size() && m_draws[end].issue == m_draws[first].issue) {
+            ++end;
+        }
+        return end;
     }
 
     ImportError readRows()
@@ -235,15 +238,17 @@ private:
             }
             m_rows.push_back(stored);
             if (stored.issue != 0) {
-                if (FileIssue *file = fileIssue(stored.issue)) {
+                const std::size_t first = runStart(stored.issue);
+                if (first < m_draws.size()) {
+                    const std::array<char, 5> &digits = m_draws[first].digits;
                     const int bytes = sqlite3_column_bytes(row, 3);
                     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
-                    const bool same = text && bytes == 5 && std::equal(file->digits.begin(), file->digits.end(), text);
+                    const bool same = text && bytes == 5 && std::equal(digits.begin(), digits.end(), text);
                     if (same) {
-                        file->stored = Stored::SameDigits;
-                    } else if (file->stored == Stored::No) {
-                        file->stored = Stored::OtherDigits;
-                        file->storedRowid = rowid;
+                        m_stored[first] = Stored::SameDigits;
+                    } else if (m_stored[first] == Stored::No) {
+                        m_stored[first] = Stored::OtherDigits;
+                        m_otherRows.insert(stored.issue, rowid);
                     }
                 }
             }
@@ -324,23 +329,26 @@ private:
     // an earlier line of the file, or new.
     void countOutcomes()
     {
-        for (const FileIssue &issue : m_issues) {
+        for (std::size_t first = 0, end = 0; first < m_draws.size(); first = end) {
+            end = runEnd(first);
+            const qint32 issue = m_draws[first].issue;
+            const std::array<char, 5> &firstDigits = m_draws[first].digits;
+            const Stored stored = m_stored[first];
             // The first line of an issue the store lacks is stored; every other line is compared
             // with the draw that is kept for its issue.
-            const bool inStore = issue.stored != Stored::No;
-            const QString storedDigits = issue.stored == Stored::OtherDigits ? storedText(issue.storedRowid) : QString();
-            for (quint32 line = 0; line <= issue.repeats; ++line) {
-                const std::array<char, 5> &digits =
-                    line == 0 ? issue.digits : m_draws[issue.firstRepeat + line - 1].digits;
-                const bool same = issue.stored == Stored::OtherDigits ? digitsText(digits) == storedDigits
-                                                                      : digits == issue.digits;
-                if (line == 0 && !inStore) {
+            const bool inStore = stored != Stored::No;
+            const QString storedDigits = stored == Stored::OtherDigits ? storedText(m_otherRows.value(issue)) : QString();
+            for (std::size_t line = first; line < end; ++line) {
+                const std::array<char, 5> &digits = m_draws[line].digits;
+                const bool same =
+                    stored == Stored::OtherDigits ? digitsText(digits) == storedDigits : digits == firstDigits;
+                if (line == first && !inStore) {
                     ++m_newDraws;
                 } else if (same) {
                     ++m_result.alreadyStored;
                 } else {
-                    noteConflict(issue.issue,
-                                 issue.stored == Stored::OtherDigits ? storedDigits : digitsText(issue.digits),
+                    noteConflict(issue,
+                                 stored == Stored::OtherDigits ? storedDigits : digitsText(firstDigits),
                                  digits,
                                  !inStore);
                 }
@@ -368,16 +376,14 @@ private:
             return ImportError::StoreUnavailable;
         }
         auto row = m_rows.begin();
-        auto draw = m_issues.begin();
-        const auto nextNew = [this, &draw] {
-            while (draw != m_issues.end() && draw->stored != Stored::No) {
-                ++draw;
-            }
-        };
-        nextNew();
-        while (row != m_rows.end() || draw != m_issues.end()) {
-            const bool takeDraw =
-                draw != m_issues.end() && (row == m_rows.end() || (row->issue != 0 && draw->issue < row->issue));
+        // The first of the file's draws of the next issue the store lacks.
+        std::size_t next = 0;
+        while (next < m_draws.size() && m_stored[next] != Stored::No) {
+            next = runEnd(next);
+        }
+        while (row != m_rows.end() || next < m_draws.size()) {
+            const FileDraw *draw = next < m_draws.size() ? &m_draws[next] : nullptr;
+            const bool takeDraw = draw && (row == m_rows.end() || (row->issue != 0 && draw->issue < row->issue));
             int result = SQLITE_DONE;
             if (takeDraw) {
                 sqlite3_bind_int64(insert.get(), 1, serial);
@@ -386,8 +392,9 @@ private:
                 result = sqlite3_step(insert.get());
                 sqlite3_reset(insert.get());
                 ++m_result.added;
-                ++draw;
-                nextNew();
+                do {
+                    next = runEnd(next);
+                } while (next < m_draws.size() && m_stored[next] != Stored::No);
             } else {
                 const bool odd = row->ref & OddRow;
                 const bool right = odd ? m_odd[row->ref & ~OddRow].integerSerial && m_odd[row->ref & ~OddRow].serial == serial
@@ -425,7 +432,11 @@ private:
     std::vector<FileDraw> &m_draws;
     ImportResult &m_result;
     const ImportProgress &m_progress;
-    std::vector<FileIssue> m_issues;
+    // What the store holds for each issue of the file, at the first of its draws.
+    std::vector<Stored> m_stored;
+    std::size_t m_finger = 0;
+    // The stored rows whose digits differ from the file's, by issue, to show their digits.
+    QHash<qint32, sqlite3_int64> m_otherRows;
     std::vector<StoredRow> m_rows;
     std::vector<OddRowData> m_odd;
     qint64 m_newDraws = 0;
