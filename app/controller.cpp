@@ -35,12 +35,12 @@ const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正�
 constexpr int PlanWaitMilliseconds = 1500;
 const QString PlansUpdatedNote = u"  更新成功"_s;
 
-const QString ImportTitle = u"导入开奖数据"_s;
-const QString ImportFilter = u"文本文件 (*.txt *.csv);;所有文件 (*)"_s;
-const QString ImportLabel = u"正在导入开奖数据……"_s;
-const QString ExportTitle = u"导出开奖数据"_s;
-const QString ExportFilter = u"CSV 文件 (*.csv);;所有文件 (*)"_s;
-const QString ExportSuggestedName = u"开奖数据.csv"_s;
+using ui::ExportFilter;
+using ui::ExportSuggestedName;
+using ui::ExportTitle;
+using ui::ImportFilter;
+using ui::ImportLabel;
+using ui::ImportTitle;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.

@@ -11,6 +11,14 @@
 // readers report codes and counts, and the words for them are all here. No Gui.
 namespace ui {
 
+// The titles, filters and labels of the draw files' dialogs.
+inline const QString ImportTitle = QStringLiteral("导入开奖数据");
+inline const QString ImportFilter = QStringLiteral("文本文件 (*.txt *.csv);;所有文件 (*)");
+inline const QString ImportLabel = QStringLiteral("正在导入开奖数据……");
+inline const QString ExportTitle = QStringLiteral("导出开奖数据");
+inline const QString ExportFilter = QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)");
+inline const QString ExportSuggestedName = QStringLiteral("开奖数据.csv");
+
 // Why an import did not run; empty for ImportError::None.
 QString importErrorText(history::ImportError error);
 // The summary shown after an import that succeeded, one fact a line.
