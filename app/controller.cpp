@@ -81,6 +81,7 @@ Controller::Controller(ui::MainWindow &window,
     m_countdownTimer.setInterval(1000);
     connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
 
+    m_window.setDrawChartHostNamed(!m_settings.drawChartHost.isEmpty());
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     connect(&m_window, &ui::MainWindow::refreshClicked, this, [this] {
         whenIdle([this] {

@@ -16,8 +16,9 @@ int main(int argc, char *argv[])
     ui::installQtChineseTranslation(app);
     ui::MainWindow::installFontSubstitutions();
 
-    const app::FileLocations files =
-        app::chooseFileLocations(QCoreApplication::applicationDirPath(), app::userDataDirectory());
+    // SHT_PROGRAM_FORM is set by the build: Portable or Installed.
+    const app::FileLocations files = app::chooseFileLocations(
+        QCoreApplication::applicationDirPath(), app::userDataDirectory(), app::Form::SHT_PROGRAM_FORM);
     const app::Settings settings = app::readSettings(files.settingsFile);
 
     ui::MainWindow window(settings.contactNumber, settings.contactEmail);

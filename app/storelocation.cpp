@@ -59,18 +59,27 @@ bool canKeepStoreIn(const QString &directory)
     return !store.exists() || store.open(QIODevice::ReadWrite);
 }
 
-FileLocations chooseFileLocations(const QString &programDirectory, const QString &userDirectory)
+FileLocations chooseFileLocations(const QString &programDirectory, const QString &userDirectory, Form form)
 {
     FileLocations locations;
+    const QString beside = QDir(programDirectory).filePath(SettingsFileName);
+    const QString own = QDir(userDirectory).filePath(SettingsFileName);
+    if (form == Form::Installed) {
+        // The result is ignored: a user's store that cannot be made is still the one the program
+        // names, and its start-up warning tells the player so.
+        (void)userStoreDirectory(programDirectory, userDirectory);
+        locations.storeDirectory = userDirectory;
+        locations.settingsFile = !QFileInfo::exists(own) && QFileInfo::exists(beside) ? beside : own;
+        return locations;
+    }
     locations.storeDirectory = programDirectory;
     if (!canKeepStoreIn(programDirectory)) {
-        const QString own = userStoreDirectory(programDirectory, userDirectory);
-        if (!own.isEmpty()) {
-            locations.storeDirectory = own;
+        const QString userStore = userStoreDirectory(programDirectory, userDirectory);
+        if (!userStore.isEmpty()) {
+            locations.storeDirectory = userStore;
         }
     }
-    const QString beside = QDir(programDirectory).filePath(SettingsFileName);
-    locations.settingsFile = QFileInfo::exists(beside) ? beside : QDir(userDirectory).filePath(SettingsFileName);
+    locations.settingsFile = QFileInfo::exists(beside) ? beside : own;
     return locations;
 }
 

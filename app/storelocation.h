@@ -17,6 +17,16 @@ struct FileLocations
     QString settingsFile;
 };
 
+// How the program came onto the machine, known from how it was built. The zip and a build folder
+// are portable: the store lies beside the program where it can. A package or a setup program
+// installs it for everyone: its folder is never written, even where it could be (root's /usr/bin,
+// an administrator's Program Files), so every user keeps a store of their own.
+enum class Form
+{
+    Portable,
+    Installed,
+};
+
 // The user's data folder of this program: %LOCALAPPDATA%\算号通 on Windows,
 // $XDG_DATA_HOME/suanhaotong (~/.local/share/suanhaotong) elsewhere. Not created here.
 QString userDataDirectory();
@@ -26,8 +36,12 @@ QString userDataDirectory();
 // bits, which an administrator or an access list overrides.
 bool canKeepStoreIn(const QString &directory);
 
-// Chooses the store and settings, making the user's folder and store when they are needed. Where
-// the user's store cannot be made, the store beside the program is read as it is.
-FileLocations chooseFileLocations(const QString &programDirectory, const QString &userDirectory);
+// Chooses the store and settings, making the user's folder and store when they are needed.
+// Portable: where the user's store cannot be made, the store beside the program is read as it is;
+// suanhaotong.ini beside the program comes before the user's. Installed: the store is always the
+// user's, even one that cannot be made (the start then warns about it); the user's suanhaotong.ini
+// comes before one shipped beside the program.
+FileLocations
+chooseFileLocations(const QString &programDirectory, const QString &userDirectory, Form form = Form::Portable);
 
 } // namespace app

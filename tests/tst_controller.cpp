@@ -1,8 +1,10 @@
 #include <limits>
 #include <optional>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -58,6 +60,12 @@ const QString Note = u"  更新成功"_s;
 const QString CloseMessage = u"   关   闭  "_s;
 const QString Host = u"draws.test"_s;
 const QUrl PageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
+
+// The hint over the grid's empty area.
+QLabel *emptyGridHintOf(MainWindow &window)
+{
+    return window.grid()->viewport()->findChild<QLabel *>(MainWindow::emptyGridHintName());
+}
 
 // The history grid, the window's only table.
 QTableView *gridOf(MainWindow &window)
@@ -141,6 +149,9 @@ private slots:
     void gridShowsEveryStoredNumberWhole();
     void startUpAgainstALoopbackServer();
     void okEndsTheProgramWithZeroWhileCounting();
+    void emptyGridShowsWhereDrawsComeFrom_data();
+    void emptyGridShowsWhereDrawsComeFrom();
+    void emptyGridHintGoesWithTheFirstDraw();
 
 private:
     std::optional<support::WindowFixture> m_app;
@@ -762,6 +773,90 @@ void TestController::okEndsTheProgramWithZeroWhileCounting()
     QCOMPARE(m_app->messageBoxes.calls.last().text, CloseMessage);
     // The window went through its own close: it is closed, not merely left behind.
     QVERIFY(!m_app->window().isVisible());
+}
+
+void TestController::emptyGridShowsWhereDrawsComeFrom_data()
+{
+    QTest::addColumn<bool>("hasStore");
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<std::optional<QByteArray>>("page");
+    QTest::addColumn<bool>("hinted");
+
+    const QList<DrawRecord> none;
+    const auto noPage = std::optional<QByteArray>();
+    QTest::newRow("no draw, no host") << true << none << QString() << noPage << true;
+    QTest::newRow("no draw, a host that does not answer") << true << none << Host << noPage << true;
+    QTest::newRow("no draw, a page without rows") << true << none << Host << std::optional(drawChartPage({})) << true;
+    QTest::newRow("no store file, no host") << false << none << QString() << noPage << true;
+    QTest::newRow("a stored draw, no host")
+        << true << QList<DrawRecord>{{1, 99, u"11111"_s}} << QString() << noPage << false;
+    QTest::newRow("a downloaded draw") << true << none << Host << std::optional(drawChartPage({{3, 101, u"57924"_s}}))
+                                       << false;
+}
+
+// Where the grid holds no draw after the start, a hint over it says where draws come from: the
+// grid's menu, and suanhaotong.ini where it names no draw-chart host. The hint fits the grid,
+// lets the mouse through to it, and is what a screen reader reads there.
+void TestController::emptyGridShowsWhereDrawsComeFrom()
+{
+    QFETCH(bool, hasStore);
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QString, host);
+    QFETCH(std::optional<QByteArray>, page);
+    QFETCH(bool, hinted);
+    if (hasStore)
+        QVERIFY(m_app->storeDraws(stored));
+    else
+        QVERIFY(QFile::remove(m_app->storePath()));
+    m_app->settings.drawChartHost = host;
+    m_app->fetcher.page = page;
+    QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
+
+    MainWindow &window = m_app->window();
+    QLabel *hint = emptyGridHintOf(window);
+    QVERIFY(hint);
+    QCOMPARE(hint->isVisible(), hinted);
+    QCOMPARE(window.historyModel().rowCount() > 1, !hinted);
+    if (!hinted)
+        return;
+    const QString text = hint->text();
+    QVERIFY2(text.contains(u"还没有开奖数据"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"右键"_s) && text.contains(u"“导入开奖数据...”"_s), qPrintable(text));
+    QCOMPARE(text.contains(u"suanhaotong.ini"_s), host.isEmpty());
+
+    QWidget *viewport = window.grid()->viewport();
+    QCOMPARE(hint->geometry(), viewport->rect());
+    QVERIFY2(hint->heightForWidth(viewport->width()) <= viewport->height(),
+             qPrintable(u"%1 px of text in a grid %2 px high"_s.arg(hint->heightForWidth(viewport->width()))
+                            .arg(viewport->height())));
+    const QPoint centre = viewport->mapTo(&window, viewport->rect().center());
+    QCOMPARE(window.childAt(centre), viewport);
+
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(hint);
+    QVERIFY(readable);
+    QCOMPARE(readable->role(), QAccessible::StaticText);
+    QCOMPARE(readable->text(QAccessible::Name), text);
+    QVERIFY(!readable->state().invisible);
+}
+
+// The hint is there while the first download is on its way, and goes when its draw arrives.
+void TestController::emptyGridHintGoesWithTheFirstDraw()
+{
+    m_app->fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
+    m_app->fetcher.holding = true;
+    QVERIFY(m_app->start());
+    QTRY_COMPARE(m_app->fetcher.heldRequests(), 1);
+    QLabel *hint = emptyGridHintOf(m_app->window());
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QVERIFY(!hint->text().contains(u"suanhaotong.ini"_s));
+
+    m_app->fetcher.release();
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"57924"_s);
+    QVERIFY(!hint->isVisible());
 }
 
 QTEST_MAIN(TestController)

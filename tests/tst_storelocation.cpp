@@ -17,9 +17,10 @@
 #include "tests/support/drawstorefile.h"
 
 using namespace Qt::StringLiterals;
-using app::FileLocations;
 using app::canKeepStoreIn;
 using app::chooseFileLocations;
+using app::FileLocations;
+using app::Form;
 using app::userDataDirectory;
 using history::DrawRecord;
 using support::createDrawStoreFile;
@@ -147,6 +148,9 @@ private slots:
     void userStoreAlreadyThereIsKept();
     void copyOfAReadOnlyStoreCanBeWritten();
     void userFolderThatCannotBeMadeLeavesTheStoreBeside();
+    void installedFormNeverKeepsTheStoreBeside_data();
+    void installedFormNeverKeepsTheStoreBeside();
+    void installedFormNamesTheUserStoreThatCannotBeMade();
     void settingsBesideOrInTheUserFolder_data();
     void settingsBesideOrInTheUserFolder();
     void userFolderFollowsXdgDataHome();
@@ -282,23 +286,78 @@ void TestStoreLocation::userFolderThatCannotBeMadeLeavesTheStoreBeside()
     QCOMPARE(history::readDraws(shippedStore()).size(), ShippedDraws.size());
 }
 
+void TestStoreLocation::installedFormNeverKeepsTheStoreBeside_data()
+{
+    QTest::addColumn<bool>("storeBeside");
+    QTest::addColumn<bool>("ownStore");
+    QTest::newRow("copied from the store beside") << true << false;
+    QTest::newRow("new and empty") << false << false;
+    QTest::newRow("the user's own store kept") << true << true;
+}
+
+// A program installed for everyone keeps its store in the user's folder although its own folder
+// can be written (as /usr/bin can by root), and leaves that folder exactly as it was.
+void TestStoreLocation::installedFormNeverKeepsTheStoreBeside()
+{
+    QFETCH(bool, storeBeside);
+    QFETCH(bool, ownStore);
+    if (storeBeside)
+        QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    const QList<DrawRecord> own = drawSeries(240105001, 5);
+    if (ownStore) {
+        QVERIFY(QDir().mkpath(userDir()));
+        QVERIFY(createDrawStoreFile(userStore(), own));
+    }
+    const FileState shipped(shippedStore());
+    const QStringList before = entries(programDir());
+    QVERIFY(canKeepStoreIn(programDir()));
+
+    QCOMPARE(chooseFileLocations(programDir(), userDir(), Form::Installed).storeDirectory, userDir());
+    const QList<DrawRecord> expected = ownStore ? own : storeBeside ? ShippedDraws : QList<DrawRecord>{};
+    QCOMPARE(readDrawStoreFile(userStore()), newestFirst(expected));
+    QVERIFY(history::appendDraws(userStore(), drawSeries(240106001, 1)));
+    QCOMPARE(entries(programDir()), before);
+    QVERIFY(FileState(shippedStore()) == shipped);
+}
+
+void TestStoreLocation::installedFormNamesTheUserStoreThatCannotBeMade()
+{
+    QVERIFY(createDrawStoreFile(shippedStore(), ShippedDraws));
+    const FileState shipped(shippedStore());
+    // The user's folder would be inside a file.
+    QFile blocker(m_root->filePath(u"data"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QCOMPARE(chooseFileLocations(programDir(), userDir(), Form::Installed).storeDirectory, userDir());
+    QVERIFY(!QFileInfo::exists(userStore()));
+    QCOMPARE(entries(programDir()), QStringList{u"kerudat.mdb"_s});
+    QVERIFY(FileState(shippedStore()) == shipped);
+}
+
 void TestStoreLocation::settingsBesideOrInTheUserFolder_data()
 {
+    QTest::addColumn<Form>("form");
     QTest::addColumn<bool>("besideProgram");
     QTest::addColumn<bool>("inUserFolder");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("chosen"); // "program" or "user"
 
-    QTest::newRow("beside only") << true << false << false << u"program"_s;
-    QTest::newRow("both: beside wins") << true << true << false << u"program"_s;
-    QTest::newRow("user folder only") << false << true << false << u"user"_s;
-    QTest::newRow("neither: the user folder's name") << false << false << false << u"user"_s;
-    QTest::newRow("read-only folder, beside") << true << true << true << u"program"_s;
-    QTest::newRow("read-only folder, user folder only") << false << true << true << u"user"_s;
+    QTest::newRow("beside only") << Form::Portable << true << false << false << u"program"_s;
+    QTest::newRow("both: beside wins") << Form::Portable << true << true << false << u"program"_s;
+    QTest::newRow("user folder only") << Form::Portable << false << true << false << u"user"_s;
+    QTest::newRow("neither: the user folder's name") << Form::Portable << false << false << false << u"user"_s;
+    QTest::newRow("read-only folder, beside") << Form::Portable << true << true << true << u"program"_s;
+    QTest::newRow("read-only folder, user folder only") << Form::Portable << false << true << true << u"user"_s;
+    QTest::newRow("installed, both: the user's wins") << Form::Installed << true << true << false << u"user"_s;
+    QTest::newRow("installed, beside only") << Form::Installed << true << false << false << u"program"_s;
+    QTest::newRow("installed, neither: the user folder's name")
+        << Form::Installed << false << false << false << u"user"_s;
 }
 
 void TestStoreLocation::settingsBesideOrInTheUserFolder()
 {
+    QFETCH(Form, form);
     QFETCH(bool, besideProgram);
     QFETCH(bool, inUserFolder);
     QFETCH(bool, readOnly);
@@ -322,7 +381,8 @@ void TestStoreLocation::settingsBesideOrInTheUserFolder()
     }
 
     const QString directory = chosen == u"program"_s ? programDir() : userDir();
-    QCOMPARE(chooseFileLocations(programDir(), userDir()).settingsFile, QDir(directory).filePath(u"suanhaotong.ini"_s));
+    QCOMPARE(chooseFileLocations(programDir(), userDir(), form).settingsFile,
+             QDir(directory).filePath(u"suanhaotong.ini"_s));
 }
 
 void TestStoreLocation::userFolderFollowsXdgDataHome()

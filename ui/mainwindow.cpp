@@ -45,6 +45,7 @@ const QString PagesToolTip = u"云鹊二星计划软件"_s;
 const QString PlanRecordItem = u"计划记录..."_s;
 const QString ImportItem = u"导入开奖数据..."_s;
 const QString ExportItem = u"导出开奖数据..."_s;
+const QString EmptyGridHintName = u"空表提示"_s;
 
 enum class Style
 {
@@ -285,6 +286,32 @@ public:
 private:
     std::function<void(const QString &)> m_dropped;
 };
+
+// A hint that covers its parent (the grid's viewport), its text centred, and lets the mouse and
+// drops through to the parent, so that its right-click menu and file drop work as without it.
+class CoveringHint final : public QLabel
+{
+public:
+    explicit CoveringHint(QWidget *parent)
+        : QLabel(parent)
+    {
+        setObjectName(EmptyGridHintName);
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setMargin(8);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setForegroundRole(QPalette::PlaceholderText);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
 } // namespace
 
 MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent)
@@ -425,6 +452,31 @@ void MainWindow::buildGrid()
     new FileDropTarget(m_grid->viewport(), [this](const QString &path) {
         emit fileDropped(path);
     });
+    m_emptyGridHint = new CoveringHint(m_grid->viewport());
+    m_emptyGridHint->setFont(m_grid->font());
+    connect(m_history, &QAbstractItemModel::modelReset, this, &MainWindow::updateEmptyGridHint);
+    updateEmptyGridHint();
+}
+
+void MainWindow::setDrawChartHostNamed(bool named)
+{
+    m_drawChartHostNamed = named;
+    updateEmptyGridHint();
+}
+
+QString MainWindow::emptyGridHintName()
+{
+    return EmptyGridHintName;
+}
+
+void MainWindow::updateEmptyGridHint()
+{
+    QString text = u"还没有开奖数据。\n\n在这里点右键，选“%1”，可导入开奖数据文件。"_s.arg(ImportItem);
+    if (!m_drawChartHostNamed)
+        text += u"\n\n在 suanhaotong.ini 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s;
+    m_emptyGridHint->setText(text);
+    // The header row alone is no draw.
+    m_emptyGridHint->setHidden(m_history->rowCount() > 1);
 }
 
 void MainWindow::buildBand()

@@ -14,6 +14,7 @@ struct Inputs;
 } // namespace plans
 
 class QAbstractScrollArea;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -73,6 +74,12 @@ public:
     const HistoryModel &historyModel() const;
 
     QTableView *grid() const;
+
+    // Where the grid holds no draw, a hint lies over its empty area: where draws come from. It
+    // names suanhaotong.ini's draw-chart host unless one is named there.
+    void setDrawChartHostNamed(bool named);
+    // The objectName of that hint, a QLabel over the grid's viewport.
+    static QString emptyGridHintName();
     QTabWidget *planPages() const;
 
     // After the close question has been answered with OK: the window closes, from inside the
@@ -120,11 +127,14 @@ private:
     void buildGrid();
     void buildBottom();
     void buildWorkFields();
+    void updateEmptyGridHint();
 
     QHash<QString, QLineEdit *> m_workFields;
     QHash<QString, QPlainTextEdit *> m_planBoxes;
     HistoryModel *m_history = nullptr;
     QTableView *m_grid = nullptr;
+    QLabel *m_emptyGridHint = nullptr;
+    bool m_drawChartHostNamed = false;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_refreshButton = nullptr;
     bool m_painted = false;
