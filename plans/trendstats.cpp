@@ -129,7 +129,8 @@ double chiSquare9PValue(double x)
         return 1.0;
     // Q(9/2, x/2) = erfc(sqrt(x/2)) + sqrt(2x/pi) e^(-x/2) (1 + x/3 + x^2/15 + x^3/105).
     const double series = 1.0 + x / 3.0 + x * x / 15.0 + x * x * x / 105.0;
-    const double p = std::erfc(std::sqrt(x / 2.0)) + std::sqrt(2.0 * x / std::numbers::pi) * std::exp(-x / 2.0) * series;
+    const double p =
+        std::erfc(std::sqrt(x / 2.0)) + std::sqrt(2.0 * x / std::numbers::pi) * std::exp(-x / 2.0) * series;
     return std::clamp(p, 0.0, 1.0);
 }
 
@@ -163,22 +164,19 @@ RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
     std::array<qint64, TrendCells> longestMiss{};
     std::array<qint64, TrendCells> longestRun{};
     for (qsizetype index = figures.first; index < count; ++index) {
-        if (!history.hasDigits(index))
+        const quint32 packed = history.m_draws[std::size_t(index)];
+        if (packed & TrendHistory::NoDigits)
             continue;
-        std::array<int, TrendPositions> values;
         for (int position = 0; position < TrendPositions; ++position) {
-            values[std::size_t(position)] = history.digit(index, position);
-            const std::size_t cell = std::size_t(position * TrendDigits + values[std::size_t(position)]);
+            const std::size_t cell = std::size_t(position * TrendDigits) + ((packed >> (4 * position)) & 0xFu);
             ++appearances[cell];
             longestMiss[cell] = std::max(longestMiss[cell], index - latest[cell] - 1);
             run[cell] = latest[cell] == index - 1 ? run[cell] + 1 : 1;
             longestRun[cell] = std::max(longestRun[cell], run[cell]);
             latest[cell] = index;
         }
-        for (std::size_t pair = 0; pair < PairPositions.size(); ++pair) {
-            const auto &at = PairPositions[pair];
-            ++figures.pairs[pair].appearances[std::size_t(values[std::size_t(at[0])] * 10 + values[std::size_t(at[1])])];
-        }
+        ++figures.pairs[0].appearances[((packed >> 12) & 0xFu) * 10 + ((packed >> 16) & 0xFu)];
+        ++figures.pairs[1].appearances[(packed & 0xFu) * 10 + ((packed >> 4) & 0xFu)];
     }
     for (int position = 0; position < TrendPositions; ++position) {
         PositionFigures &figure = figures.positions[std::size_t(position)];

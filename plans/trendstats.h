@@ -27,10 +27,12 @@ inline constexpr double AbsentChance = 0.9;
 // 遗漏 of every digit at every position at one draw, indexed position * 10 + digit.
 using CellMisses = std::array<qint32, TrendCells>;
 
+struct RangeFigures;
+
 // The stored draws as the trend chart reads them, numbered 0 (oldest) to size() - 1 (newest):
 // each draw's five digits, whether it directly follows the draw before (the record's rule), and
 // enough of the past that the 遗漏 at any draw is found without walking the whole history. About
-// 7 bytes a draw; it keeps no text.
+// 6 bytes a draw; it keeps no text.
 class TrendHistory
 {
 public:
@@ -70,7 +72,10 @@ public:
     }
 
 private:
-    static constexpr qsizetype Stride = 64;
+    // The range's figures read the packed draws straight, in one pass.
+    friend RangeFigures rangeFigures(const TrendHistory &history, qsizetype length);
+
+    static constexpr qsizetype Stride = 128;
     // Bits 0-19: the five digits, four bits each; NoDigits and Break as flags.
     static constexpr quint32 NoDigits = 1u << 20;
     static constexpr quint32 Break = 1u << 21;

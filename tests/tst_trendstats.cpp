@@ -156,8 +156,10 @@ void TestTrendStats::missesAgreeWithAScanBackwards()
                 }
             }
             if (misses[std::size_t(cell)] != expected)
-                QFAIL(qPrintable(u"draw %1 cell %2: %3, expected %4"_s.arg(draw).arg(cell).arg(
-                    misses[std::size_t(cell)]).arg(expected)));
+                QFAIL(qPrintable(u"draw %1 cell %2: %3, expected %4"_s.arg(draw)
+                                     .arg(cell)
+                                     .arg(misses[std::size_t(cell)])
+                                     .arg(expected)));
         }
     }
 }
@@ -413,7 +415,8 @@ void TestTrendStats::expectedLongestRunAgreesWithTheRecordsRunChance()
             break;
     }
     const double got = plans::expectedLongestRun(draws);
-    QVERIFY2(std::abs(got - expected) < 1e-9, qPrintable(u"%1 against %2"_s.arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
+    QVERIFY2(std::abs(got - expected) < 1e-9,
+             qPrintable(u"%1 against %2"_s.arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
 }
 
 void TestTrendStats::newestDay_data()
@@ -424,8 +427,10 @@ void TestTrendStats::newestDay_data()
     QTest::newRow("no draws") << QStringList() << qsizetype(0);
     QTest::newRow("one day") << Worked.mid(0, 5) << qsizetype(5);
     QTest::newRow("the next day's first") << Worked << qsizetype(1);
-    QTest::newRow("ten-digit issues")
-        << QStringList{u"2101010001 12345"_s, u"2101020001 12345"_s, u"2101020002 12345"_s} << qsizetype(2);
+    QTest::newRow("ten-digit issues") << QStringList{u"2101010001 12345"_s,
+                                                     u"2101020001 12345"_s,
+                                                     u"2101020002 12345"_s}
+                                      << qsizetype(2);
     QTest::newRow("an older draw of the day below another day")
         << QStringList{u"240102001 12345"_s, u"240101120 12345"_s, u"240102002 12345"_s} << qsizetype(1);
     QTest::newRow("no day in the newest issue") << QStringList{u"5 12345"_s, u"6 12345"_s} << qsizetype(1);

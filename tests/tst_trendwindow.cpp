@@ -212,8 +212,7 @@ void TestTrendWindow::opensFromEachContextMenu()
         QCOMPARE(items.mid(0, 3), (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"-"_s}));
         QVERIFY(items.mid(3).join(u'|').contains(u"Copy"_s));
     } else {
-        QCOMPARE(items,
-                 (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
     QVERIFY(m_app->settle());
     TrendWindow *trend = m_app->controller().trendWindow();
@@ -259,8 +258,7 @@ void TestTrendWindow::rangeSelector()
     QStringList names;
     for (int item = 0; item < choice->count(); ++item)
         names.append(choice->itemText(item));
-    QCOMPARE(names,
-             (QStringList{u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s}));
+    QCOMPARE(names, (QStringList{u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s}));
     QCOMPARE(choice->currentText(), u"最近100期"_s);
     QAbstractItemModelTester tester(trend->chart()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -301,16 +299,46 @@ void TestTrendWindow::rowsAsAScreenReaderReadsThem()
 
     // 期号, 开奖号码 and the 万位 block: the drawn digit, every other cell its 遗漏.
     QCOMPARE(readRow(view, 0, 0, 12),
-             (QStringList{u"240101001"_s, u"12345"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s,
-                          u"1"_s, u"1"_s, u"1"_s}));
+             (QStringList{u"240101001"_s,
+                          u"12345"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s}));
     // No ball in a draw that is no five digits: every digit counts as absent.
     QCOMPARE(readRow(view, 2, 0, 12),
-             (QStringList{u"240101003"_s, u"x1234"_s, u"3"_s, u"1"_s, u"3"_s, u"3"_s, u"3"_s, u"3"_s, u"3"_s,
-                          u"3"_s, u"3"_s, u"3"_s}));
+             (QStringList{u"240101003"_s,
+                          u"x1234"_s,
+                          u"3"_s,
+                          u"1"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s}));
     // The 断档 row says so.
     QCOMPARE(readRow(view, 3, 0, 12),
-             (QStringList{u"240101005 断档"_s, u"55345"_s, u"4"_s, u"2"_s, u"4"_s, u"4"_s, u"4"_s, u"5"_s,
-                          u"4"_s, u"4"_s, u"4"_s, u"4"_s}));
+             (QStringList{u"240101005 断档"_s,
+                          u"55345"_s,
+                          u"4"_s,
+                          u"2"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"5"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s}));
     // 个位 of the newest draw: 0 last at the second draw, 5 drawn.
     QCOMPARE(readRow(view, 5, 42, 10),
              (QStringList{u"4"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
@@ -340,19 +368,32 @@ void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
     const int first = 6;
 
     // 万位 over the six draws: 1 1 - 5 1 1.
-    QCOMPARE(readRow(view, first, 0, 12),
-             (QStringList{u"出现次数"_s, QString(), u"0"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s,
-                          u"0"_s, u"0"_s}));
-    QCOMPARE(readRow(view, first + 1, 0, 12),
-             (QStringList{u"平均遗漏"_s, QString(), u"6"_s, u"0"_s, u"6"_s, u"6"_s, u"6"_s, u"3"_s, u"6"_s, u"6"_s,
-                          u"6"_s, u"6"_s}));
+    QCOMPARE(
+        readRow(view, first, 0, 12),
+        (QStringList{
+            u"出现次数"_s, QString(), u"0"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(
+        readRow(view, first + 1, 0, 12),
+        (QStringList{
+            u"平均遗漏"_s, QString(), u"6"_s, u"0"_s, u"6"_s, u"6"_s, u"6"_s, u"3"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
     const QString expected = QString::number(plans::expectedLongestRun(6), 'f', 1);
     QCOMPARE(readRow(view, first + 2, 0, 12),
-             (QStringList{u"最大遗漏"_s, u"随机期望最大遗漏"_s + expected, u"6"_s, u"2"_s, u"6"_s, u"6"_s,
-                          u"6"_s, u"3"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
-    QCOMPARE(readRow(view, first + 3, 0, 12),
-             (QStringList{u"最大连出"_s, QString(), u"0"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s,
-                          u"0"_s, u"0"_s}));
+             (QStringList{u"最大遗漏"_s,
+                          u"随机期望最大遗漏"_s + expected,
+                          u"6"_s,
+                          u"2"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"3"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s}));
+    QCOMPARE(
+        readRow(view, first + 3, 0, 12),
+        (QStringList{
+            u"最大连出"_s, QString(), u"0"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
     // 分布检验 beside each block: five digit draws, 0.5 expected of each digit: (3.5² + 0.5² + 8 x
     // 0.5²) / 0.5 = 29.0; 百位 holds 3 five times: (4.5² + 9 x 0.5²) / 0.5 = 45.0.
     QCOMPARE(readRow(view, first + 4, 0, 3), (QStringList{u"分布检验"_s, QString(), u"χ²=29.0 p<0.001 分布不均"_s}));
@@ -460,8 +501,8 @@ void TestTrendWindow::planOutlineFollowsThePlanBoxes()
         for (const int value : numbers)
             QVERIFY2(box.contains(u"%1"_s.arg(value, 2, 10, QChar(u'0'))), qPrintable(box));
         QTableWidget *inPlan = trend->pairTable(chosen.pair);
-        QTableWidget *other = trend->pairTable(chosen.pair == plans::Pair::LastTwo ? plans::Pair::FirstTwo
-                                                                                   : plans::Pair::LastTwo);
+        QTableWidget *other =
+            trend->pairTable(chosen.pair == plans::Pair::LastTwo ? plans::Pair::FirstTwo : plans::Pair::LastTwo);
         QCOMPARE(outlined(inPlan), numbers);
         QVERIFY(outlined(other).isEmpty());
         qint64 sum = 0;
@@ -473,17 +514,18 @@ void TestTrendWindow::planOutlineFollowsThePlanBoxes()
                 sum += miss;
         }
         const QString summary = trend->findChild<QLabel *>(u"pairSummary"_s)->text();
-        QVERIFY2(summary.startsWith(u"%1的%2个号码当前平均遗漏%3期，全部100个号码平均遗漏%4期。"_s
-                                        .arg(TrendWindow::PlanNames.at(plan))
-                                        .arg(numbers.size())
-                                        .arg(double(sum) / double(numbers.size()), 0, 'f', 1)
-                                        .arg(double(all) / 100.0, 0, 'f', 1)),
+        QVERIFY2(summary.startsWith(
+                     u"%1的%2个号码当前平均遗漏%3期，全部100个号码平均遗漏%4期。"_s.arg(TrendWindow::PlanNames.at(plan))
+                         .arg(numbers.size())
+                         .arg(double(sum) / double(numbers.size()), 0, 'f', 1)
+                         .arg(double(all) / 100.0, 0, 'f', 1)),
                  qPrintable(summary));
         QVERIFY(summary.contains(u"并不更容易开出"_s));
     };
     check();
     // New draws and a new computation: the outline follows the boxes.
-    const QList<int> before = outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
+    const QList<int> before =
+        outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
     // Two new draws that give this plan another list than the one outlined.
     QString previous;
     QString latest;
@@ -504,7 +546,8 @@ void TestTrendWindow::planOutlineFollowsThePlanBoxes()
     m_app->controller().computePlans();
     QVERIFY(m_app->settle());
     check();
-    const QList<int> after = outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
+    const QList<int> after =
+        outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
     QVERIFY2(before != after, "the new reference draws choose another list");
 }
 

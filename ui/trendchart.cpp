@@ -1,7 +1,7 @@
 #include "ui/trendchart.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "plans/recordfigures.h"
 
@@ -38,7 +38,8 @@ QString expectedText(const plans::RangeFigures &figures)
 } // namespace
 
 const QStringList TrendModel::PositionNames = {u"万位"_s, u"千位"_s, u"百位"_s, u"十位"_s, u"个位"_s};
-const QStringList TrendModel::StatisticsNames = {u"出现次数"_s, u"平均遗漏"_s, u"最大遗漏"_s, u"最大连出"_s, u"分布检验"_s};
+const QStringList TrendModel::StatisticsNames = {
+    u"出现次数"_s, u"平均遗漏"_s, u"最大遗漏"_s, u"最大连出"_s, u"分布检验"_s};
 const std::array<QColor, plans::TrendPositions> TrendModel::BallColours = {
     QColor(214, 39, 40), QColor(230, 120, 0), QColor(44, 150, 44), QColor(31, 100, 200), QColor(148, 60, 180)};
 
@@ -185,7 +186,8 @@ QVariant TrendModel::statisticsData(int row, int column, int role) const
         if (role == Qt::AccessibleTextRole)
             return u"随机期望最大遗漏%1"_s.arg(expectedText(m_figures));
         if (role == Qt::ToolTipRole)
-            return u"%1期公平的开奖中，一个数字最长遗漏的期望值：%2期"_s.arg(m_figures.length).arg(expectedText(m_figures));
+            return u"%1期公平的开奖中，一个数字最长遗漏的期望值：%2期"_s.arg(m_figures.length)
+                .arg(expectedText(m_figures));
         return {};
     }
     const int position = positionOf(column);
@@ -233,17 +235,33 @@ QVariant TrendModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void TrendDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // The style paints the ground, the selection and the focus; the text is painted here, made
+    // smaller where it would not fit, so that a narrow cell shows a long 遗漏 whole, never "…".
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    if (index.data(TrendModel::BallRole).toInt() >= 0)
-        cell.text.clear();
-    else if (index.column() >= TrendModel::FirstCellColumn && index.data(TrendModel::StatisticsRole).toInt() < 0)
-        cell.font.setPointSizeF(cell.font.pointSizeF() * 0.85);
+    const QString text = index.data(TrendModel::BallRole).toInt() >= 0 ? QString() : cell.text;
+    cell.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : nullptr;
     if (style)
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     painter->save();
+    if (!text.isEmpty()) {
+        QFont font = cell.font;
+        if (index.column() >= TrendModel::FirstCellColumn && index.data(TrendModel::StatisticsRole).toInt() < 0)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        const double room = option.rect.width() - 2.0;
+        const double wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > room)
+            font.setPointSizeF(std::max(4.0, font.pointSizeF() * room / wide));
+        painter->setFont(font);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(selected                          ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.canConvert<QColor>() ? foreground.value<QColor>()
+                                                          : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignCenter, text);
+    }
     if (index.column() >= TrendModel::FirstCellColumn && TrendModel::digitOf(index.column()) == 0) {
         painter->setPen(QPen(QColor(120, 120, 120), 1));
         painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
@@ -328,8 +346,10 @@ void TrendView::layOut()
     const int spreadRow = int(trend->drawRows()) + TrendModel::SpreadRow;
     for (int position = 0; position < plans::TrendPositions; ++position)
         setSpan(spreadRow, TrendModel::FirstCellColumn + position * plans::TrendDigits, 1, plans::TrendDigits);
-    setColumnWidth(TrendModel::IssueColumn, IssueWidth);
-    setColumnWidth(TrendModel::DigitsColumn, DigitsWidth);
+    // Wide enough for a nine-digit issue and for the header's 开奖号码 in the fonts in use.
+    setColumnWidth(TrendModel::IssueColumn, std::max(IssueWidth, fontMetrics().horizontalAdvance(u"000000000"_s) + 8));
+    setColumnWidth(TrendModel::DigitsColumn,
+                   std::max(DigitsWidth, horizontalHeader()->fontMetrics().horizontalAdvance(u"开奖号码"_s) + 8));
 }
 
 void TrendView::paintEvent(QPaintEvent *event)

@@ -95,7 +95,8 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
         row->setToolTip(row->data(Qt::AccessibleTextRole).toString());
         pairs->setVerticalHeaderItem(digit, row);
         auto *column = new QTableWidgetItem(QString::number(digit));
-        column->setData(Qt::AccessibleTextRole, QString(positions.at(PairPositions[table][1]) + QString::number(digit)));
+        column->setData(Qt::AccessibleTextRole,
+                        QString(positions.at(PairPositions[table][1]) + QString::number(digit)));
         column->setToolTip(column->data(Qt::AccessibleTextRole).toString());
         pairs->setHorizontalHeaderItem(digit, column);
         for (int second = 0; second < plans::TrendDigits; ++second) {
@@ -104,10 +105,10 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
             pairs->setItem(digit, second, item);
         }
     }
-    const int width = pairs->verticalHeader()->sizeHint().width() + plans::TrendDigits * PairCellWidth
-                      + 2 * pairs->frameWidth();
-    const int height = pairs->horizontalHeader()->sizeHint().height() + plans::TrendDigits * PairCellHeight
-                       + 2 * pairs->frameWidth();
+    const int width =
+        pairs->verticalHeader()->sizeHint().width() + plans::TrendDigits * PairCellWidth + 2 * pairs->frameWidth();
+    const int height =
+        pairs->horizontalHeader()->sizeHint().height() + plans::TrendDigits * PairCellHeight + 2 * pairs->frameWidth();
     pairs->setMaximumSize(width, height);
     pairs->setMinimumSize(120, 100);
     return pairs;
