@@ -105,11 +105,13 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
             pairs->setItem(digit, second, item);
         }
     }
-    const int width =
-        pairs->verticalHeader()->sizeHint().width() + plans::TrendDigits * PairCellWidth + 2 * pairs->frameWidth();
-    const int height =
-        pairs->horizontalHeader()->sizeHint().height() + plans::TrendDigits * PairCellHeight + 2 * pairs->frameWidth();
-    pairs->setMaximumSize(width, height);
+    // Room for a four-digit 遗漏 in the fonts in use; the table asks for all its cells.
+    const QFontMetrics metrics(pairs->font());
+    pairs->horizontalHeader()->setDefaultSectionSize(
+        std::max(PairCellWidth, metrics.horizontalAdvance(u"0000"_s) + 10));
+    pairs->verticalHeader()->setDefaultSectionSize(std::max(PairCellHeight, metrics.height() + 6));
+    pairs->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    pairs->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     pairs->setMinimumSize(120, 100);
     return pairs;
 }
@@ -166,7 +168,8 @@ TrendWindow::TrendWindow(QWidget *parent)
         m_pairTables[table] = makePairTable(this, table);
         auto *column = new QVBoxLayout;
         column->addWidget(new QLabel(tableHeadings.at(qsizetype(table)), this));
-        column->addWidget(m_pairTables[table], 1);
+        column->addWidget(m_pairTables[table]);
+        column->addStretch(1);
         tables->addLayout(column);
     }
     tables->addStretch(1);
@@ -176,8 +179,9 @@ TrendWindow::TrendWindow(QWidget *parent)
     auto *pairsPage = new QWidget(this);
     auto *pairsLayout = new QVBoxLayout(pairsPage);
     pairsLayout->addLayout(planRow);
-    pairsLayout->addLayout(tables, 1);
+    pairsLayout->addLayout(tables);
     pairsLayout->addWidget(m_pairSummary);
+    pairsLayout->addStretch(1);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"pages"_s);
