@@ -141,6 +141,7 @@ private slots:
     void planOutlineFollowsThePlanBoxes_data();
     void planOutlineFollowsThePlanBoxes();
     void fitsASmallScreenAndRemembersItsSize();
+    void emptyStoreShowsOnlyTheStatistics();
 
 private:
     void start(const QList<DrawRecord> &draws, QScreen *screen = nullptr);
@@ -576,6 +577,23 @@ void TestTrendWindow::fitsASmallScreenAndRemembersItsSize()
     trend = openTrend();
     QVERIFY(trend);
     QCOMPARE(trend->size(), QSize(700, 500));
+}
+
+void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
+{
+    start({});
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    const QAbstractItemModel *model = trend->chart()->model();
+    QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
+    QCOMPARE(readRow(trend->chart(), 0, 0, 3), (QStringList{u"出现次数"_s, QString(), u"0"_s}));
+    QCOMPARE(readRow(trend->chart(), TrendModel::SpreadRow, 0, 3), (QStringList{u"分布检验"_s, QString(), u"-"_s}));
+    QCOMPARE(trend->pairTable(plans::Pair::LastTwo)->item(3, 7)->text(), u"0"_s);
+    QVERIFY(trend->findChild<QLabel *>(u"pairSummary"_s)->text().contains(u"全部100个号码平均遗漏0.0期"_s));
+    for (int range = 0; range < TrendWindow::RangeNames.size(); ++range) {
+        trend->chooseRange(TrendWindow::Range(range));
+        QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
+    }
 }
 
 int main(int argc, char *argv[])

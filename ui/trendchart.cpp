@@ -24,7 +24,7 @@ QString figureText(qint64 value)
 QString spreadText(const plans::PositionFigures &figures)
 {
     if (!figures.chiSquare)
-        return u"分布检验：-"_s;
+        return u"-"_s;
     const QString verdict = figures.verdict == plans::SpreadVerdict::Uneven ? u"分布不均"_s : u"与随机无异"_s;
     const QString p = plans::pValueText(figures.pValue);
     return u"χ²=%1 p%2 %3"_s.arg(*figures.chiSquare, 0, 'f', 1).arg(p.startsWith(u'<') ? p : u"="_s + p, verdict);
