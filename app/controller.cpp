@@ -13,12 +13,14 @@
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
+#include "plans/trendstats.h"
 #include "ui/drawfiletexts.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
 #include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
+#include "ui/trendwindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +119,11 @@ Controller::Controller(ui::MainWindow &window,
             showPlanRecord(plan);
         });
     });
+    connect(&m_window, &ui::MainWindow::trendChartRequested, this, [this] {
+        whenIdle([this] {
+            showTrendChart();
+        });
+    });
     connect(&m_window, &ui::MainWindow::importRequested, this, [this] {
         whenIdle([this] {
             importDraws();
@@ -137,6 +144,7 @@ Controller::Controller(ui::MainWindow &window,
 Controller::~Controller()
 {
     delete m_recordWindow.data();
+    delete m_trendWindow.data();
 }
 
 void Controller::start()
@@ -199,6 +207,11 @@ ui::RecordWindow *Controller::recordWindow() const
     return m_recordWindow.data();
 }
 
+ui::TrendWindow *Controller::trendWindow() const
+{
+    return m_trendWindow.data();
+}
+
 void Controller::beginSteps()
 {
     ++m_running;
@@ -253,6 +266,8 @@ bool Controller::onMainWindowCloseQuery()
     // loop returns and main() ends with 0.
     if (m_recordWindow)
         m_recordWindow->close();
+    if (m_trendWindow)
+        m_trendWindow->close();
     m_window.closeForGood();
     return true;
 }
@@ -269,6 +284,8 @@ void Controller::loadHistoryGrid()
     m_window.showDraws(m_draws);
     if (m_recordWindow)
         updatePlanRecord();
+    if (m_trendWindow)
+        updateTrendChart();
 }
 
 void Controller::fetchDraws()
@@ -390,6 +407,8 @@ void Controller::computeThen(std::function<void()> then)
         m_shownPlans = derived;
         if (m_recordWindow)
             m_recordWindow->setPendingPlans(derived);
+        if (m_trendWindow)
+            m_trendWindow->setPendingPlans(derived);
         then();
     });
 }
@@ -412,6 +431,24 @@ void Controller::showPlanRecord(int plan)
     m_recordWindow->show();
     m_recordWindow->raise();
     m_recordWindow->activateWindow();
+}
+
+void Controller::showTrendChart()
+{
+    if (!m_trendWindow) {
+        m_trendWindow = new ui::TrendWindow;
+        m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_trendWindow->setWindowIcon(m_window.windowIcon());
+        m_trendWindow->placeOver(&m_window);
+        updateTrendChart();
+        if (m_shownPlans)
+            m_trendWindow->setPendingPlans(*m_shownPlans);
+    }
+    if (m_trendWindow->isMinimized())
+        m_trendWindow->showNormal();
+    m_trendWindow->show();
+    m_trendWindow->raise();
+    m_trendWindow->activateWindow();
 }
 
 void Controller::importDraws()
@@ -468,6 +505,12 @@ void Controller::updatePlanRecord()
     // The record is made from the draws the grid shows right now, so it always agrees with it.
     const plans::Stakes stakes{m_settings.ticketPrice, m_settings.pairPrize};
     m_recordWindow->setRecord(plans::buildRecord(app::RecordDraws(m_draws), stakes));
+}
+
+void Controller::updateTrendChart()
+{
+    // Read from the draws the grid shows right now, as the record is.
+    m_trendWindow->setDraws(m_draws, plans::TrendHistory(app::RecordDraws(m_draws)));
 }
 
 } // namespace app

@@ -24,6 +24,7 @@ class MainWindow;
 class MessageBoxes;
 class Progress;
 class RecordWindow;
+class TrendWindow;
 class UrlOpener;
 class Waiter;
 } // namespace ui
@@ -89,6 +90,8 @@ public:
     bool isBusy() const;
     // The plan record window while it is open; nullptr otherwise.
     ui::RecordWindow *recordWindow() const;
+    // The trend chart window while it is open; nullptr otherwise.
+    ui::TrendWindow *trendWindow() const;
 
 public slots:
     void onMainWindowCreated();
@@ -102,6 +105,8 @@ public slots:
     // Opens the plan record window, or brings the open one to the front; a plan's index (in the
     // order of the plan boxes) chooses that plan in it.
     void showPlanRecord(int plan = -1);
+    // Opens the trend chart window on the grid's draws, or brings the open one to the front.
+    void showTrendChart();
     // The grid's menu items: a draw file chosen by the user is imported into the store, or every
     // stored draw exported to a file.
     void importDraws();
@@ -117,6 +122,7 @@ signals:
 
 private:
     void updatePlanRecord();
+    void updateTrendChart();
     void takeReferenceDraws();
     // Tells the player, once, where the store cannot keep draws, and what to do about it.
     void warnAboutStore();
@@ -150,6 +156,7 @@ private:
     bool m_serving = false;
     QList<std::function<void()>> m_held;
     QPointer<ui::RecordWindow> m_recordWindow;
+    QPointer<ui::TrendWindow> m_trendWindow;
 };
 
 } // namespace app

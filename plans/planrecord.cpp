@@ -70,19 +70,6 @@ const PlanTable &planTable()
     return table;
 }
 
-int codeUnit(QChar c)
-{
-    return c.unicode();
-}
-int codeUnit(QLatin1Char c)
-{
-    return c.unicode();
-}
-int codeUnit(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
 // A draw as the record needs it: its issue number and, if its text is five ASCII digits, their
 // values.
 struct ParsedDraw
@@ -96,27 +83,11 @@ ParsedDraw parse(const RecordDraw &draw)
 {
     ParsedDraw parsed;
     parsed.issue = draw.issue;
-    if (draw.digits.size() != 5)
-        return parsed;
-    parsed.digits = draw.digits.visit([&parsed](auto text) {
-        for (int i = 0; i < 5; ++i) {
-            const int c = codeUnit(text[i]);
-            if (c < '0' || c > '9')
-                return false;
-            parsed.values[std::size_t(i)] = quint8(c - '0');
-        }
-        return true;
-    });
+    if (const std::optional<std::array<quint8, 5>> values = drawDigits(draw.digits)) {
+        parsed.digits = true;
+        parsed.values = *values;
+    }
     return parsed;
-}
-
-// The day in the first six digits of a nine- or ten-digit issue number (yymmdd, year 2000 + yy).
-QDate issueDay(qint32 issue)
-{
-    if (issue < 100000000)
-        return {};
-    const int day = issue < 1000000000 ? issue / 1000 : issue / 10000;
-    return QDate(2000 + day / 10000, day / 100 % 100, day % 100);
 }
 
 // One entry of the latest judged issues, kept small in the loop; the texts are made at the end.
@@ -175,6 +146,50 @@ bool followsDirectly(qint32 previous, qint32 next)
     const QDate day = issueDay(next);
     const QDate previousDay = issueDay(previous);
     return day.isValid() && previousDay.isValid() && previousDay.addDays(1) == day;
+}
+
+namespace {
+
+int codeUnit(QChar c)
+{
+    return c.unicode();
+}
+int codeUnit(QLatin1Char c)
+{
+    return c.unicode();
+}
+int codeUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+} // namespace
+
+std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits)
+{
+    if (digits.size() != 5)
+        return std::nullopt;
+    std::array<quint8, 5> values{};
+    const bool isDigits = digits.visit([&values](auto text) {
+        for (int i = 0; i < 5; ++i) {
+            const int c = codeUnit(text[i]);
+            if (c < '0' || c > '9')
+                return false;
+            values[std::size_t(i)] = quint8(c - '0');
+        }
+        return true;
+    });
+    if (!isDigits)
+        return std::nullopt;
+    return values;
+}
+
+QDate issueDay(qint32 issue)
+{
+    if (issue < 100000000)
+        return {};
+    const int day = issue < 1000000000 ? issue / 1000 : issue / 10000;
+    return QDate(2000 + day / 10000, day / 100 % 100, day % 100);
 }
 
 std::optional<double> PlanTally::hitRate() const

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QAnyStringView>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -66,6 +67,13 @@ std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z = Wilson9
 // issue (NNN = 001) of the day after previous's day. An issue yymmddNNN carries its day in its
 // first six digits, the year being 2000 + yy.
 bool followsDirectly(qint32 previous, qint32 next);
+
+// The five digits of a draw's text, if it is exactly five ASCII digits.
+std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits);
+
+// The day in the first six digits of a nine- or ten-digit issue number (yymmdd, year 2000 + yy);
+// invalid for any other number.
+QDate issueDay(qint32 issue);
 
 enum class Outcome
 {

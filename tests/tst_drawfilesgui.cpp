@@ -47,7 +47,7 @@ const QString ImportTitle = u"导入开奖数据"_s;
 const QString ExportTitle = u"导出开奖数据"_s;
 const QString ImportFilter = u"文本文件 (*.txt *.csv);;所有文件 (*)"_s;
 const QString ExportFilter = u"CSV 文件 (*.csv);;所有文件 (*)"_s;
-const QStringList GridMenu = {u"计划记录..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s};
+const QStringList GridMenu = {u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s};
 
 // Two draws of the day before the file's, and one of the file's day stored with other digits.
 const QList<DrawRecord> StoredDraws = {
@@ -278,7 +278,7 @@ void TestDrawFilesGui::planBoxMenusOfferNoDrawFiles()
         }
         const QStringList items = openContextMenu(*box, false, QString());
         QCOMPARE(items.value(0), u"计划记录..."_s);
-        QVERIFY2(!items.contains(GridMenu.at(1)) && !items.contains(GridMenu.at(2)), qPrintable(items.join(u'|')));
+        QVERIFY2(!items.contains(GridMenu.at(2)) && !items.contains(GridMenu.at(3)), qPrintable(items.join(u'|')));
     }
 }
 

@@ -295,12 +295,13 @@ void TestRecordWindow::opensFromEachContextMenu()
     QCOMPARE(items.first(), u"计划记录..."_s);
     if (planBox) {
         // The standard editing items follow, after a separator.
-        QCOMPARE(items.at(1), u"-"_s);
-        QVERIFY2(items.size() > 6, qPrintable(items.join(u'|')));
-        QVERIFY(items.mid(2).join(u'|').contains(u"Copy"_s));
+        QCOMPARE(items.at(1), u"开奖走势..."_s);
+        QCOMPARE(items.at(2), u"-"_s);
+        QVERIFY2(items.size() > 7, qPrintable(items.join(u'|')));
+        QVERIFY(items.mid(3).join(u'|').contains(u"Copy"_s));
     } else {
         // The grid's items for draw files follow.
-        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
 
     RecordWindow *record = m_app->controller().recordWindow();

@@ -43,6 +43,7 @@ const QString Kai = u"楷体_GB2312"_s;
 const QString Song = u"宋体"_s;
 const QString PagesToolTip = u"云鹊二星计划软件"_s;
 const QString PlanRecordItem = u"计划记录..."_s;
+const QString TrendChartItem = u"开奖走势..."_s;
 const QString ImportItem = u"导入开奖数据..."_s;
 const QString ExportItem = u"导出开奖数据..."_s;
 const QString EmptyGridHintName = u"空表提示"_s;
@@ -649,9 +650,12 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     connect(record, &QAction::triggered, this, [this, plan] {
         emit planRecordRequested(plan);
     });
-    // The plan boxes keep their editing items, under the record's.
+    auto *trend = new QAction(TrendChartItem, menu);
+    connect(trend, &QAction::triggered, this, &MainWindow::trendChartRequested);
+    // The plan boxes keep their editing items, under the record's and the trend chart's.
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, record);
+    menu->insertAction(first, trend);
     if (first)
         menu->insertSeparator(first);
     // The grid's menu also reads and writes draw files.

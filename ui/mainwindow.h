@@ -106,6 +106,8 @@ signals:
     // The record item of a context menu: plan is the index of the plan box whose menu it was (in
     // the order of planBoxNames()), -1 for the grid's menu.
     void planRecordRequested(int plan);
+    // The trend chart item of a context menu, the grid's or a plan box's.
+    void trendChartRequested();
     // The grid's menu items for draw files, and a file dropped onto the grid (its local path),
     // emitted once the drop has ended.
     void importRequested();

@@ -1,0 +1,210 @@
+#include "plans/trendstats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace plans {
+
+namespace {
+
+// The two positions of a pair, and where it is kept in the arrays indexed by Pair.
+constexpr std::array<std::array<int, 2>, 2> PairPositions = {{{3, 4}, {0, 1}}};
+
+std::size_t pairIndex(Pair pair)
+{
+    return pair == Pair::LastTwo ? 0 : 1;
+}
+
+// The chance that no run of failures reaches run in draws trials (a(draws) of the recurrence).
+double noRunChance(qint64 draws, qint64 run, double failChance)
+{
+    if (draws < run)
+        return 1.0;
+    // Past this many trials beyond run, every other root of the recurrence has fallen below the
+    // dominant one by far more than a double can tell (at most 0.9^2000 of it).
+    constexpr qint64 Settled = 2000;
+    const double step = (1.0 - failChance) * std::pow(failChance, double(run));
+    const qint64 last = std::min(draws, run + Settled);
+    // a(k - run - 1) ... a(k - 1) in a ring; a(0) ... a(run - 1) are 1.
+    std::vector<double> back(std::size_t(run + 1), 1.0);
+    back[std::size_t(run)] = 1.0 - std::pow(failChance, double(run));
+    std::size_t oldest = 0;
+    double previous = 1.0;
+    double current = back[std::size_t(run)];
+    for (qint64 k = run + 1; k <= last; ++k) {
+        previous = current;
+        current = std::max(0.0, current - step * back[oldest]);
+        back[oldest] = current;
+        if (++oldest == back.size())
+            oldest = 0;
+    }
+    if (last == draws || previous <= 0.0)
+        return last == draws ? current : 0.0;
+    return current * std::pow(current / previous, double(draws - last));
+}
+
+} // namespace
+
+TrendHistory::TrendHistory(const DrawSequence &draws)
+{
+    const qsizetype count = draws.size();
+    m_draws.resize(std::size_t(count));
+    m_checkpoints.reserve(std::size_t(count / Stride + 1));
+    CellMisses last;
+    last.fill(-1);
+    for (auto &pairs : m_lastPair)
+        pairs.fill(-1);
+    qint32 previousIssue = 0;
+    for (qsizetype index = 0; index < count; ++index) {
+        const RecordDraw draw = draws.at(index);
+        quint32 packed = 0;
+        if (const std::optional<std::array<quint8, 5>> values = drawDigits(draw.digits)) {
+            for (int position = 0; position < TrendPositions; ++position) {
+                const int value = (*values)[std::size_t(position)];
+                packed |= quint32(value) << (4 * position);
+                last[std::size_t(position * TrendDigits + value)] = qint32(index);
+            }
+            for (std::size_t pair = 0; pair < PairPositions.size(); ++pair) {
+                const auto &at = PairPositions[pair];
+                m_lastPair[pair][(*values)[std::size_t(at[0])] * 10u + (*values)[std::size_t(at[1])]] = index;
+            }
+        } else {
+            packed |= NoDigits;
+        }
+        if (index > 0 && !followsDirectly(previousIssue, draw.issue))
+            packed |= Break;
+        previousIssue = draw.issue;
+        m_draws[std::size_t(index)] = packed;
+        if (index % Stride == 0)
+            m_checkpoints.push_back(last);
+    }
+    if (count > 0) {
+        const QDate day = issueDay(draws.at(count - 1).issue);
+        m_newestDay = 1;
+        while (day.isValid() && m_newestDay < count && issueDay(draws.at(count - 1 - m_newestDay).issue) == day)
+            ++m_newestDay;
+    }
+}
+
+CellMisses TrendHistory::missesAt(qsizetype draw) const
+{
+    const qsizetype checkpoint = draw / Stride;
+    CellMisses last = m_checkpoints[std::size_t(checkpoint)];
+    for (qsizetype index = checkpoint * Stride + 1; index <= draw; ++index) {
+        if (!hasDigits(index))
+            continue;
+        for (int position = 0; position < TrendPositions; ++position)
+            last[std::size_t(position * TrendDigits + digit(index, position))] = qint32(index);
+    }
+    CellMisses misses;
+    for (std::size_t cell = 0; cell < misses.size(); ++cell)
+        misses[cell] = last[cell] < 0 ? qint32(draw + 1) : qint32(draw - last[cell]);
+    return misses;
+}
+
+std::array<qint64, PairCount> TrendHistory::pairMisses(Pair pair) const
+{
+    std::array<qint64, PairCount> misses{};
+    const qint64 newest = qint64(size()) - 1;
+    if (newest < 0)
+        return misses;
+    const auto &last = m_lastPair[pairIndex(pair)];
+    for (std::size_t value = 0; value < misses.size(); ++value)
+        misses[value] = last[value] < 0 ? newest + 1 : newest - last[value];
+    return misses;
+}
+
+qint64 meanMiss(qint64 length, qint64 appearances)
+{
+    // (a / b) rounded half up is floor((2a + b) / 2b) for whole a >= 0, b > 0.
+    const qint64 absent = length - appearances;
+    const qint64 stretches = appearances + 1;
+    return (2 * absent + stretches) / (2 * stretches);
+}
+
+double chiSquare9PValue(double x)
+{
+    if (!(x > 0.0))
+        return 1.0;
+    // Q(9/2, x/2) = erfc(sqrt(x/2)) + sqrt(2x/pi) e^(-x/2) (1 + x/3 + x^2/15 + x^3/105).
+    const double series = 1.0 + x / 3.0 + x * x / 15.0 + x * x * x / 105.0;
+    const double p =
+        std::erfc(std::sqrt(x / 2.0)) + std::sqrt(2.0 * x / std::numbers::pi) * std::exp(-x / 2.0) * series;
+    return std::clamp(p, 0.0, 1.0);
+}
+
+double expectedLongestRun(qint64 draws, double failChance)
+{
+    // E[longest] is the sum over r >= 1 of the chance that some run reaches r.
+    double expected = 0.0;
+    for (qint64 run = 1; run <= draws; ++run) {
+        const double reached = 1.0 - noRunChance(draws, run, failChance);
+        expected += reached;
+        if (reached < 1e-16)
+            break;
+    }
+    return expected;
+}
+
+RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
+{
+    RangeFigures figures;
+    const qsizetype count = history.size();
+    length = std::clamp<qsizetype>(length, 0, count);
+    figures.first = count - length;
+    figures.length = length;
+
+    // For each cell, the latest draw of the range with that digit there (first - 1 before any), and
+    // the run of such draws that ends there.
+    std::array<qint64, TrendCells> latest;
+    latest.fill(qint64(figures.first) - 1);
+    std::array<qint64, TrendCells> run{};
+    std::array<qint64, TrendCells> appearances{};
+    std::array<qint64, TrendCells> longestMiss{};
+    std::array<qint64, TrendCells> longestRun{};
+    for (qsizetype index = figures.first; index < count; ++index) {
+        const quint32 packed = history.m_draws[std::size_t(index)];
+        if (packed & TrendHistory::NoDigits)
+            continue;
+        for (int position = 0; position < TrendPositions; ++position) {
+            const std::size_t cell = std::size_t(position * TrendDigits) + ((packed >> (4 * position)) & 0xFu);
+            ++appearances[cell];
+            longestMiss[cell] = std::max(longestMiss[cell], index - latest[cell] - 1);
+            run[cell] = latest[cell] == index - 1 ? run[cell] + 1 : 1;
+            longestRun[cell] = std::max(longestRun[cell], run[cell]);
+            latest[cell] = index;
+        }
+        ++figures.pairs[0].appearances[((packed >> 12) & 0xFu) * 10 + ((packed >> 16) & 0xFu)];
+        ++figures.pairs[1].appearances[(packed & 0xFu) * 10 + ((packed >> 4) & 0xFu)];
+    }
+    for (int position = 0; position < TrendPositions; ++position) {
+        PositionFigures &figure = figures.positions[std::size_t(position)];
+        qint64 observed = 0;
+        for (int digit = 0; digit < TrendDigits; ++digit) {
+            const std::size_t cell = std::size_t(position * TrendDigits + digit);
+            const std::size_t d = std::size_t(digit);
+            figure.appearances[d] = appearances[cell];
+            figure.meanMiss[d] = meanMiss(length, appearances[cell]);
+            figure.longestMiss[d] = std::max(longestMiss[cell], qint64(count) - 1 - latest[cell]);
+            figure.longestRun[d] = longestRun[cell];
+            observed += appearances[cell];
+        }
+        if (observed == 0)
+            continue;
+        // Draws without digits are no observation: the ten shares are of the draws that have them.
+        const double expected = double(observed) / TrendDigits;
+        double chiSquare = 0.0;
+        for (const qint64 seen : figure.appearances)
+            chiSquare += (double(seen) - expected) * (double(seen) - expected) / expected;
+        figure.chiSquare = chiSquare;
+        figure.pValue = chiSquare9PValue(chiSquare);
+        figure.verdict = *figure.pValue >= UnevenLevel ? SpreadVerdict::LikeChance : SpreadVerdict::Uneven;
+    }
+    figures.expectedLongestMiss = expectedLongestRun(length);
+    for (std::size_t pair = 0; pair < PairPositions.size(); ++pair)
+        figures.pairs[pair].misses = history.pairMisses(pair == 0 ? Pair::LastTwo : Pair::FirstTwo);
+    return figures;
+}
+
+} // namespace plans

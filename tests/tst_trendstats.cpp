@@ -1,0 +1,447 @@
+#include <array>
+#include <cmath>
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "plans/planrecord.h"
+#include "plans/recordfigures.h"
+#include "plans/trendstats.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Draws written as "issue digits", oldest first.
+class ListedDraws final : public plans::DrawSequence
+{
+public:
+    explicit ListedDraws(const QStringList &draws)
+    {
+        for (const QString &draw : draws) {
+            const qsizetype space = draw.indexOf(u' ');
+            m_issues.append(draw.left(space).toInt());
+            m_digits.append(draw.mid(space + 1));
+        }
+    }
+
+    qsizetype size() const override
+    {
+        return m_issues.size();
+    }
+
+    plans::RecordDraw at(qsizetype index) const override
+    {
+        return {m_issues.at(index), m_digits.at(index)};
+    }
+
+private:
+    QList<qint32> m_issues;
+    QStringList m_digits;
+};
+
+// The hand-worked history, oldest first: a draw that is no five digits (2), a 断档 (3 follows
+// 003 with 005) and the next day's first draw, which directly follows the day's last stored one.
+const QStringList Worked = {u"240101001 12345"_s,
+                            u"240101002 12340"_s,
+                            u"240101003 x1234"_s,
+                            u"240101005 55345"_s,
+                            u"240101006 12395"_s,
+                            u"240102001 12395"_s};
+
+// Draws on consecutive issues of one day whose every position shows the digit given.
+QStringList repeatedDigits(const QList<int> &digits)
+{
+    QStringList draws;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        draws.append(u"%1 %2"_s.arg(240101001 + i).arg(QString(5, QChar(u'0' + digits.at(i)))));
+    return draws;
+}
+
+// Each digit as often as counts says, in that order.
+QList<int> digitsCounted(const QList<int> &counts)
+{
+    QList<int> digits;
+    for (int digit = 0; digit < counts.size(); ++digit)
+        digits.append(QList<int>(counts.at(digit), digit));
+    return digits;
+}
+
+} // namespace
+
+class TestTrendStats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missesOfTheWorkedHistory_data();
+    void missesOfTheWorkedHistory();
+    void missesAgreeWithAScanBackwards();
+    void breaksAndDigitsFollowTheRecordsRules();
+    void rangeFiguresOfTheWorkedHistory_data();
+    void rangeFiguresOfTheWorkedHistory();
+    void pairsOfTheWorkedHistory_data();
+    void pairsOfTheWorkedHistory();
+    void meanMissRoundsHalfUp_data();
+    void meanMissRoundsHalfUp();
+    void pValuesMatchTheChiSquareTable_data();
+    void pValuesMatchTheChiSquareTable();
+    void spreadVerdicts_data();
+    void spreadVerdicts();
+    void expectedLongestRunByHand_data();
+    void expectedLongestRunByHand();
+    void expectedLongestRunAgreesWithEveryOutcome();
+    void expectedLongestRunAgreesWithTheRecordsRunChance_data();
+    void expectedLongestRunAgreesWithTheRecordsRunChance();
+    void newestDay_data();
+    void newestDay();
+};
+
+void TestTrendStats::missesOfTheWorkedHistory_data()
+{
+    QTest::addColumn<int>("draw");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("digit");
+    QTest::addColumn<int>("miss");
+
+    QTest::newRow("drawn digit is 0") << 0 << 0 << 1 << 0;
+    QTest::newRow("never drawn yet: draw + 1") << 0 << 0 << 5 << 1;
+    QTest::newRow("never drawn at all") << 5 << 0 << 0 << 6;
+    QTest::newRow("no-digit draw counts as absent") << 2 << 0 << 1 << 1;
+    QTest::newRow("across the no-digit draw") << 3 << 0 << 1 << 2;
+    QTest::newRow("drawn after the break") << 3 << 0 << 5 << 0;
+    QTest::newRow("last 5 at 万位 two draws back") << 5 << 0 << 5 << 2;
+    QTest::newRow("个位 0 once, at draw 1") << 4 << 4 << 0 << 3;
+    QTest::newRow("个位 5 drawn again") << 3 << 4 << 5 << 0;
+    QTest::newRow("个位 5 at the no-digit draw") << 2 << 4 << 5 << 2;
+    QTest::newRow("十位 9 drawn again") << 5 << 3 << 9 << 0;
+    QTest::newRow("十位 4 last at draw 3") << 5 << 3 << 4 << 2;
+}
+
+void TestTrendStats::missesOfTheWorkedHistory()
+{
+    QFETCH(int, draw);
+    QFETCH(int, position);
+    QFETCH(int, digit);
+    QFETCH(int, miss);
+    const plans::TrendHistory history{ListedDraws(Worked)};
+    QCOMPARE(history.size(), Worked.size());
+    QCOMPARE(history.missesAt(draw)[std::size_t(position * 10 + digit)], miss);
+}
+
+void TestTrendStats::missesAgreeWithAScanBackwards()
+{
+    // Long enough to cross several of the history's stored points, with draws that are no digits.
+    QRandomGenerator random(26);
+    QStringList draws;
+    for (int i = 0; i < 700; ++i) {
+        QString digits;
+        for (int position = 0; position < 5; ++position)
+            digits += QChar(u'0' + int(random.bounded(i < 300 ? 10 : 3)));
+        if (random.bounded(40) == 0)
+            digits = u"-"_s;
+        draws.append(u"%1 %2"_s.arg(240101001 + i).arg(digits));
+    }
+    const ListedDraws listed(draws);
+    const plans::TrendHistory history(listed);
+    for (qsizetype draw = 0; draw < listed.size(); ++draw) {
+        const plans::CellMisses misses = history.missesAt(draw);
+        for (int cell = 0; cell < plans::TrendCells; ++cell) {
+            qint32 expected = qint32(draw + 1);
+            for (qsizetype back = draw; back >= 0; --back) {
+                const QString digits = draws.at(back).mid(10);
+                if (digits.size() == 5 && digits.at(cell / 10) == QChar(u'0' + cell % 10)) {
+                    expected = qint32(draw - back);
+                    break;
+                }
+            }
+            if (misses[std::size_t(cell)] != expected)
+                QFAIL(qPrintable(u"draw %1 cell %2: %3, expected %4"_s.arg(draw)
+                                     .arg(cell)
+                                     .arg(misses[std::size_t(cell)])
+                                     .arg(expected)));
+        }
+    }
+}
+
+void TestTrendStats::breaksAndDigitsFollowTheRecordsRules()
+{
+    const plans::TrendHistory history{ListedDraws(Worked)};
+    QList<bool> breaks;
+    QList<bool> digits;
+    for (qsizetype draw = 0; draw < history.size(); ++draw) {
+        breaks.append(history.isBreak(draw));
+        digits.append(history.hasDigits(draw));
+    }
+    QCOMPARE(breaks, (QList<bool>{false, false, false, true, false, false}));
+    QCOMPARE(digits, (QList<bool>{true, true, false, true, true, true}));
+    QCOMPARE(history.digit(2, 0), -1);
+    QCOMPARE(history.digit(3, 1), 5);
+    QCOMPARE(history.digit(4, 3), 9);
+
+    // A history whose first draw is not a digit text starts with no break either.
+    const plans::TrendHistory odd{ListedDraws({u"1 abc"_s, u"5 12345"_s})};
+    QCOMPARE(odd.isBreak(0), false);
+    QCOMPARE(odd.isBreak(1), true);
+}
+
+void TestTrendStats::rangeFiguresOfTheWorkedHistory_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("digit");
+    QTest::addColumn<QList<qint64>>("figures"); // 出现次数, 平均遗漏, 最大遗漏, 最大连出
+
+    // 万位 over all six draws: 1 1 - 5 1 1.
+    QTest::newRow("all: 万位 1") << 6 << 0 << 1 << QList<qint64>{4, 0, 2, 2};
+    QTest::newRow("all: 万位 5") << 6 << 0 << 5 << QList<qint64>{1, 3, 3, 1};
+    QTest::newRow("all: 万位 0 never") << 6 << 0 << 0 << QList<qint64>{0, 6, 6, 0};
+    // 个位: 5 0 - 5 5 5.
+    QTest::newRow("all: 个位 5") << 6 << 4 << 5 << QList<qint64>{4, 0, 2, 3};
+    QTest::newRow("all: 个位 0") << 6 << 4 << 0 << QList<qint64>{1, 3, 4, 1};
+    // The newest three draws: 万位 5 1 1, 个位 5 5 5; 遗漏 before the range does not count.
+    QTest::newRow("newest 3: 万位 1") << 3 << 0 << 1 << QList<qint64>{2, 0, 1, 2};
+    QTest::newRow("newest 3: 万位 5") << 3 << 0 << 5 << QList<qint64>{1, 1, 2, 1};
+    QTest::newRow("newest 3: 个位 0") << 3 << 4 << 0 << QList<qint64>{0, 3, 3, 0};
+    QTest::newRow("newest 3: 个位 5") << 3 << 4 << 5 << QList<qint64>{3, 0, 0, 3};
+    // The newest four start at the no-digit draw, which counts as absent everywhere.
+    QTest::newRow("newest 4: 万位 1") << 4 << 0 << 1 << QList<qint64>{2, 1, 2, 2};
+    QTest::newRow("newest 4: 千位 2") << 4 << 1 << 2 << QList<qint64>{2, 1, 2, 2};
+    QTest::newRow("longer than the history") << 100 << 0 << 1 << QList<qint64>{4, 0, 2, 2};
+    QTest::newRow("empty range") << 0 << 0 << 1 << QList<qint64>{0, 0, 0, 0};
+}
+
+void TestTrendStats::rangeFiguresOfTheWorkedHistory()
+{
+    QFETCH(int, length);
+    QFETCH(int, position);
+    QFETCH(int, digit);
+    QFETCH(QList<qint64>, figures);
+    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::RangeFigures range = plans::rangeFigures(history, length);
+    QCOMPARE(range.length, std::min<qsizetype>(length, Worked.size()));
+    QCOMPARE(range.first, Worked.size() - range.length);
+    const plans::PositionFigures &at = range.positions[std::size_t(position)];
+    const auto d = std::size_t(digit);
+    QCOMPARE((QList<qint64>{at.appearances[d], at.meanMiss[d], at.longestMiss[d], at.longestRun[d]}), figures);
+}
+
+void TestTrendStats::pairsOfTheWorkedHistory_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("lastTwo");
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<qint64>("miss");
+    QTest::addColumn<qint64>("appearances");
+
+    // 后二: 45 40 - 45 95 95; 前二: 12 12 - 55 12 12.
+    QTest::newRow("后二 95 drawn last") << 6 << true << 95 << qint64(0) << qint64(2);
+    QTest::newRow("后二 45 three back") << 6 << true << 45 << qint64(2) << qint64(2);
+    QTest::newRow("后二 40 once, long ago") << 6 << true << 40 << qint64(4) << qint64(1);
+    QTest::newRow("后二 00 never") << 6 << true << 0 << qint64(6) << qint64(0);
+    QTest::newRow("后二 54 is not 45") << 6 << true << 54 << qint64(6) << qint64(0);
+    QTest::newRow("前二 12") << 6 << false << 12 << qint64(0) << qint64(4);
+    QTest::newRow("前二 55") << 6 << false << 55 << qint64(2) << qint64(1);
+    QTest::newRow("前二 21 is not 12") << 6 << false << 21 << qint64(6) << qint64(0);
+    // The range counts its own draws only; the 遗漏 is the whole history's.
+    QTest::newRow("newest 2: 后二 40") << 2 << true << 40 << qint64(4) << qint64(0);
+    QTest::newRow("newest 2: 前二 12") << 2 << false << 12 << qint64(0) << qint64(2);
+}
+
+void TestTrendStats::pairsOfTheWorkedHistory()
+{
+    QFETCH(int, length);
+    QFETCH(bool, lastTwo);
+    QFETCH(int, pair);
+    QFETCH(qint64, miss);
+    QFETCH(qint64, appearances);
+    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::RangeFigures range = plans::rangeFigures(history, length);
+    const plans::PairFigures &figures = range.pairs[lastTwo ? 0 : 1];
+    QCOMPARE(figures.misses[std::size_t(pair)], miss);
+    QCOMPARE(figures.appearances[std::size_t(pair)], appearances);
+    QCOMPARE(history.pairMisses(lastTwo ? plans::Pair::LastTwo : plans::Pair::FirstTwo), figures.misses);
+}
+
+void TestTrendStats::meanMissRoundsHalfUp_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<qint64>("appearances");
+    QTest::addColumn<qint64>("mean");
+
+    QTest::newRow("empty range") << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("never drawn: the whole range") << qint64(100) << qint64(0) << qint64(100);
+    QTest::newRow("exactly half rounds up") << qint64(5) << qint64(3) << qint64(1);
+    QTest::newRow("2.5 rounds up") << qint64(6) << qint64(1) << qint64(3);
+    QTest::newRow("a third rounds down") << qint64(3) << qint64(2) << qint64(0);
+    QTest::newRow("1.75 rounds up") << qint64(10) << qint64(3) << qint64(2);
+    QTest::newRow("8.18 for a fair 100") << qint64(100) << qint64(10) << qint64(8);
+    QTest::newRow("drawn every time") << qint64(30) << qint64(30) << qint64(0);
+}
+
+void TestTrendStats::meanMissRoundsHalfUp()
+{
+    QFETCH(qint64, length);
+    QFETCH(qint64, appearances);
+    QFETCH(qint64, mean);
+    QCOMPARE(plans::meanMiss(length, appearances), mean);
+}
+
+void TestTrendStats::pValuesMatchTheChiSquareTable_data()
+{
+    QTest::addColumn<double>("chiSquare");
+    QTest::addColumn<double>("pValue");
+
+    // Critical values of the chi-square distribution with 9 degrees of freedom, as printed in the
+    // usual tables (NIST/SEMATECH e-Handbook, 1.3.6.7.4), to three decimals.
+    QTest::newRow("0.995") << 1.735 << 0.995;
+    QTest::newRow("0.99") << 2.088 << 0.99;
+    QTest::newRow("0.95") << 3.325 << 0.95;
+    QTest::newRow("0.90") << 4.168 << 0.90;
+    QTest::newRow("0.50") << 8.343 << 0.50;
+    QTest::newRow("0.10") << 14.684 << 0.10;
+    QTest::newRow("0.05") << 16.919 << 0.05;
+    QTest::newRow("0.025") << 19.023 << 0.025;
+    QTest::newRow("0.01") << 21.666 << 0.01;
+    QTest::newRow("0.001") << 27.877 << 0.001;
+}
+
+void TestTrendStats::pValuesMatchTheChiSquareTable()
+{
+    QFETCH(double, chiSquare);
+    QFETCH(double, pValue);
+    // The table's three decimals move p by well under 0.1% of itself.
+    const double got = plans::chiSquare9PValue(chiSquare);
+    QVERIFY2(std::abs(got - pValue) <= 0.001 * pValue, qPrintable(QString::number(got, 'g', 8)));
+    QCOMPARE(plans::chiSquare9PValue(0.0), 1.0);
+}
+
+void TestTrendStats::spreadVerdicts_data()
+{
+    QTest::addColumn<QList<int>>("digits");
+    QTest::addColumn<double>("chiSquare");
+    QTest::addColumn<bool>("uneven");
+
+    QTest::newRow("each digit once") << digitsCounted({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) << 0.0 << false;
+    // 100 draws: deviations +10 -10 +3 -3 +1 -1 give 22.0, just past 21.666, the 1% point.
+    QTest::newRow("22.0: uneven") << digitsCounted({20, 0, 13, 7, 11, 9, 10, 10, 10, 10}) << 22.0 << true;
+    // +10 -10 +2 -2 +1 -1 give 21.0, just short of it.
+    QTest::newRow("21.0: like chance") << digitsCounted({20, 0, 12, 8, 11, 9, 10, 10, 10, 10}) << 21.0 << false;
+    QTest::newRow("one digit only") << QList<int>(20, 7) << 180.0 << true;
+}
+
+void TestTrendStats::spreadVerdicts()
+{
+    QFETCH(QList<int>, digits);
+    QFETCH(double, chiSquare);
+    QFETCH(bool, uneven);
+    const plans::TrendHistory history{ListedDraws(repeatedDigits(digits))};
+    const plans::RangeFigures range = plans::rangeFigures(history, history.size());
+    for (const plans::PositionFigures &position : range.positions) {
+        QVERIFY(position.chiSquare.has_value());
+        QCOMPARE(*position.chiSquare + 1.0, chiSquare + 1.0);
+        QCOMPARE(*position.pValue < 0.01, uneven);
+        QCOMPARE(position.verdict == plans::SpreadVerdict::Uneven, uneven);
+    }
+
+    // Draws that are no digits are no observation: the same test with them among the draws.
+    QStringList withGaps = repeatedDigits(digits);
+    withGaps.insert(1, u"240101999 -"_s);
+    withGaps.append(u"240101998 1234"_s);
+    const plans::TrendHistory gapped{ListedDraws(withGaps)};
+    const plans::RangeFigures gappedRange = plans::rangeFigures(gapped, gapped.size());
+    QCOMPARE(*gappedRange.positions[0].chiSquare + 1.0, chiSquare + 1.0);
+}
+
+void TestTrendStats::expectedLongestRunByHand_data()
+{
+    QTest::addColumn<qint64>("draws");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("none") << qint64(0) << 0.0;
+    QTest::newRow("one: 0.9") << qint64(1) << 0.9;
+    // P(>=1) = 1 - 0.01, P(>=2) = 0.81.
+    QTest::newRow("two: 1.8") << qint64(2) << 1.8;
+    // P(>=1) = 0.999, P(>=2) = 0.81 + 0.1 x 0.81, P(>=3) = 0.729.
+    QTest::newRow("three: 2.619") << qint64(3) << 2.619;
+}
+
+void TestTrendStats::expectedLongestRunByHand()
+{
+    QFETCH(qint64, draws);
+    QFETCH(double, expected);
+    QCOMPARE(plans::expectedLongestRun(draws) + 1.0, expected + 1.0);
+}
+
+void TestTrendStats::expectedLongestRunAgreesWithEveryOutcome()
+{
+    // Every sequence of present and absent in up to 14 draws, weighted by its chance.
+    for (int draws = 1; draws <= 14; ++draws) {
+        double expected = 0.0;
+        for (int outcome = 0; outcome < (1 << draws); ++outcome) {
+            double chance = 1.0;
+            int run = 0;
+            int longest = 0;
+            for (int draw = 0; draw < draws; ++draw) {
+                const bool absent = outcome & (1 << draw);
+                chance *= absent ? 0.9 : 0.1;
+                run = absent ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            expected += chance * longest;
+        }
+        QVERIFY2(std::abs(plans::expectedLongestRun(draws) - expected) < 1e-12, qPrintable(QString::number(draws)));
+    }
+}
+
+void TestTrendStats::expectedLongestRunAgreesWithTheRecordsRunChance_data()
+{
+    QTest::addColumn<qint64>("draws");
+    QTest::newRow("100, the default range") << qint64(100);
+    QTest::newRow("2,000") << qint64(2000);
+    // Far past where the recurrence gives way to its settled factor.
+    QTest::newRow("60,000") << qint64(60000);
+}
+
+void TestTrendStats::expectedLongestRunAgreesWithTheRecordsRunChance()
+{
+    QFETCH(qint64, draws);
+    // The record's own chance of a run, worked issue by issue, summed over the run lengths.
+    double expected = 0.0;
+    for (qint64 run = 1; run <= draws; ++run) {
+        const double chance = plans::losingRunChance(draws, run, 0.1);
+        expected += chance;
+        if (chance < 1e-17)
+            break;
+    }
+    const double got = plans::expectedLongestRun(draws);
+    QVERIFY2(std::abs(got - expected) < 1e-9,
+             qPrintable(u"%1 against %2"_s.arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
+}
+
+void TestTrendStats::newestDay_data()
+{
+    QTest::addColumn<QStringList>("draws");
+    QTest::addColumn<qsizetype>("count");
+
+    QTest::newRow("no draws") << QStringList() << qsizetype(0);
+    QTest::newRow("one day") << Worked.mid(0, 5) << qsizetype(5);
+    QTest::newRow("the next day's first") << Worked << qsizetype(1);
+    QTest::newRow("ten-digit issues") << QStringList{u"2101010001 12345"_s,
+                                                     u"2101020001 12345"_s,
+                                                     u"2101020002 12345"_s}
+                                      << qsizetype(2);
+    QTest::newRow("an older draw of the day below another day")
+        << QStringList{u"240102001 12345"_s, u"240101120 12345"_s, u"240102002 12345"_s} << qsizetype(1);
+    QTest::newRow("no day in the newest issue") << QStringList{u"5 12345"_s, u"6 12345"_s} << qsizetype(1);
+}
+
+void TestTrendStats::newestDay()
+{
+    QFETCH(QStringList, draws);
+    QFETCH(qsizetype, count);
+    QCOMPARE(plans::TrendHistory{ListedDraws(draws)}.newestDayCount(), count);
+}
+
+QTEST_GUILESS_MAIN(TestTrendStats)
+#include "tst_trendstats.moc"

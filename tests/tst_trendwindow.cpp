@@ -1,0 +1,616 @@
+#include <optional>
+
+#include <QAbstractItemModelTester>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/controller.h"
+#include "history/drawrecord.h"
+#include "plans/plancalculator.h"
+#include "plans/trendstats.h"
+#include "tests/support/contextmenu.h"
+#include "tests/support/windowfixture.h"
+#include "ui/fieldnames.h"
+#include "ui/mainwindow.h"
+#include "ui/trendchart.h"
+#include "ui/trendwindow.h"
+
+using namespace Qt::StringLiterals;
+using history::DrawRecord;
+using ui::TrendModel;
+using ui::TrendWindow;
+
+namespace {
+
+// Oldest first by 序号: a draw that is no five digits, a 断档 (005 after 003) and the next day's
+// first draw, which directly follows the day's last stored one.
+const QList<DrawRecord> Worked = {{1, 240101001, u"12345"_s},
+                                  {2, 240101002, u"12340"_s},
+                                  {3, 240101003, u"x1234"_s},
+                                  {4, 240101005, u"55345"_s},
+                                  {5, 240101006, u"12395"_s},
+                                  {6, 240102001, u"12395"_s}};
+
+// 120 draws a day from 1 January 2014, count in all; the newest day holds count % 120 (or 120).
+QList<DrawRecord> daysOfDraws(int count)
+{
+    QList<DrawRecord> draws;
+    for (int i = 0; i < count; ++i) {
+        const qint32 issue = 140101000 + (i / 120) * 1000 + i % 120 + 1;
+        draws.append({i + 1, issue, u"%1"_s.arg((i * 7919) % 100000, 5, 10, QChar(u'0'))});
+    }
+    return draws;
+}
+
+const char ScreensConfig[] = R"({
+    "windowFrameMargins": true,
+    "screens": [
+        {"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080},
+        {"name": "laptop125", "x": 1920, "y": 0, "width": 1093, "height": 614}
+    ]
+})";
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+QList<TrendWindow *> trendWindows()
+{
+    QList<TrendWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *trend = qobject_cast<TrendWindow *>(widget))
+            windows.append(trend);
+    }
+    return windows;
+}
+
+// A row of the chart as a screen reader reads it, cell by cell, through the view's accessible table.
+QStringList readRow(QAbstractItemView *view, int row, int from, int count)
+{
+    // A screen reader is told when the rows change and forgets the cells it knew; accessibility is
+    // not active in a test, so the view's accessible table is made anew instead.
+    if (QAccessibleInterface *known = QAccessible::queryAccessibleInterface(view))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QStringList cells;
+    if (!table || !table->tableInterface())
+        return {u"no accessible table"_s};
+    for (int column = from; column < from + count; ++column) {
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(row, column);
+        cells.append(cell ? cell->text(QAccessible::Name) : u"no cell"_s);
+    }
+    return cells;
+}
+
+QStringList headerNames(QAbstractItemView *view, int from, int count)
+{
+    QStringList names;
+    for (int column = from; column < from + count; ++column)
+        names.append(view->model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString());
+    return names;
+}
+
+// The pairs of a pair table that are outlined, as values first digit * 10 + second.
+QList<int> outlined(const QTableWidget *table)
+{
+    QList<int> pairs;
+    for (int value = 0; value < 100; ++value) {
+        if (table->item(value / 10, value % 10)->data(TrendWindow::OutlineRole).toBool())
+            pairs.append(value);
+    }
+    return pairs;
+}
+
+} // namespace
+
+class TestTrendWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromEachContextMenu_data();
+    void opensFromEachContextMenu();
+    void rangeSelector_data();
+    void rangeSelector();
+    void rowsAsAScreenReaderReadsThem();
+    void statisticsRowsAsAScreenReaderReadsThem();
+    void pairTablesAsAScreenReaderReadsThem();
+    void followsAReload();
+    void planOutlineFollowsThePlanBoxes_data();
+    void planOutlineFollowsThePlanBoxes();
+    void fitsASmallScreenAndRemembersItsSize();
+    void emptyStoreShowsOnlyTheStatistics();
+
+private:
+    void start(const QList<DrawRecord> &draws, QScreen *screen = nullptr);
+    TrendWindow *openTrend();
+
+    std::optional<support::WindowFixture> m_app;
+};
+
+void TestTrendWindow::init()
+{
+    m_app.emplace();
+    QVERIFY(m_app->isValid());
+}
+
+void TestTrendWindow::cleanup()
+{
+    m_app.reset();
+    QVERIFY(trendWindows().isEmpty());
+}
+
+void TestTrendWindow::start(const QList<DrawRecord> &draws, QScreen *screen)
+{
+    if (!draws.isEmpty())
+        QVERIFY(m_app->storeDraws(draws));
+    if (screen)
+        m_app->placeOn(screen);
+    QVERIFY(m_app->start());
+}
+
+TrendWindow *TestTrendWindow::openTrend()
+{
+    m_app->controller().showTrendChart();
+    TrendWindow *trend = m_app->controller().trendWindow();
+    if (trend && !QTest::qWaitForWindowExposed(trend))
+        return nullptr;
+    return trend;
+}
+
+void TestTrendWindow::opensFromEachContextMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("keyboard");
+
+    for (const QStringView box : ui::PlanBox::All) {
+        QTest::addRow("%s, right click", qPrintable(box.toString())) << box.toString() << false;
+        QTest::addRow("%s, menu key", qPrintable(box.toString())) << box.toString() << true;
+    }
+    QTest::newRow("grid, right click") << u"高级表格1"_s << false;
+    QTest::newRow("grid, menu key") << u"高级表格1"_s << true;
+}
+
+void TestTrendWindow::opensFromEachContextMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, keyboard);
+    start(Worked);
+    auto *target = m_app->window().findChild<QAbstractScrollArea *>(control);
+    QVERIFY(target);
+    const bool planBox = qobject_cast<QPlainTextEdit *>(target) != nullptr;
+    if (planBox) {
+        for (int page = 0; page < m_app->window().planPages()->count(); ++page) {
+            if (m_app->window().planPages()->widget(page)->isAncestorOf(target))
+                m_app->window().planPages()->setCurrentIndex(page);
+        }
+    }
+
+    const QStringList items = support::openContextMenu(*target, keyboard, u"开奖走势..."_s);
+    if (planBox) {
+        QCOMPARE(items.mid(0, 3), (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"-"_s}));
+        QVERIFY(items.mid(3).join(u'|').contains(u"Copy"_s));
+    } else {
+        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+    }
+    QVERIFY(m_app->settle());
+    TrendWindow *trend = m_app->controller().trendWindow();
+    QVERIFY(trend);
+    QVERIFY(trend->isVisible());
+    QCOMPARE(trend->windowTitle(), u"开奖走势"_s);
+    QVERIFY(!trend->isModal());
+    QVERIFY(!m_app->controller().recordWindow());
+
+    // Asked again, the same window comes to the front.
+    const QPointer<TrendWindow> first = trend;
+    trend->showMinimized();
+    (void)support::openContextMenu(*target, keyboard, u"开奖走势..."_s);
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->controller().trendWindow(), first.data());
+    QVERIFY(!first->isMinimized());
+    QCOMPARE(trendWindows().size(), 1);
+}
+
+void TestTrendWindow::rangeSelector_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("rows");
+
+    // 250 draws: two whole days and 10 draws of the third.
+    QTest::newRow("最近30期") << int(TrendWindow::Range::Last30) << 30;
+    QTest::newRow("最近50期") << int(TrendWindow::Range::Last50) << 50;
+    QTest::newRow("最近100期") << int(TrendWindow::Range::Last100) << 100;
+    QTest::newRow("最近200期") << int(TrendWindow::Range::Last200) << 200;
+    QTest::newRow("今天") << int(TrendWindow::Range::Today) << 10;
+    QTest::newRow("全部") << int(TrendWindow::Range::All) << 250;
+}
+
+void TestTrendWindow::rangeSelector()
+{
+    QFETCH(int, range);
+    QFETCH(int, rows);
+    start(daysOfDraws(250));
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    auto *choice = trend->findChild<QComboBox *>(u"范围"_s);
+    QVERIFY(choice);
+    QStringList names;
+    for (int item = 0; item < choice->count(); ++item)
+        names.append(choice->itemText(item));
+    QCOMPARE(names, (QStringList{u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s}));
+    QCOMPARE(choice->currentText(), u"最近100期"_s);
+    QAbstractItemModelTester tester(trend->chart()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    choice->setCurrentIndex(range);
+    const QAbstractItemModel *model = trend->chart()->model();
+    QCOMPARE(model->rowCount(), rows + TrendModel::StatisticsRows);
+    // Oldest at the top, the newest draw last, just above the statistics.
+    const QList<DrawRecord> draws = daysOfDraws(250);
+    QCOMPARE(model->index(0, TrendModel::IssueColumn).data().toString(), QString::number(draws.at(250 - rows).issue));
+    QCOMPARE(model->index(rows - 1, TrendModel::IssueColumn).data().toString(), QString::number(draws.last().issue));
+    QCOMPARE(model->index(rows - 1, TrendModel::DigitsColumn).data().toString(), draws.last().digits);
+    QCOMPARE(model->index(rows, TrendModel::IssueColumn).data().toString(), u"出现次数"_s);
+    // Opened, and switched, scrolled to the bottom.
+    QScrollBar *bar = trend->chart()->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    // The 出现次数 of each position add up to the range.
+    for (int position = 0; position < 5; ++position) {
+        int sum = 0;
+        for (int digit = 0; digit < 10; ++digit)
+            sum += model->index(rows, TrendModel::FirstCellColumn + position * 10 + digit).data().toInt();
+        QCOMPARE(sum, rows);
+    }
+}
+
+void TestTrendWindow::rowsAsAScreenReaderReadsThem()
+{
+    start(Worked);
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    trend->chooseRange(TrendWindow::Range::All);
+    ui::TrendView *view = trend->chart();
+
+    QCOMPARE(headerNames(view, 0, 4), (QStringList{u"期号"_s, u"开奖号码"_s, u"万位0"_s, u"万位1"_s}));
+    QCOMPARE(headerNames(view, 50, 2), (QStringList{u"个位8"_s, u"个位9"_s}));
+    QCOMPARE(headerNames(view, 22, 1), QStringList{u"百位0"_s});
+    QCOMPARE(headerNames(view, 32, 1), QStringList{u"十位0"_s});
+    QCOMPARE(headerNames(view, 12, 1), QStringList{u"千位0"_s});
+
+    // 期号, 开奖号码 and the 万位 block: the drawn digit, every other cell its 遗漏.
+    QCOMPARE(readRow(view, 0, 0, 12),
+             (QStringList{u"240101001"_s,
+                          u"12345"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s,
+                          u"1"_s}));
+    // No ball in a draw that is no five digits: every digit counts as absent.
+    QCOMPARE(readRow(view, 2, 0, 12),
+             (QStringList{u"240101003"_s,
+                          u"x1234"_s,
+                          u"3"_s,
+                          u"1"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s,
+                          u"3"_s}));
+    // The 断档 row says so.
+    QCOMPARE(readRow(view, 3, 0, 12),
+             (QStringList{u"240101005 断档"_s,
+                          u"55345"_s,
+                          u"4"_s,
+                          u"2"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"5"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s,
+                          u"4"_s}));
+    // 个位 of the newest draw: 0 last at the second draw, 5 drawn.
+    QCOMPARE(readRow(view, 5, 42, 10),
+             (QStringList{u"4"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
+    const QAbstractItemModel *model = view->model();
+    QCOMPARE(model->index(3, 0).data(TrendModel::BreakRole).toBool(), true);
+    QCOMPARE(model->index(4, 0).data(TrendModel::BreakRole).toBool(), false);
+    QCOMPARE(model->index(5, 0).data(TrendModel::BreakRole).toBool(), false);
+    QCOMPARE(model->index(3, 2 + 5).data(TrendModel::BallRole).toInt(), 0);
+    QCOMPARE(model->index(3, 12 + 5).data(TrendModel::BallRole).toInt(), 1);
+    QCOMPARE(model->index(3, 2 + 1).data(TrendModel::BallRole).toInt(), -1);
+    QCOMPARE(model->index(2, 2 + 1).data(TrendModel::BallRole).toInt(), -1);
+
+    // The 遗漏 counts the whole history, not only the range.
+    trend->chooseRange(TrendWindow::Range::Today);
+    QCOMPARE(view->model()->rowCount(), 1 + TrendModel::StatisticsRows);
+    QCOMPARE(readRow(view, 0, 0, 8),
+             (QStringList{u"240102001"_s, u"12395"_s, u"6"_s, u"1"_s, u"6"_s, u"6"_s, u"6"_s, u"2"_s}));
+}
+
+void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
+{
+    start(Worked);
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    trend->chooseRange(TrendWindow::Range::All);
+    ui::TrendView *view = trend->chart();
+    const int first = 6;
+
+    // 万位 over the six draws: 1 1 - 5 1 1.
+    QCOMPARE(
+        readRow(view, first, 0, 12),
+        (QStringList{
+            u"出现次数"_s, QString(), u"0"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(
+        readRow(view, first + 1, 0, 12),
+        (QStringList{
+            u"平均遗漏"_s, QString(), u"6"_s, u"0"_s, u"6"_s, u"6"_s, u"6"_s, u"3"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
+    const QString expected = QString::number(plans::expectedLongestRun(6), 'f', 1);
+    QCOMPARE(readRow(view, first + 2, 0, 12),
+             (QStringList{u"最大遗漏"_s,
+                          u"随机期望最大遗漏"_s + expected,
+                          u"6"_s,
+                          u"2"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"3"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s,
+                          u"6"_s}));
+    QCOMPARE(
+        readRow(view, first + 3, 0, 12),
+        (QStringList{
+            u"最大连出"_s, QString(), u"0"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    // 分布检验 beside each block: five digit draws, 0.5 expected of each digit: (3.5² + 0.5² + 8 x
+    // 0.5²) / 0.5 = 29.0; 百位 holds 3 five times: (4.5² + 9 x 0.5²) / 0.5 = 45.0.
+    QCOMPARE(readRow(view, first + 4, 0, 3), (QStringList{u"分布检验"_s, QString(), u"χ²=29.0 p<0.001 分布不均"_s}));
+    QCOMPARE(readRow(view, first + 4, 22, 1), QStringList{u"χ²=45.0 p<0.001 分布不均"_s});
+    QCOMPARE(view->columnSpan(first + 4, 2), 10);
+    QCOMPARE(view->model()->index(first + 4, 2).data(Qt::ToolTipRole).toString(), TrendModel::spreadExplanation());
+    QVERIFY(TrendModel::spreadExplanation().contains(u"0.01"_s));
+    QVERIFY(trend->findChild<QLabel *>(u"expectedLine"_s)->text().contains(u"6期"_s));
+
+    // Ten fair-looking draws: each digit once at every position.
+    m_app->end();
+    QList<DrawRecord> spread;
+    for (int i = 0; i < 10; ++i)
+        spread.append({100 + i, 240103001 + i, QString(5, QChar(u'0' + i))});
+    QVERIFY(m_app->storeDraws(spread));
+    QVERIFY(m_app->start());
+    trend = openTrend();
+    QVERIFY(trend);
+    trend->chooseRange(TrendWindow::Range::Today);
+    QCOMPARE(readRow(trend->chart(), 10 + 4, 2, 1), QStringList{u"χ²=0.0 p=1.000 与随机无异"_s});
+}
+
+void TestTrendWindow::pairTablesAsAScreenReaderReadsThem()
+{
+    start(Worked);
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    trend->chooseRange(TrendWindow::Range::All);
+    QTableWidget *lastTwo = trend->pairTable(plans::Pair::LastTwo);
+    QTableWidget *firstTwo = trend->pairTable(plans::Pair::FirstTwo);
+    QVERIFY(lastTwo && firstTwo);
+    QCOMPARE(trend->pages()->tabText(1), u"二星遗漏"_s);
+
+    // 后二 45 40 - 45 95 95, 前二 12 12 - 55 12 12.
+    QCOMPARE(lastTwo->item(9, 5)->text(), u"0"_s);
+    QCOMPARE(lastTwo->item(4, 5)->text(), u"2"_s);
+    QCOMPARE(lastTwo->item(4, 0)->text(), u"4"_s);
+    QCOMPARE(lastTwo->item(5, 4)->text(), u"6"_s);
+    QCOMPARE(firstTwo->item(1, 2)->text(), u"0"_s);
+    QCOMPARE(firstTwo->item(5, 5)->text(), u"2"_s);
+    QVERIFY2(lastTwo->item(4, 5)->toolTip().contains(u"出现次数2"_s), qPrintable(lastTwo->item(4, 5)->toolTip()));
+    QVERIFY(firstTwo->item(1, 2)->toolTip().contains(u"出现次数4"_s));
+    QCOMPARE(lastTwo->verticalHeaderItem(4)->data(Qt::AccessibleTextRole).toString(), u"十位4"_s);
+    QCOMPARE(lastTwo->horizontalHeaderItem(5)->data(Qt::AccessibleTextRole).toString(), u"个位5"_s);
+    QCOMPARE(firstTwo->verticalHeaderItem(1)->data(Qt::AccessibleTextRole).toString(), u"万位1"_s);
+    QCOMPARE(firstTwo->horizontalHeaderItem(2)->data(Qt::AccessibleTextRole).toString(), u"千位2"_s);
+    // Warmer with the 遗漏.
+    const QColor fresh = lastTwo->item(9, 5)->background().color();
+    const QColor absent = lastTwo->item(5, 4)->background().color();
+    QVERIFY(absent.red() - absent.blue() > fresh.red() - fresh.blue() || absent.green() < fresh.green());
+
+    // The pair's count is the range's; its 遗漏 is the whole history's.
+    trend->chooseRange(TrendWindow::Range::Last30);
+    trend->chooseRange(TrendWindow::Range::Today);
+    QCOMPARE(lastTwo->item(4, 5)->text(), u"2"_s);
+    QVERIFY(lastTwo->item(4, 5)->toolTip().contains(u"出现次数0"_s));
+}
+
+void TestTrendWindow::followsAReload()
+{
+    start(Worked);
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(trend->chart()->model()->rowCount(), 6 + TrendModel::StatisticsRows);
+    QVERIFY(m_app->storeDraws({{7, 240102002, u"00000"_s}, {8, 240102003, u"99999"_s}}));
+    m_app->controller().loadHistoryGrid();
+    const QAbstractItemModel *model = trend->chart()->model();
+    QCOMPARE(model->rowCount(), 8 + TrendModel::StatisticsRows);
+    QCOMPARE(model->index(7, TrendModel::IssueColumn).data().toString(), u"240102003"_s);
+    QCOMPARE(model->index(7, 2 + 9).data().toString(), u"9"_s);
+    QCOMPARE(model->index(7, 2 + 0).data().toString(), u"1"_s);
+    QCOMPARE(trend->pairTable(plans::Pair::LastTwo)->item(9, 9)->text(), u"0"_s);
+    QCOMPARE(m_app->controller().trendWindow(), trend);
+}
+
+void TestTrendWindow::planOutlineFollowsThePlanBoxes_data()
+{
+    QTest::addColumn<int>("plan");
+    QTest::newRow("后二方案1") << 0;
+    QTest::newRow("后二方案2") << 1;
+    QTest::newRow("前二方案1") << 2;
+    QTest::newRow("前二方案2") << 3;
+}
+
+void TestTrendWindow::planOutlineFollowsThePlanBoxes()
+{
+    QFETCH(int, plan);
+    start(daysOfDraws(300));
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    auto *choice = trend->findChild<QComboBox *>(u"方案"_s);
+    QVERIFY(choice);
+    QCOMPARE(choice->count(), 4);
+    choice->setCurrentIndex(plan);
+    QCOMPARE(choice->currentText(), TrendWindow::PlanNames.at(plan));
+
+    const auto check = [&] {
+        const std::optional<plans::Derivation> &shown = m_app->controller().shownPlans();
+        QVERIFY(shown);
+        const plans::Plan &chosen = shown->plans[std::size_t(plan)];
+        // The same list the plan box shows: every outlined pair is written in the box's text.
+        const QList<int> numbers = chosen.numbers();
+        QVERIFY(!numbers.isEmpty());
+        const QString box = m_app->window().planText(plan);
+        for (const int value : numbers)
+            QVERIFY2(box.contains(u"%1"_s.arg(value, 2, 10, QChar(u'0'))), qPrintable(box));
+        QTableWidget *inPlan = trend->pairTable(chosen.pair);
+        QTableWidget *other =
+            trend->pairTable(chosen.pair == plans::Pair::LastTwo ? plans::Pair::FirstTwo : plans::Pair::LastTwo);
+        QCOMPARE(outlined(inPlan), numbers);
+        QVERIFY(outlined(other).isEmpty());
+        qint64 sum = 0;
+        qint64 all = 0;
+        for (int value = 0; value < 100; ++value) {
+            const qint64 miss = inPlan->item(value / 10, value % 10)->text().toLongLong();
+            all += miss;
+            if (numbers.contains(value))
+                sum += miss;
+        }
+        const QString summary = trend->findChild<QLabel *>(u"pairSummary"_s)->text();
+        QVERIFY2(summary.startsWith(
+                     u"%1的%2个号码当前平均遗漏%3期，全部100个号码平均遗漏%4期。"_s.arg(TrendWindow::PlanNames.at(plan))
+                         .arg(numbers.size())
+                         .arg(double(sum) / double(numbers.size()), 0, 'f', 1)
+                         .arg(double(all) / 100.0, 0, 'f', 1)),
+                 qPrintable(summary));
+        QVERIFY(summary.contains(u"并不更容易开出"_s));
+    };
+    check();
+    // New draws and a new computation: the outline follows the boxes.
+    const QList<int> before =
+        outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
+    // Two new draws that give this plan another list than the one outlined.
+    QString previous;
+    QString latest;
+    for (int a = 0; a < 10 && latest.isEmpty(); ++a) {
+        for (int b = 0; b < 10 && latest.isEmpty(); ++b) {
+            const QString p = QString(5, QChar(u'0' + a));
+            const QString l = QString(5, QChar(u'0' + b));
+            if (plans::derive(plans::Inputs{l, p, u"140103062"_s}).plans[std::size_t(plan)].numbers() != before) {
+                previous = p;
+                latest = l;
+            }
+        }
+    }
+    QVERIFY(!latest.isEmpty());
+    QVERIFY(m_app->storeDraws({{301, 140103061, previous}, {302, 140103062, latest}}));
+    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
+    m_app->controller().computePlans();
+    QVERIFY(m_app->settle());
+    check();
+    const QList<int> after =
+        outlined(trend->pairTable(m_app->controller().shownPlans()->plans[std::size_t(plan)].pair));
+    QVERIFY2(before != after, "the new reference draws choose another list");
+}
+
+void TestTrendWindow::fitsASmallScreenAndRemembersItsSize()
+{
+    QScreen *laptop = screenNamed(u"laptop125"_s);
+    QVERIFY(laptop);
+    start(daysOfDraws(300), laptop);
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(trend->screen(), laptop);
+    const QRect available = laptop->availableGeometry();
+    QVERIFY2(available.contains(trend->frameGeometry()),
+             qPrintable(u"%1 %2"_s.arg(trend->frameGeometry().width()).arg(trend->frameGeometry().height())));
+    // At its smallest no larger than the main window.
+    QVERIFY(trend->minimumSizeHint().width() <= ui::MainWindow::ClientWidth);
+    QVERIFY(trend->minimumSizeHint().height() <= ui::MainWindow::ClientHeight);
+    // The whole width of the chart shows without scrolling sideways, and several rows.
+    ui::TrendView *view = trend->chart();
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() == 0);
+    QVERIFY(view->viewport()->height() > 10 * view->rowHeight(0));
+
+    trend->resize(700, 500);
+    trend->close();
+    QTRY_VERIFY(!m_app->controller().trendWindow());
+    trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(trend->size(), QSize(700, 500));
+}
+
+void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
+{
+    start({});
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    const QAbstractItemModel *model = trend->chart()->model();
+    QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
+    QCOMPARE(readRow(trend->chart(), 0, 0, 3), (QStringList{u"出现次数"_s, QString(), u"0"_s}));
+    QCOMPARE(readRow(trend->chart(), TrendModel::SpreadRow, 0, 3), (QStringList{u"分布检验"_s, QString(), u"-"_s}));
+    QCOMPARE(trend->pairTable(plans::Pair::LastTwo)->item(3, 7)->text(), u"0"_s);
+    QVERIFY(trend->findChild<QLabel *>(u"pairSummary"_s)->text().contains(u"全部100个号码平均遗漏0.0期"_s));
+    for (int range = 0; range < TrendWindow::RangeNames.size(); ++range) {
+        trend->chooseRange(TrendWindow::Range(range));
+        QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // The offscreen platform with a desktop and a 1366 x 768 laptop at 125%, unless another
+    // platform is asked for.
+    QTemporaryDir configDir;
+    const QString configFile = configDir.filePath(u"screens.json"_s);
+    QFile file(configFile);
+    if (!configDir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(ScreensConfig) < 0)
+        return 1;
+    file.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
+    QApplication app(argc, argv);
+    TestTrendWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_trendwindow.moc"

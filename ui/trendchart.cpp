@@ -1,0 +1,420 @@
+#include "ui/trendchart.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "plans/recordfigures.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t RecentRows = 512;
+
+const QString BreakTip = u"断档：这一期不直接接在上一期之后"_s;
+const QString NoDigitsTip = u"不是五位数字：这一期在每一位都算作没有开出"_s;
+
+QString figureText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString spreadText(const plans::PositionFigures &figures)
+{
+    if (!figures.chiSquare)
+        return u"-"_s;
+    const QString verdict = figures.verdict == plans::SpreadVerdict::Uneven ? u"分布不均"_s : u"与随机无异"_s;
+    const QString p = plans::pValueText(figures.pValue);
+    return u"χ²=%1 p%2 %3"_s.arg(*figures.chiSquare, 0, 'f', 1).arg(p.startsWith(u'<') ? p : u"="_s + p, verdict);
+}
+
+QString expectedText(const plans::RangeFigures &figures)
+{
+    return QString::number(figures.expectedLongestMiss, 'f', 1);
+}
+
+} // namespace
+
+const QStringList TrendModel::PositionNames = {u"万位"_s, u"千位"_s, u"百位"_s, u"十位"_s, u"个位"_s};
+const QStringList TrendModel::StatisticsNames = {
+    u"出现次数"_s, u"平均遗漏"_s, u"最大遗漏"_s, u"最大连出"_s, u"分布检验"_s};
+const std::array<QColor, plans::TrendPositions> TrendModel::BallColours = {
+    QColor(214, 39, 40), QColor(230, 120, 0), QColor(44, 150, 44), QColor(31, 100, 200), QColor(148, 60, 180)};
+
+TrendModel::TrendModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_recent(RecentRows, {-1, plans::CellMisses{}})
+{}
+
+int TrendModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_figures.length) + StatisticsRows;
+}
+
+int TrendModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FirstCellColumn + plans::TrendCells;
+}
+
+int TrendModel::positionOf(int column)
+{
+    return column < FirstCellColumn ? -1 : (column - FirstCellColumn) / plans::TrendDigits;
+}
+
+int TrendModel::digitOf(int column)
+{
+    return column < FirstCellColumn ? -1 : (column - FirstCellColumn) % plans::TrendDigits;
+}
+
+QString TrendModel::spreadExplanation()
+{
+    return u"卡方检验：这一位十个数字的出现次数与各占十分之一相比（9个自由度）。p值不小于0.01为与随机无异，"
+           u"小于0.01为分布不均。公平的开奖，每一百个范围约有一个p值低于0.01；在“全部”上一直分布不均，"
+           u"通常说明开奖数据有损坏或录入错误。"_s;
+}
+
+void TrendModel::setDraws(const history::DrawList &draws, plans::TrendHistory history, qsizetype length)
+{
+    beginResetModel();
+    m_draws = &draws;
+    m_history = std::move(history);
+    for (auto &recent : m_recent)
+        recent.first = -1;
+    m_figures = plans::rangeFigures(m_history, length);
+    endResetModel();
+}
+
+void TrendModel::setRangeLength(qsizetype length)
+{
+    beginResetModel();
+    m_figures = plans::rangeFigures(m_history, length);
+    endResetModel();
+}
+
+const plans::CellMisses &TrendModel::missesAt(qsizetype draw) const
+{
+    auto &slot = m_recent[std::size_t(draw) % RecentRows];
+    if (slot.first != draw)
+        slot = {draw, m_history.missesAt(draw)};
+    return slot.second;
+}
+
+QVariant TrendModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_draws || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (index.row() < m_figures.length)
+        return drawData(index.row(), index.column(), role);
+    return statisticsData(index.row() - int(m_figures.length), index.column(), role);
+}
+
+QVariant TrendModel::drawData(int row, int column, int role) const
+{
+    const qsizetype draw = m_figures.first + row;
+    const qsizetype listed = m_draws->size() - 1 - draw;
+    switch (role) {
+    case BreakRole:
+        return m_history.isBreak(draw);
+    case StatisticsRole:
+        return -1;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        break;
+    }
+    if (column == IssueColumn) {
+        const QString issue = m_draws->fieldText(listed, history::DrawList::IssueField);
+        if (role == Qt::DisplayRole)
+            return issue;
+        if (role == Qt::AccessibleTextRole)
+            return m_history.isBreak(draw) ? issue + u" 断档"_s : issue;
+        if (role == Qt::ToolTipRole && m_history.isBreak(draw))
+            return BreakTip;
+        return role == BallRole ? QVariant(-1) : QVariant();
+    }
+    if (column == DigitsColumn) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_draws->fieldText(listed, history::DrawList::DigitsField);
+        if (role == Qt::ToolTipRole && !m_history.hasDigits(draw))
+            return NoDigitsTip;
+        return role == BallRole ? QVariant(-1) : QVariant();
+    }
+    const int position = positionOf(column);
+    const int digit = digitOf(column);
+    const qint32 miss = missesAt(draw)[std::size_t(position * plans::TrendDigits + digit)];
+    const bool drawn = miss == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return drawn ? QString::number(digit) : QString::number(miss);
+    case Qt::ToolTipRole:
+        return drawn ? u"%1开出%2"_s.arg(PositionNames.at(position)).arg(digit)
+                     : u"%1%2 遗漏%3期"_s.arg(PositionNames.at(position)).arg(digit).arg(miss);
+    case Qt::ForegroundRole:
+        return drawn ? QColor(Qt::white) : MissText;
+    case BallRole:
+        return drawn ? position : -1;
+    default:
+        return {};
+    }
+}
+
+QVariant TrendModel::statisticsData(int row, int column, int role) const
+{
+    switch (role) {
+    case BreakRole:
+        return false;
+    case StatisticsRole:
+        return row;
+    case BallRole:
+        return -1;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        break;
+    }
+    const bool isText = role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+    if (column == IssueColumn)
+        return isText ? QVariant(StatisticsNames.at(row)) : QVariant();
+    if (column == DigitsColumn) {
+        if (row != LongestMissRow)
+            return {};
+        if (role == Qt::DisplayRole)
+            return u"期望%1"_s.arg(expectedText(m_figures));
+        if (role == Qt::AccessibleTextRole)
+            return u"随机期望最大遗漏%1"_s.arg(expectedText(m_figures));
+        if (role == Qt::ToolTipRole)
+            return u"%1期公平的开奖中，一个数字最长遗漏的期望值：%2期"_s.arg(m_figures.length)
+                .arg(expectedText(m_figures));
+        return {};
+    }
+    const int position = positionOf(column);
+    const int digit = digitOf(column);
+    const plans::PositionFigures &figures = m_figures.positions[std::size_t(position)];
+    if (row == SpreadRow) {
+        if (digit != 0)
+            return {};
+        if (isText)
+            return spreadText(figures);
+        if (role == Qt::ToolTipRole)
+            return spreadExplanation();
+        if (role == Qt::ForegroundRole)
+            return figures.verdict == plans::SpreadVerdict::Uneven ? QColor(200, 0, 0) : QColor(0, 120, 0);
+        return {};
+    }
+    const auto d = std::size_t(digit);
+    const std::array<const std::array<qint64, plans::TrendDigits> *, 4> rows = {
+        &figures.appearances, &figures.meanMiss, &figures.longestMiss, &figures.longestRun};
+    const qint64 value = (*rows[std::size_t(row)])[d];
+    if (isText)
+        return figureText(value);
+    if (role == Qt::ToolTipRole)
+        return u"%1%2 %3：%4"_s.arg(PositionNames.at(position)).arg(digit).arg(StatisticsNames.at(row)).arg(value);
+    return {};
+}
+
+QVariant TrendModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == IssueColumn || section == DigitsColumn) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return section == IssueColumn ? u"期号"_s : u"开奖号码"_s;
+        return {};
+    }
+    const QString position = PositionNames.at(positionOf(section));
+    const QString digit = QString::number(digitOf(section));
+    if (role == Qt::DisplayRole)
+        return digit;
+    if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+        return QString(position + digit);
+    return {};
+}
+
+void TrendDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The style paints the ground, the selection and the focus; the text is painted here, made
+    // smaller where it would not fit, so that a narrow cell shows a long 遗漏 whole, never "…".
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = index.data(TrendModel::BallRole).toInt() >= 0 ? QString() : cell.text;
+    cell.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    painter->save();
+    if (!text.isEmpty()) {
+        QFont font = cell.font;
+        if (index.column() >= TrendModel::FirstCellColumn && index.data(TrendModel::StatisticsRole).toInt() < 0)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        const double room = option.rect.width() - 2.0;
+        const double wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > room)
+            font.setPointSizeF(std::max(4.0, font.pointSizeF() * room / wide));
+        painter->setFont(font);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(selected                          ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.canConvert<QColor>() ? foreground.value<QColor>()
+                                                          : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignCenter, text);
+    }
+    if (index.column() >= TrendModel::FirstCellColumn && TrendModel::digitOf(index.column()) == 0) {
+        painter->setPen(QPen(QColor(120, 120, 120), 1));
+        painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
+    }
+    if (index.data(TrendModel::BreakRole).toBool()) {
+        painter->setPen(QPen(TrendModel::BreakLine, 2));
+        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+    }
+    painter->restore();
+}
+
+TrendHeader::TrendHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionResizeMode(QHeaderView::Fixed);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QSize TrendHeader::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    hint.setHeight(2 * (fontMetrics().height() + 6));
+    return hint;
+}
+
+void TrendHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (logicalIndex < TrendModel::FirstCellColumn) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    QRect lower = rect;
+    lower.setTop(rect.top() + rect.height() / 2);
+    QHeaderView::paintSection(painter, lower, logicalIndex);
+}
+
+void TrendHeader::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    QPainter painter(viewport());
+    const int half = viewport()->height() / 2;
+    for (int position = 0; position < plans::TrendPositions; ++position) {
+        const int first = TrendModel::FirstCellColumn + position * plans::TrendDigits;
+        const int last = first + plans::TrendDigits - 1;
+        if (count() <= last)
+            break;
+        const int left = sectionViewportPosition(first);
+        const int right = sectionViewportPosition(last) + sectionSize(last);
+        const QRect band(left, 0, right - left, half);
+        painter.fillRect(band, palette().button());
+        painter.setPen(palette().mid().color());
+        painter.drawRect(band.adjusted(0, 0, -1, -1));
+        painter.setPen(TrendModel::BallColours[std::size_t(position)]);
+        painter.drawText(band, Qt::AlignCenter, TrendModel::PositionNames.at(position));
+    }
+}
+
+TrendView::TrendView(QWidget *parent)
+    : QTableView(parent)
+{
+    setHorizontalHeader(new TrendHeader(this));
+    setItemDelegate(new TrendDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setDefaultSectionSize(std::max(CellWidth, fontMetrics().height() + 4));
+    horizontalHeader()->setMinimumSectionSize(8);
+    horizontalHeader()->setDefaultSectionSize(CellWidth);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void TrendView::layOut()
+{
+    const auto *trend = qobject_cast<const TrendModel *>(model());
+    if (!trend)
+        return;
+    clearSpans();
+    const int spreadRow = int(trend->drawRows()) + TrendModel::SpreadRow;
+    for (int position = 0; position < plans::TrendPositions; ++position)
+        setSpan(spreadRow, TrendModel::FirstCellColumn + position * plans::TrendDigits, 1, plans::TrendDigits);
+    // Wide enough for a nine-digit issue and for the header's 开奖号码 in the fonts in use.
+    setColumnWidth(TrendModel::IssueColumn, std::max(IssueWidth, fontMetrics().horizontalAdvance(u"000000000"_s) + 8));
+    setColumnWidth(TrendModel::DigitsColumn,
+                   std::max(DigitsWidth, horizontalHeader()->fontMetrics().horizontalAdvance(u"开奖号码"_s) + 8));
+}
+
+void TrendView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const auto *trend = qobject_cast<const TrendModel *>(model());
+    if (!trend || trend->drawRows() == 0)
+        return;
+    const int rows = int(trend->drawRows());
+    int top = rowAt(0);
+    int bottom = rowAt(viewport()->height() - 1);
+    if (top < 0 || top >= rows)
+        return;
+    if (bottom < 0 || bottom >= rows)
+        bottom = rows - 1;
+    // One row beyond each edge, so that the lines run on out of sight.
+    top = std::max(0, top - 1);
+    bottom = std::min(rows - 1, bottom + 1);
+    const plans::TrendHistory &history = trend->history();
+    const qsizetype first = trend->figures().first;
+
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto centre = [&](int row, int column) {
+        return QPointF(columnViewportPosition(column) + columnWidth(column) / 2.0,
+                       rowViewportPosition(row) + rowHeight(row) / 2.0);
+    };
+    for (int position = 0; position < plans::TrendPositions; ++position) {
+        painter.setPen(QPen(TrendModel::BallColours[std::size_t(position)], 1));
+        std::optional<QPointF> previous;
+        for (int row = top; row <= bottom; ++row) {
+            const qsizetype draw = first + row;
+            if (!history.hasDigits(draw)) {
+                previous.reset();
+                continue;
+            }
+            const int column =
+                TrendModel::FirstCellColumn + position * plans::TrendDigits + history.digit(draw, position);
+            const QPointF here = centre(row, column);
+            if (previous)
+                painter.drawLine(*previous, here);
+            previous = here;
+        }
+    }
+    const double radius = std::min(columnWidth(TrendModel::FirstCellColumn), rowHeight(top)) / 2.0 - 1.0;
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    painter.setFont(font);
+    for (int row = top; row <= bottom; ++row) {
+        const qsizetype draw = first + row;
+        if (!history.hasDigits(draw))
+            continue;
+        for (int position = 0; position < plans::TrendPositions; ++position) {
+            const int digit = history.digit(draw, position);
+            const QPointF here = centre(row, TrendModel::FirstCellColumn + position * plans::TrendDigits + digit);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(TrendModel::BallColours[std::size_t(position)]);
+            painter.drawEllipse(here, radius, radius);
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(here.x() - radius, here.y() - radius, 2 * radius, 2 * radius),
+                             Qt::AlignCenter,
+                             QString::number(digit));
+        }
+    }
+}
+
+} // namespace ui

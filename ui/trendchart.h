@@ -1,0 +1,152 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "history/drawlist.h"
+#include "plans/trendstats.h"
+
+namespace ui {
+
+// The basic trend chart (基本走势) as a model: one row per draw of the range, oldest at the top,
+// then the statistics rows; columns 期号, 开奖号码 and ten per position (万位 to 个位). A cell's
+// text is the drawn digit or its 遗漏, found for the rows a view asks for, never for all rows at
+// once. It reads the caller's draw list for the texts, and keeps the figures it is given.
+class TrendModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendModel)
+
+public:
+    enum Column
+    {
+        IssueColumn = 0,
+        DigitsColumn = 1,
+        FirstCellColumn = 2,
+    };
+    enum Role
+    {
+        // A draw row's cell whose digit was drawn: the position (0 to 4); -1 for any other cell.
+        BallRole = Qt::UserRole + 1,
+        // Whether the row is a draw that does not directly follow the one before (断档).
+        BreakRole,
+        // Which statistics row the row is, as StatisticsRow; -1 for a draw row.
+        StatisticsRole,
+    };
+    enum StatisticsRow
+    {
+        AppearancesRow = 0, // 出现次数
+        MeanMissRow,        // 平均遗漏
+        LongestMissRow,     // 最大遗漏
+        LongestRunRow,      // 最大连出
+        SpreadRow,          // 分布检验, one text per position
+        StatisticsRows
+    };
+    static const QStringList PositionNames;
+    static const QStringList StatisticsNames;
+    // One ball colour per position.
+    static const std::array<QColor, plans::TrendPositions> BallColours;
+    static inline const QColor MissText{150, 150, 150};
+    static inline const QColor BreakLine{220, 0, 0};
+
+    explicit TrendModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The draws (newest first, as the grid holds them) and the history read from them; the list
+    // must outlive the model, and whoever changes it calls setDraws() again before the next event.
+    // Shows the newest length draws.
+    void setDraws(const history::DrawList &draws, plans::TrendHistory history, qsizetype length);
+    void setDraws(history::DrawList &&, plans::TrendHistory, qsizetype) = delete;
+    // Shows the newest length draws of the same history.
+    void setRangeLength(qsizetype length);
+
+    const plans::TrendHistory &history() const
+    {
+        return m_history;
+    }
+    const plans::RangeFigures &figures() const
+    {
+        return m_figures;
+    }
+    qsizetype drawRows() const
+    {
+        return m_figures.length;
+    }
+    // The position (0 to 4) and digit of a digit column; -1 for 期号 and 开奖号码.
+    static int positionOf(int column);
+    static int digitOf(int column);
+    // The tooltip of the 分布检验 texts.
+    static QString spreadExplanation();
+
+private:
+    QVariant drawData(int row, int column, int role) const;
+    QVariant statisticsData(int row, int column, int role) const;
+    const plans::CellMisses &missesAt(qsizetype draw) const;
+
+    const history::DrawList *m_draws = nullptr;
+    plans::TrendHistory m_history;
+    plans::RangeFigures m_figures;
+    // The rows a view asked for last: painting asks for every cell of a row several times.
+    mutable std::vector<std::pair<qsizetype, plans::CellMisses>> m_recent;
+    mutable std::size_t m_nextRecent = 0;
+};
+
+// Paints a cell of the trend chart: the 遗漏 small and grey, statistics in the text colour, a
+// line at the top of a 断档 row and a darker line before each position. The drawn digits' balls
+// are painted by the view, over the lines that join them.
+class TrendDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendDelegate)
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The header of the trend chart: the position's name over its ten digit columns, the digit below.
+class TrendHeader final : public QHeaderView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendHeader)
+
+public:
+    explicit TrendHeader(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The view of a TrendModel: after the cells, the balls of the visible rows, joined position by
+// position from row to row.
+class TrendView final : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendView)
+
+public:
+    static constexpr int CellWidth = 18;
+    static constexpr int IssueWidth = 72;
+    static constexpr int DigitsWidth = 48;
+
+    explicit TrendView(QWidget *parent = nullptr);
+    // The model's spans and column widths, after each reset.
+    void layOut();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace ui

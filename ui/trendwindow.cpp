@@ -1,0 +1,384 @@
+#include "ui/trendwindow.h"
+
+#include <memory>
+#include <numeric>
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui/recordwindow.h"
+#include "ui/trendchart.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+namespace {
+
+const QString SizeKey = u"trendWindow/size"_s;
+constexpr int PairCellWidth = 34;
+constexpr int PairCellHeight = 22;
+// The 遗漏 at which a pair's cell is at its warmest; the mean 遗漏 of a pair is about 99.
+constexpr double WarmestMiss = 300.0;
+const QString NotMoreLikely = u"遗漏久的号码下期并不更容易开出：每一期每个号码都是百分之一的机会。"_s;
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
+}
+
+// The pairs' positions, by the index of the pair tables: 后二 (十位, 个位) and 前二 (万位, 千位).
+const std::array<std::array<int, 2>, 2> PairPositions = {{{3, 4}, {0, 1}}};
+const QStringList PairWords = {u"后二"_s, u"前二"_s};
+
+std::size_t tableOf(plans::Pair pair)
+{
+    return pair == plans::Pair::LastTwo ? 0 : 1;
+}
+
+// From a pale straw at 遗漏 0 to a deep red at WarmestMiss and beyond.
+QColor warmth(qint64 miss)
+{
+    const double t = std::clamp(double(miss) / WarmestMiss, 0.0, 1.0);
+    const auto mix = [t](int from, int to) {
+        return int(from + (to - from) * t);
+    };
+    return QColor(mix(255, 215), mix(250, 48), mix(225, 39));
+}
+
+// Outlines the cells of the chosen plan's pairs over their colour.
+class PairDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(TrendWindow::OutlineRole).toBool())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(0, 40, 160), 3));
+        painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter->restore();
+    }
+};
+
+QTableWidget *makePairTable(QWidget *parent, std::size_t table)
+{
+    auto *pairs = new QTableWidget(plans::TrendDigits, plans::TrendDigits, parent);
+    pairs->setObjectName(PairWords.at(qsizetype(table)));
+    pairs->setItemDelegate(new PairDelegate(pairs));
+    pairs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pairs->setSelectionMode(QAbstractItemView::NoSelection);
+    pairs->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pairs->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pairs->horizontalHeader()->setMinimumSectionSize(8);
+    pairs->verticalHeader()->setMinimumSectionSize(8);
+    pairs->horizontalHeader()->setDefaultSectionSize(PairCellWidth);
+    pairs->verticalHeader()->setDefaultSectionSize(PairCellHeight);
+    const QStringList &positions = TrendModel::PositionNames;
+    for (int digit = 0; digit < plans::TrendDigits; ++digit) {
+        auto *row = new QTableWidgetItem(QString::number(digit));
+        row->setData(Qt::AccessibleTextRole, QString(positions.at(PairPositions[table][0]) + QString::number(digit)));
+        row->setToolTip(row->data(Qt::AccessibleTextRole).toString());
+        pairs->setVerticalHeaderItem(digit, row);
+        auto *column = new QTableWidgetItem(QString::number(digit));
+        column->setData(Qt::AccessibleTextRole,
+                        QString(positions.at(PairPositions[table][1]) + QString::number(digit)));
+        column->setToolTip(column->data(Qt::AccessibleTextRole).toString());
+        pairs->setHorizontalHeaderItem(digit, column);
+        for (int second = 0; second < plans::TrendDigits; ++second) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            pairs->setItem(digit, second, item);
+        }
+    }
+    // Room for a four-digit 遗漏 in the fonts in use; the table asks for all its cells.
+    const QFontMetrics metrics(pairs->font());
+    pairs->horizontalHeader()->setDefaultSectionSize(
+        std::max(PairCellWidth, metrics.horizontalAdvance(u"0000"_s) + 10));
+    pairs->verticalHeader()->setDefaultSectionSize(std::max(PairCellHeight, metrics.height() + 6));
+    pairs->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    pairs->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    pairs->setMinimumSize(120, 100);
+    return pairs;
+}
+
+} // namespace
+
+const QStringList TrendWindow::RangeNames = {
+    u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s};
+const QStringList TrendWindow::PlanNames = {u"后二方案1"_s, u"后二方案2"_s, u"前二方案1"_s, u"前二方案2"_s};
+
+TrendWindow::TrendWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"开奖走势"_s);
+    setWindowTitle(u"开奖走势"_s);
+    resize(DefaultSize);
+
+    m_rangeChoice = new QComboBox(this);
+    m_rangeChoice->setObjectName(u"范围"_s);
+    m_rangeChoice->addItems(RangeNames);
+    m_rangeChoice->setCurrentIndex(int(Range::Last100));
+    auto *rangeLabel = new QLabel(u"范围"_s, this);
+    rangeLabel->setBuddy(m_rangeChoice);
+    auto *top = new QHBoxLayout;
+    top->addWidget(rangeLabel);
+    top->addWidget(m_rangeChoice);
+    top->addStretch(1);
+
+    m_model = new TrendModel(this);
+    m_chart = new TrendView(this);
+    m_chart->setObjectName(u"基本走势"_s);
+    m_chart->setModel(m_model);
+    m_expectedLine = new QLabel(this);
+    m_expectedLine->setObjectName(u"expectedLine"_s);
+    m_expectedLine->setWordWrap(true);
+    auto *basic = new QWidget(this);
+    auto *basicLayout = new QVBoxLayout(basic);
+    basicLayout->setContentsMargins(0, 0, 0, 0);
+    basicLayout->addWidget(m_chart, 1);
+    basicLayout->addWidget(m_expectedLine);
+
+    m_planChoice = new QComboBox(this);
+    m_planChoice->setObjectName(u"方案"_s);
+    m_planChoice->addItems(PlanNames);
+    auto *planLabel = new QLabel(u"方案"_s, this);
+    planLabel->setBuddy(m_planChoice);
+    auto *planRow = new QHBoxLayout;
+    planRow->addWidget(planLabel);
+    planRow->addWidget(m_planChoice);
+    planRow->addStretch(1);
+    auto *tables = new QHBoxLayout;
+    const QStringList tableHeadings = {u"后二（行：十位，列：个位）"_s, u"前二（行：万位，列：千位）"_s};
+    for (std::size_t table = 0; table < m_pairTables.size(); ++table) {
+        m_pairTables[table] = makePairTable(this, table);
+        auto *column = new QVBoxLayout;
+        column->addWidget(new QLabel(tableHeadings.at(qsizetype(table)), this));
+        column->addWidget(m_pairTables[table]);
+        column->addStretch(1);
+        tables->addLayout(column);
+    }
+    tables->addStretch(1);
+    m_pairSummary = new QLabel(this);
+    m_pairSummary->setObjectName(u"pairSummary"_s);
+    m_pairSummary->setWordWrap(true);
+    auto *pairsPage = new QWidget(this);
+    auto *pairsLayout = new QVBoxLayout(pairsPage);
+    pairsLayout->addLayout(planRow);
+    pairsLayout->addLayout(tables);
+    pairsLayout->addWidget(m_pairSummary);
+    pairsLayout->addStretch(1);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"pages"_s);
+    m_pages->addTab(basic, u"基本走势"_s);
+    m_pages->addTab(pairsPage, u"二星遗漏"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(top);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_rangeChoice, &QComboBox::currentIndexChanged, this, [this] {
+        showRange();
+    });
+    connect(m_planChoice, &QComboBox::currentIndexChanged, this, [this] {
+        showPairs();
+    });
+    showPairs();
+}
+
+TrendWindow::~TrendWindow()
+{
+    if (m_placed)
+        remember();
+}
+
+void TrendWindow::placeOver(const QWidget *owner)
+{
+    QSize size = userSettings()->value(SizeKey).toSize();
+    if (!size.isValid())
+        size = DefaultSize;
+    size = size.expandedTo(minimumSizeHint());
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    // This window has no frame before it is first shown; the owner's frame is the same kind.
+    QMargins frame;
+    if (owner && owner->isVisible()) {
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        frame = QMargins(inner.left() - outer.left(),
+                         inner.top() - outer.top(),
+                         outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
+    const QRect placed = RecordWindow::fitFrame(size.grownBy(frame), over, screen->availableGeometry());
+    resize(placed.size().shrunkBy(frame));
+    move(placed.topLeft());
+    m_placed = true;
+}
+
+void TrendWindow::remember() const
+{
+    userSettings()->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+}
+
+void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory history)
+{
+    m_draws = &draws;
+    const qsizetype length = lengthIn(chosenRange(), history);
+    m_model->setDraws(draws, std::move(history), length);
+    m_chart->layOut();
+    m_chart->scrollToBottom();
+    showPairs();
+}
+
+void TrendWindow::setPendingPlans(const plans::Derivation &shown)
+{
+    m_pendingPlans = shown;
+    showPairs();
+}
+
+void TrendWindow::chooseRange(Range range)
+{
+    m_rangeChoice->setCurrentIndex(int(range));
+}
+
+TrendWindow::Range TrendWindow::chosenRange() const
+{
+    return Range(m_rangeChoice->currentIndex());
+}
+
+void TrendWindow::choosePlan(int plan)
+{
+    m_planChoice->setCurrentIndex(plan);
+}
+
+int TrendWindow::chosenPlan() const
+{
+    return m_planChoice->currentIndex();
+}
+
+qsizetype TrendWindow::rangeLength(Range range) const
+{
+    return lengthIn(range, m_model->history());
+}
+
+qsizetype TrendWindow::lengthIn(Range range, const plans::TrendHistory &history)
+{
+    const qsizetype size = history.size();
+    switch (range) {
+    case Range::Last30:
+        return std::min<qsizetype>(30, size);
+    case Range::Last50:
+        return std::min<qsizetype>(50, size);
+    case Range::Last100:
+        return std::min<qsizetype>(100, size);
+    case Range::Last200:
+        return std::min<qsizetype>(200, size);
+    case Range::Today:
+        return history.newestDayCount();
+    case Range::All:
+        return size;
+    }
+    return size;
+}
+
+TrendView *TrendWindow::chart() const
+{
+    return m_chart;
+}
+
+const TrendModel &TrendWindow::model() const
+{
+    return *m_model;
+}
+
+QTableWidget *TrendWindow::pairTable(plans::Pair pair) const
+{
+    return m_pairTables[tableOf(pair)];
+}
+
+QTabWidget *TrendWindow::pages() const
+{
+    return m_pages;
+}
+
+void TrendWindow::showRange()
+{
+    m_model->setRangeLength(rangeLength(chosenRange()));
+    m_chart->layOut();
+    m_chart->scrollToBottom();
+    showPairs();
+}
+
+void TrendWindow::showPairs()
+{
+    const plans::RangeFigures &figures = m_model->figures();
+    m_expectedLine->setText(
+        u"“最大遗漏”一行的“期望”：%1期公平的开奖中，一个数字最长遗漏的期望值为%2期（精确计算，不是模拟）。"
+        u"遗漏久的数字并不因此“该出”：每一期每个数字都是十分之一的机会。"_s.arg(figures.length)
+            .arg(figures.expectedLongestMiss, 0, 'f', 1));
+
+    const int plan = std::max(0, chosenPlan());
+    const std::optional<plans::Plan> chosen =
+        m_pendingPlans ? std::optional(m_pendingPlans->plans[std::size_t(plan)]) : std::nullopt;
+    const QList<int> numbers = chosen ? chosen->numbers() : QList<int>();
+    const std::size_t outlined = chosen ? tableOf(chosen->pair) : (plan < 2 ? 0 : 1);
+    for (std::size_t table = 0; table < m_pairTables.size(); ++table) {
+        const plans::PairFigures &pairs = figures.pairs[table];
+        QTableWidget *cells = m_pairTables[table];
+        for (int value = 0; value < plans::PairCount; ++value) {
+            QTableWidgetItem *item = cells->item(value / 10, value % 10);
+            const qint64 miss = pairs.misses[std::size_t(value)];
+            const qint64 seen = pairs.appearances[std::size_t(value)];
+            const bool inPlan = table == outlined && numbers.contains(value);
+            const QString pair = u"%1%2"_s.arg(value / 10).arg(value % 10);
+            item->setText(QString::number(miss));
+            item->setData(Qt::AccessibleTextRole, QString::number(miss));
+            item->setData(Qt::AccessibleDescriptionRole,
+                          u"%1 %2，出现次数%3%4"_s.arg(PairWords.at(qsizetype(table)), pair)
+                              .arg(seen)
+                              .arg(inPlan ? u"，在方案内"_s : QString()));
+            item->setToolTip(u"%1 %2：遗漏%3期，出现次数%4（%5）"_s.arg(PairWords.at(qsizetype(table)), pair)
+                                 .arg(miss)
+                                 .arg(seen)
+                                 .arg(RangeNames.at(int(chosenRange()))));
+            item->setBackground(warmth(miss));
+            item->setForeground(miss > WarmestMiss / 2 ? QColor(Qt::white) : QColor(Qt::black));
+            item->setData(OutlineRole, inPlan);
+        }
+    }
+
+    const QString planName = PlanNames.at(plan);
+    if (numbers.isEmpty()) {
+        m_pairSummary->setText(u"%1还没有下期的号码。"_s.arg(planName) + NotMoreLikely);
+        return;
+    }
+    const plans::PairFigures &pairs = figures.pairs[outlined];
+    const double all = double(std::accumulate(pairs.misses.begin(), pairs.misses.end(), qint64(0))) / plans::PairCount;
+    qint64 planned = 0;
+    for (const int value : numbers)
+        planned += pairs.misses[std::size_t(value)];
+    m_pairSummary->setText(u"%1的%2个号码当前平均遗漏%3期，全部100个号码平均遗漏%4期。"_s.arg(planName)
+                               .arg(numbers.size())
+                               .arg(double(planned) / double(numbers.size()), 0, 'f', 1)
+                               .arg(all, 0, 'f', 1)
+                           + NotMoreLikely);
+}
+
+} // namespace ui

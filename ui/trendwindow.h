@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "history/drawlist.h"
+#include "plans/plancalculator.h"
+#include "plans/trendstats.h"
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QTabWidget;
+
+namespace ui {
+
+class TrendModel;
+class TrendView;
+
+// The window "开奖走势": the basic chart of the newest draws with its statistics rows and each
+// position's check against fair draws, and the 二星遗漏 page of the pairs' current 遗漏 with the
+// chosen plan's pairs outlined. It shows the figures of plans/trendstats.h for the draws it is
+// given and computes nothing else. It remembers its size in the user's own settings, as the
+// record window does.
+class TrendWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendWindow)
+
+public:
+    enum class Range
+    {
+        Last30,
+        Last50,
+        Last100,
+        Last200,
+        Today,
+        All,
+    };
+    static const QStringList RangeNames;
+    static const QStringList PlanNames;
+    static constexpr QSize DefaultSize{1080, 720};
+    // A pair's outline, in the pair tables' cells: whether the chosen plan bets on it.
+    static constexpr int OutlineRole = Qt::UserRole + 1;
+
+    explicit TrendWindow(QWidget *parent = nullptr);
+    // Remembers the size of a window that was placed.
+    ~TrendWindow() override;
+
+    // As the record window: the remembered size, shrunk to the free area of owner's screen and
+    // centred over owner as far as it allows.
+    void placeOver(const QWidget *owner);
+
+    // The draws the grid shows (newest first) and the history read from them; the list must
+    // outlive the window, and whoever changes it calls setDraws() again before the next event.
+    // The chosen range stays; the chart scrolls to the newest draw.
+    void setDraws(const history::DrawList &draws, plans::TrendHistory history);
+    void setDraws(history::DrawList &&, plans::TrendHistory) = delete;
+    // The plans the plan boxes show; until they are given no pair is outlined.
+    void setPendingPlans(const plans::Derivation &shown);
+
+    void chooseRange(Range range);
+    Range chosenRange() const;
+    // The plan (in the order of the plan boxes) whose pairs are outlined.
+    void choosePlan(int plan);
+    int chosenPlan() const;
+    // How many draws a range holds in the draws given last.
+    qsizetype rangeLength(Range range) const;
+
+    TrendView *chart() const;
+    const TrendModel &model() const;
+    QTableWidget *pairTable(plans::Pair pair) const;
+    QTabWidget *pages() const;
+
+private:
+    static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
+    void showRange();
+    void showPairs();
+    void remember() const;
+
+    const history::DrawList *m_draws = nullptr;
+    std::optional<plans::Derivation> m_pendingPlans;
+    bool m_placed = false;
+    TrendModel *m_model = nullptr;
+    TrendView *m_chart = nullptr;
+    QComboBox *m_rangeChoice = nullptr;
+    QComboBox *m_planChoice = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QLabel *m_expectedLine = nullptr;
+    std::array<QTableWidget *, 2> m_pairTables{};
+    QLabel *m_pairSummary = nullptr;
+};
+
+} // namespace ui
