@@ -97,17 +97,21 @@ Controller::Controller(ui::MainWindow &window,
         });
     });
     // The help actions' pauses hold the player's input as the handlers' own do.
-    const auto helpAction = [this](void (ui::HelpActions::*action)()) {
-        return [this, action] {
-            whenIdle([this, action] {
-                beginSteps();
-                (m_helpActions->*action)();
-            });
-        };
-    };
-    connect(&m_window, &ui::MainWindow::instructionsClicked, this, helpAction(&ui::HelpActions::showInstructions));
-    connect(&m_window, &ui::MainWindow::afterSalesClicked, this, helpAction(&ui::HelpActions::onAfterSalesClicked));
-    connect(&m_window, &ui::MainWindow::buyClicked, this, helpAction(&ui::HelpActions::onBuyClicked));
+    connect(&m_window, &ui::MainWindow::instructionsClicked, this, [this] {
+        runHelpAction([this] {
+            m_helpActions->showInstructions();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::afterSalesClicked, this, [this] {
+        runHelpAction([this] {
+            m_helpActions->onAfterSalesClicked();
+        });
+    });
+    connect(&m_window, &ui::MainWindow::buyClicked, this, [this] {
+        runHelpAction([this] {
+            m_helpActions->onBuyClicked();
+        });
+    });
     connect(m_helpActions, &ui::HelpActions::finished, this, &Controller::endSteps);
     connect(&m_window, &ui::MainWindow::closeRequested, this, [this] {
         whenIdle([this] {
@@ -230,6 +234,14 @@ void Controller::endSteps()
     m_serving = false;
     if (m_running == 0)
         emit idle();
+}
+
+void Controller::runHelpAction(std::function<void()> action)
+{
+    whenIdle([this, action = std::move(action)] {
+        beginSteps();
+        action();
+    });
 }
 
 void Controller::whenIdle(std::function<void()> input)

@@ -135,6 +135,8 @@ private:
     void endSteps();
     // Runs input now, or once the running steps have ended.
     void whenIdle(std::function<void()> input);
+    // A help action, as a step of its own that ends when the action says it has finished.
+    void runHelpAction(std::function<void()> action);
 
     ui::MainWindow &m_window;
     Platform m_platform;
