@@ -24,9 +24,34 @@ void checkDraw(qint32 issue, const std::array<char, 5> &digits)
     }
 }
 
-// Both the issue's draw number and the five digits, in their order, stand in the line.
-void checkInLine(const QString &line, const history::LineDraw &draw)
+// The line as the reader sees it: full-width forms as their ASCII letters, digits and signs, the
+// ideographic space as a space.
+QString asciiForms(QString line)
 {
+    for (QChar &c : line) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
+        else if (c.unicode() == 0x3000)
+            c = QChar(u' ');
+    }
+    return line;
+}
+
+// Lines end in LF, CR LF or a lone CR.
+qint64 lineCount(const QByteArray &bytes)
+{
+    qint64 ends = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n' || (bytes.at(i) == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
+            ++ends;
+    }
+    return ends + 1;
+}
+
+// Both the issue's draw number and the five digits, in their order, stand in the line.
+void checkInLine(const QString &text, const history::LineDraw &draw)
+{
+    const QString line = asciiForms(text);
     const QString issue = QString::number(draw.issue).rightJustified(9, u'0');
     if (!line.contains(issue.left(6)) || !line.contains(issue.right(3)))
         std::abort();
@@ -59,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!device.open(QIODevice::ReadOnly))
         std::abort();
     const history::DrawFile file = history::readDrawFile(device);
-    const qint64 lines = bytes.count('\n') + 1;
+    const qint64 lines = lineCount(bytes);
     if (qint64(file.draws.size()) + file.reportedLines > lines)
         std::abort();
     if (file.error == history::ImportError::None && file.draws.empty())
