@@ -434,6 +434,12 @@ void RecordWindow::placeOver(const QWidget *owner)
     for (int index = 0; index < states.size() && index < splitters().size(); ++index)
         splitters().at(index)->restoreState(states.at(index).toByteArray());
 
+    placeWindow(*this, size, owner);
+    m_placed = true;
+}
+
+void RecordWindow::placeWindow(QWidget &window, QSize size, const QWidget *owner)
+{
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     // This window has no frame before it is first shown; the owner's frame is the same kind.
     QMargins frame;
@@ -447,9 +453,8 @@ void RecordWindow::placeOver(const QWidget *owner)
     }
     const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
     const QRect placed = fitFrame(size.grownBy(frame), over, screen->availableGeometry());
-    resize(placed.size().shrunkBy(frame));
-    move(placed.topLeft());
-    m_placed = true;
+    window.resize(placed.size().shrunkBy(frame));
+    window.move(placed.topLeft());
 }
 
 QRect RecordWindow::fitFrame(QSize wanted, const QRect &over, const QRect &available)

@@ -50,6 +50,9 @@ public:
     void placeOver(const QWidget *owner);
     // The frame rectangle of a window whose frame wants wanted, centred over over but kept inside
     // available, and shrunk to it where it is larger.
+    // Sizes and places a window of the program's as near size as fits, over its owner where there
+    // is room (fitFrame()), on the owner's screen.
+    static void placeWindow(QWidget &window, QSize size, const QWidget *owner);
     static QRect fitFrame(QSize wanted, const QRect &over, const QRect &available);
 
     // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan

@@ -214,21 +214,7 @@ void TrendWindow::placeOver(const QWidget *owner)
     if (!size.isValid())
         size = DefaultSize;
     size = size.expandedTo(minimumSizeHint());
-    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    // This window has no frame before it is first shown; the owner's frame is the same kind.
-    QMargins frame;
-    if (owner && owner->isVisible()) {
-        const QRect outer = owner->frameGeometry();
-        const QRect inner = owner->geometry();
-        frame = QMargins(inner.left() - outer.left(),
-                         inner.top() - outer.top(),
-                         outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
-    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
-    const QRect placed = RecordWindow::fitFrame(size.grownBy(frame), over, screen->availableGeometry());
-    resize(placed.size().shrunkBy(frame));
-    move(placed.topLeft());
+    RecordWindow::placeWindow(*this, size, owner);
     m_placed = true;
 }
 
