@@ -59,9 +59,11 @@ windows: deps
 	scripts/windows-build
 
 test-windows: windows
-	cmake --build $(BUILD) --target sht_screenprobe
+	cmake --build $(BUILD) --target sht_screenprobe sht_drawsim
 	tests/windows-test build-windows/suanhaotong-*-win64.zip tests/tools/xwin.py \
 		$(BUILD)/tests/sht_screenprobe ui/pictures/banner.jpg $(BUILD)/screenshots
+	tests/windows-setup-test build-windows/suanhaotong-*-win64-setup.exe $(BUILD)/tools/sht_drawsim \
+		tests/tools/xwin.py $(BUILD)/tests/sht_screenprobe $(BUILD)/screenshots
 
 # The Windows program is built and tried under Wine only where its toolchain is already built:
 # building it takes most of an hour.

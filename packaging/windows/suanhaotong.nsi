@@ -9,7 +9,9 @@
 ; %ProgramFiles%\算号通; installing over an older version replaces the program and keeps all that is
 ; the user's. /S installs and uninstalls silently; the uninstaller then keeps the user's draws.
 
-Unicode true
+; A 64-bit setup for a 64-bit program: it also starts where 32-bit programs cannot run at all,
+; and 32-bit Windows, which the program does not run on, refuses it by itself.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 
@@ -25,7 +27,6 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 Name "${PROGRAM_NAME}"
 OutFile "${OUTFILE}"
@@ -59,10 +60,6 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${PROGRAM_NAME}是 64 位程序，需要 64 位 Windows。" /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     SetShellVarContext all
 FunctionEnd

@@ -59,7 +59,8 @@ stop_simulator() {
 
 # Starts the program, waits for its start-up note (after the download, the grid's reload and the
 # plans), dismisses it and runs "$@" (a check of the window, may be empty), then closes the
-# program with OK and checks that it ended with exit code 0.
+# program with OK and checks that it ended with exit code 0 within $program_exit_wait seconds
+# (10 unless the caller sets it).
 run_program_once() {
     local program=$1 log=$2
     shift 2
@@ -75,11 +76,12 @@ run_program_once() {
     question=$(xwin wait-dialog "$main")
     xwin key "$question" Return
     local code=0
-    for _ in $(seq 100); do
+    local wait_s=${program_exit_wait:-10}
+    for _ in $(seq $((wait_s * 10))); do
         kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program is still running 10 s after OK"
+    kill -0 "$program_pid" 2>/dev/null && fail "the program is still running $wait_s s after OK"
     wait "$program_pid" || code=$?
     program_pid=
     [[ $code -eq 0 ]] || fail "the program ended with exit code $code; its output: $(cat "$log")"
