@@ -15,6 +15,7 @@ the libraries come with x11-utils. Commands (window ids are printed and taken in
   type WINDOW TEXT          give WINDOW the input focus and type TEXT (ASCII) key by key, with
                             Shift where the character needs it
   click WINDOW X Y BUTTON   move the pointer to (X, Y) of WINDOW and click BUTTON (1 left, 3 right)
+  menu WINDOW X Y           right-click (X, Y) of WINDOW and wait for the menu that opens
   viewable WINDOW           exit 0 if the window is viewable, 1 otherwise
   icon WINDOW               print "WIDTHxHEIGHT" of each image of the window icon (_NET_WM_ICON)
 
@@ -331,19 +332,40 @@ def cmd_type(args):
         time.sleep(0.02)
 
 
-def cmd_click(args):
-    window = parse_window(args.window)
+def click(window, x_in, y_in, button):
     require_xtest()
     x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
-    xlib.XTranslateCoordinates(display, window, root, args.x, args.y, ctypes.byref(x), ctypes.byref(y),
+    xlib.XTranslateCoordinates(display, window, root, x_in, y_in, ctypes.byref(x), ctypes.byref(y),
                                ctypes.byref(child))
     xlib.XSetInputFocus(display, window, RevertToParent, CurrentTime)
     xtst.XTestFakeMotionEvent(display, -1, x.value, y.value, 0)
     xlib.XSync(display, 0)
     time.sleep(0.2)
-    xtst.XTestFakeButtonEvent(display, args.button, 1, 0)
-    xtst.XTestFakeButtonEvent(display, args.button, 0, 0)
+    xtst.XTestFakeButtonEvent(display, button, 1, 0)
+    xtst.XTestFakeButtonEvent(display, button, 0, 0)
     xlib.XSync(display, 0)
+
+
+def cmd_click(args):
+    click(parse_window(args.window), args.x, args.y, args.button)
+
+
+def popups():
+    def sized(window):
+        attributes = XWindowAttributes()
+        return (xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+                and attributes.width > 8 and attributes.height > 8)
+    return {w for w in top_levels() if override_redirect(w) and sized(w)}
+
+
+def cmd_menu(args):
+    # A context menu is an override-redirect window that shows up after the right click; keys
+    # typed before it is there would go to the window under it.
+    before = popups()
+    click(parse_window(args.window), args.x, args.y, 3)
+    found = wait_for(lambda: next(iter(popups() - before), None), args.timeout,
+                     "a menu after a right click on %s" % args.window)
+    print("0x%x" % found)
 
 
 def cmd_icon(args):
@@ -387,6 +409,11 @@ def main():
     p.add_argument("y", type=int)
     p.add_argument("button", type=int)
     p.set_defaults(run=cmd_click)
+    p = sub.add_parser("menu")
+    p.add_argument("window")
+    p.add_argument("x", type=int)
+    p.add_argument("y", type=int)
+    p.set_defaults(run=cmd_menu)
     args = parser.parse_args()
     args.run(args)
 
