@@ -1,6 +1,5 @@
 #include "history/sqlitestore.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace history::sql {
@@ -74,7 +73,9 @@ int Connection::open(const QString &path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
-    const int result = sqlite3_open_v2(QFile::encodeName(file.absoluteFilePath()).constData(), &m_db, flags, nullptr);
+    // SQLite takes file names in UTF-8 on every system; QFile::encodeName would give Windows' ANSI
+    // code page, in which a folder such as %LOCALAPPDATA%\算号通 cannot be opened.
+    const int result = sqlite3_open_v2(file.absoluteFilePath().toUtf8().constData(), &m_db, flags, nullptr);
     if (result != SQLITE_OK) {
         close();
         return result;
