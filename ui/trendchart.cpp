@@ -192,6 +192,8 @@ QVariant TrendModel::statisticsData(int row, int column, int role) const
     }
     const int position = positionOf(column);
     const int digit = digitOf(column);
+    if (position < 0 || position >= plans::TrendPositions)
+        return {};
     const plans::PositionFigures &figures = m_figures.positions[std::size_t(position)];
     if (row == SpreadRow) {
         if (digit != 0)
