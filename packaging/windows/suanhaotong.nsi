@@ -33,6 +33,7 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PROGRAM_NAME}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
+BrandingText "${PROGRAM_NAME} ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=2052 "ProductName" "${PROGRAM_NAME}"
