@@ -6,6 +6,7 @@
 
 #include "plans/planrecord.h"
 #include "plans/recordfigures.h"
+#include "tests/support/listeddraws.h"
 
 using namespace Qt::StringLiterals;
 using plans::PlanRecord;
@@ -14,28 +15,7 @@ using plans::Verdict;
 
 namespace {
 
-// Draws written as "issue digits", oldest first.
-class ListedDraws final : public plans::DrawSequence
-{
-public:
-    explicit ListedDraws(const QStringList &draws)
-        : m_draws(draws)
-    {}
-
-    qsizetype size() const override
-    {
-        return m_draws.size();
-    }
-
-    plans::RecordDraw at(qsizetype index) const override
-    {
-        const QString &draw = m_draws.at(index);
-        return {draw.left(9).toInt(), QStringView(draw).mid(10)};
-    }
-
-private:
-    QStringList m_draws;
-};
+using support::ListedDraws;
 
 // count draws of the same digits on consecutive issues of one day.
 QStringList sameDraws(int count, const QString &digits)

@@ -7,38 +7,13 @@
 #include "plans/planrecord.h"
 #include "plans/recordfigures.h"
 #include "plans/trendstats.h"
+#include "tests/support/listeddraws.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Draws written as "issue digits", oldest first.
-class ListedDraws final : public plans::DrawSequence
-{
-public:
-    explicit ListedDraws(const QStringList &draws)
-    {
-        for (const QString &draw : draws) {
-            const qsizetype space = draw.indexOf(u' ');
-            m_issues.append(draw.left(space).toInt());
-            m_digits.append(draw.mid(space + 1));
-        }
-    }
-
-    qsizetype size() const override
-    {
-        return m_issues.size();
-    }
-
-    plans::RecordDraw at(qsizetype index) const override
-    {
-        return {m_issues.at(index), m_digits.at(index)};
-    }
-
-private:
-    QList<qint32> m_issues;
-    QStringList m_digits;
-};
+using support::ListedDraws;
 
 // The hand-worked history, oldest first: a draw that is no five digits (2), a 断档 (3 follows
 // 003 with 005) and the next day's first draw, which directly follows the day's last stored one.
