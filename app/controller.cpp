@@ -11,6 +11,7 @@
 #include "history/drawexport.h"
 #include "history/drawimport.h"
 #include "history/drawstore.h"
+#include "history/offthread.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
 #include "plans/trendstats.h"
@@ -61,11 +62,8 @@ void switchOnVisualStyle(int styleNumber)
 
 const QString Controller::RefreshCaption = u"刷新彩票数据"_s;
 
-Controller::Controller(ui::MainWindow &window,
-                       Platform platform,
-                       Settings settings,
-                       QString storeDirectory,
-                       QString settingsFile)
+Controller::Controller(
+    ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory, QString settingsFile)
     : m_window(window)
     , m_platform(platform)
     , m_settings(std::move(settings))
@@ -159,6 +157,11 @@ void Controller::start()
 const history::DrawList &Controller::draws() const
 {
     return m_draws;
+}
+
+const QList<history::DrawRecord> &Controller::waitingDraws() const
+{
+    return m_waitingDraws;
 }
 
 QString Controller::databasePath() const
@@ -259,13 +262,33 @@ void Controller::onMainWindowCreated()
     m_created = true;
     switchOnVisualStyle(3);
     beginSteps();
-    warnAboutStore();
-    loadHistoryGrid();
-    refreshThen([this] {
-        computeThen([this] {
-            endSteps();
+    // What the store is like and what it holds are found out off the window's thread: a store
+    // another program holds makes both wait.
+    struct StartingStore
+    {
+        history::StoreState state = history::StoreState::Usable;
+        history::StoredDraws stored;
+    };
+    history::runOffThread(
+        this,
+        [path = databasePath()] {
+            StartingStore store;
+            store.state = history::checkStore(path);
+            if (store.state == history::StoreState::Locked)
+                store.stored.locked = true;
+            else
+                store.stored = history::readStoredDraws(path);
+            return store;
+        },
+        [this](StartingStore store) {
+            warnAboutStore(store.state);
+            showStoredDraws(std::move(store.stored));
+            refreshThen([this] {
+                computeThen([this] {
+                    endSteps();
+                });
+            });
         });
-    });
 }
 
 bool Controller::onMainWindowCloseQuery()
@@ -274,14 +297,43 @@ bool Controller::onMainWindowCloseQuery()
         m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question, CloseMessage, CloseTitle);
     if (answer == ui::MessageBoxes::Answer::Cancel)
         return false;
+    if (m_waitingDraws.isEmpty()) {
+        closeForGood();
+        return true;
+    }
+    // Downloaded draws that waited for a locked store get a last chance to be written.
+    beginSteps();
+    history::runOffThread(
+        this,
+        [path = databasePath(), waiting = m_waitingDraws] {
+            return history::appendPage(path, waiting);
+        },
+        [this](history::AppendResult appended) {
+            if (appended != history::AppendResult::Locked) {
+                // Stored, or a store that can keep no draws at all, as a download's would be lost.
+                m_waitingDraws.clear();
+                closeForGood();
+            } else if (m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question,
+                                                    ui::unsavedDrawsCloseText(databasePath(), m_waitingDraws.size()),
+                                                    CloseTitle)
+                       == ui::MessageBoxes::Answer::Ok) {
+                closeForGood();
+            }
+            endSteps();
+        });
+    return false;
+}
+
+void Controller::closeForGood()
+{
     // OK closes the windows, whatever the countdown is doing; with the last one gone the event
-    // loop returns and main() ends with 0.
+    // loop returns and main() ends with 0. Input held meanwhile has nothing left to act on.
+    m_held.clear();
     if (m_recordWindow)
         m_recordWindow->close();
     if (m_trendWindow)
         m_trendWindow->close();
     m_window.closeForGood();
-    return true;
 }
 
 void Controller::onMainWindowDestroy()
@@ -292,12 +344,53 @@ void Controller::onMainWindowDestroy()
 
 void Controller::loadHistoryGrid()
 {
-    m_draws = history::readDraws(databasePath());
+    beginSteps();
+    loadThen([this] {
+        endSteps();
+    });
+}
+
+void Controller::loadThen(std::function<void()> then)
+{
+    history::runOffThread(
+        this,
+        [path = databasePath()] {
+            return history::readStoredDraws(path);
+        },
+        [this, then = std::move(then)](history::StoredDraws stored) {
+            showStoredDraws(std::move(stored));
+            then();
+        });
+}
+
+void Controller::showStoredDraws(history::StoredDraws stored)
+{
+    // A store that another program holds is no empty history: every window keeps what it shows.
+    if (stored.locked) {
+        tellStoreLocked();
+        return;
+    }
+    m_window.setStoreLocked(false);
+    if (m_waitingDraws.isEmpty())
+        m_toldLocked = m_toldWaiting = false;
+    m_draws = std::move(stored.draws);
     m_window.showDraws(m_draws);
     if (m_recordWindow)
         updatePlanRecord();
     if (m_trendWindow)
         updateTrendChart();
+}
+
+void Controller::tellStoreLocked()
+{
+    m_window.setStoreLocked(true);
+    const bool waitingIsNews = !m_waitingDraws.isEmpty() && !m_toldWaiting;
+    if (m_toldLocked && !waitingIsNews)
+        return;
+    m_toldLocked = true;
+    m_toldWaiting = !m_waitingDraws.isEmpty();
+    m_platform.messageBoxes.show(
+        ui::MessageBoxes::Kind::Warning, ui::storeLockedText(databasePath(), m_waitingDraws.size()), ui::ProgramName);
 }
 
 void Controller::fetchDraws()
@@ -313,12 +406,17 @@ void Controller::fetchThen(std::function<void()> then)
     feed::fetchDraws(m_platform.httpFetcher,
                      m_settings.drawChartHost,
                      databasePath(),
+                     m_waitingDraws,
                      this,
                      [this, then = std::move(then)](const feed::FetchResult &result) {
                          // Whatever the download and the append did, the title says the draws are
-                         // being updated; what they did is kept, and not shown.
+                         // being updated; what they did is kept. Draws that a locked store could
+                         // not take wait for the next refresh, and the player is told.
                          m_lastFetch = result;
+                         m_waitingDraws = result.waiting;
                          m_window.setWindowTitle(UpdatingTitle);
+                         if (result.storeLocked)
+                             tellStoreLocked();
                          then();
                      });
 }
@@ -335,14 +433,15 @@ void Controller::refreshThen(std::function<void()> then)
 {
     // Nothing here checks whether the download or the reload worked: the cycle always ends with
     // the countdown running and the reference draws taken from whatever the grid holds.
-    fetchThen([this, then = std::move(then)] {
-        loadHistoryGrid();
-        m_countdownTimer.start(1000);
-        m_countdownTicks = 0;
-        // The caption stays until the first tick.
-        setRefreshState(false, m_refreshCaption);
-        takeReferenceDraws();
-        then();
+    fetchThen([this, then = std::move(then)]() mutable {
+        loadThen([this, then = std::move(then)] {
+            m_countdownTimer.start(1000);
+            m_countdownTicks = 0;
+            // The caption stays until the first tick.
+            setRefreshState(false, m_refreshCaption);
+            takeReferenceDraws();
+            then();
+        });
     });
 }
 
@@ -364,9 +463,13 @@ void Controller::setRefreshState(bool enabled, const QString &caption)
     m_window.setRefreshState(enabled, caption);
 }
 
-void Controller::warnAboutStore()
+void Controller::warnAboutStore(history::StoreState state)
 {
-    const QString text = ui::storeWarningText(history::checkStore(databasePath()), databasePath());
+    if (state == history::StoreState::Locked) {
+        tellStoreLocked();
+        return;
+    }
+    const QString text = ui::storeWarningText(state, databasePath());
     if (!text.isEmpty())
         m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Warning, text, ui::ProgramName);
 }
@@ -472,6 +575,27 @@ void Controller::importDraws()
 
 void Controller::importDrawFile(const QString &path)
 {
+    beginSteps();
+    // A store another program holds is found out off the window's thread, before the import
+    // begins: it would wait for the lock with its dialog frozen.
+    history::runOffThread(
+        this,
+        [store = databasePath()] {
+            return history::checkStore(store) == history::StoreState::Locked;
+        },
+        [this, path](bool locked) {
+            if (locked) {
+                m_platform.messageBoxes.show(
+                    ui::MessageBoxes::Kind::Warning, ui::importErrorText(history::ImportError::StoreBusy), ImportTitle);
+                endSteps();
+                return;
+            }
+            importUnlocked(path);
+        });
+}
+
+void Controller::importUnlocked(const QString &path)
+{
     ui::Progress &progress = m_platform.progress;
     progress.begin(ImportTitle, ImportLabel);
     // Where no store is there at all, the file's draws start a new one: the player who lost the
@@ -489,11 +613,14 @@ void Controller::importDrawFile(const QString &path)
         const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
                                                                           : ui::MessageBoxes::Kind::Warning;
         m_platform.messageBoxes.show(kind, ui::importErrorText(result.error), ImportTitle);
+        endSteps();
         return;
     }
     m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Information, ui::importSummaryText(result), ImportTitle);
-    loadHistoryGrid();
-    takeReferenceDraws();
+    loadThen([this] {
+        takeReferenceDraws();
+        endSteps();
+    });
 }
 
 void Controller::exportDraws()
@@ -502,14 +629,24 @@ void Controller::exportDraws()
     if (path.isEmpty())
         return;
     const QStringList ownFiles{databasePath(), m_settingsFile, ui::RecordWindow::settingsFileName()};
-    const history::ExportResult result = history::exportDraws(databasePath(), path, ownFiles);
-    if (result.error != history::ExportError::None) {
-        m_platform.messageBoxes.show(
-            ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error), ExportTitle);
-        return;
-    }
-    m_platform.messageBoxes.show(
-        ui::MessageBoxes::Kind::Information, ui::exportSummaryText(result.draws), ExportTitle);
+    beginSteps();
+    // The export reads the whole store, and waits for a lock another program holds: off the
+    // window's thread.
+    history::runOffThread(
+        this,
+        [store = databasePath(), path, ownFiles] {
+            return history::exportDraws(store, path, ownFiles);
+        },
+        [this](const history::ExportResult &result) {
+            if (result.error != history::ExportError::None) {
+                m_platform.messageBoxes.show(
+                    ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error), ExportTitle);
+            } else {
+                m_platform.messageBoxes.show(
+                    ui::MessageBoxes::Kind::Information, ui::exportSummaryText(result.draws), ExportTitle);
+            }
+            endSteps();
+        });
 }
 
 void Controller::updatePlanRecord()

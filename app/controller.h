@@ -11,6 +11,8 @@
 #include "app/settings.h"
 #include "feed/drawfeed.h"
 #include "history/drawlist.h"
+#include "history/drawrecord.h"
+#include "history/drawstore.h"
 #include "plans/plancalculator.h"
 
 namespace feed {
@@ -74,6 +76,8 @@ public:
 
     // The draws of the last load, newest first: the grid shows them and the plan record reads them.
     const history::DrawList &draws() const;
+    // Downloaded draws that wait for a store another program holds locked.
+    const QList<history::DrawRecord> &waitingDraws() const;
     QString databasePath() const;
     int countdownTicks() const;
     // The one-second timer of the countdown on the refresh button.
@@ -95,8 +99,13 @@ public:
 
 public slots:
     void onMainWindowCreated();
+    // The close question. True where OK closed the windows at once; where downloaded draws wait
+    // for a locked store, they are written first (and the player asked again should they still
+    // not fit), and false is returned.
     bool onMainWindowCloseQuery();
     void onMainWindowDestroy();
+    // Reads the store off the window's thread, then shows it; a store another program holds keeps
+    // what the grid and the windows show, and the player is told.
     void loadHistoryGrid();
     void fetchDraws();
     void refreshDrawData();
@@ -112,8 +121,9 @@ public slots:
     void importDraws();
     void exportDraws();
     // Imports the draw file at path with a progress dialog that can cancel it, then shows the
-    // summary; after an import the grid is reloaded and its two newest draws become the reference
-    // draws, as after a download. The countdown and the window title are left alone.
+    // summary; a store another program holds is told, and no import begins; after an import the grid is reloaded and
+    // its two newest draws become the reference draws, as after a download. The countdown and the window title are left
+    // alone.
     void importDrawFile(const QString &path);
 
 signals:
@@ -125,11 +135,21 @@ private:
     void updateTrendChart();
     void takeReferenceDraws();
     // Tells the player, once, where the store cannot keep draws, and what to do about it.
-    void warnAboutStore();
+    void warnAboutStore(history::StoreState state);
+    // Shows what a read of the store found in the grid and the open windows; a store another
+    // program held locked leaves them as they are.
+    void showStoredDraws(history::StoredDraws stored);
+    // Tells the player that another program holds the store, once until it answers again, and
+    // again when downloaded draws begin to wait for it.
+    void tellStoreLocked();
+    void closeForGood();
+    void importUnlocked(const QString &path);
     void setRefreshState(bool enabled, const QString &caption);
     // The steps of the handlers, each calling then once it has ended.
     void fetchThen(std::function<void()> then);
     void refreshThen(std::function<void()> then);
+    // Reads the store off the window's thread and shows it.
+    void loadThen(std::function<void()> then);
     void computeThen(std::function<void()> then);
     void beginSteps();
     void endSteps();
@@ -147,6 +167,10 @@ private:
     plans::Inputs m_referenceDraws;
     std::optional<plans::Derivation> m_shownPlans;
     std::optional<feed::FetchResult> m_lastFetch;
+    // Downloaded draws that a store another program held locked could not take yet.
+    QList<history::DrawRecord> m_waitingDraws;
+    bool m_toldLocked = false;
+    bool m_toldWaiting = false;
     ui::HelpActions *m_helpActions;
     QTimer m_countdownTimer;
     int m_countdownTicks = 0;

@@ -1,9 +1,13 @@
 #include "feed/drawfeed.h"
 
+#include <optional>
+
+#include <QHash>
 #include <QUrl>
 
 #include "feed/drawparser.h"
 #include "history/drawstore.h"
+#include "history/offthread.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +18,25 @@ QUrl drawChartUrl(const QString &host)
     return QUrl(u"http://"_s + host + u"/ssc/3jbzs.php"_s);
 }
 
-FetchResult storeDraws(const DownloadResult *download, const QString &databasePath)
+QList<history::DrawRecord> withNewerDraws(QList<history::DrawRecord> waiting, const QList<history::DrawRecord> &page)
+{
+    QHash<qint32, qsizetype> places;
+    for (qsizetype i = 0; i < waiting.size(); ++i)
+        places.insert(waiting.at(i).issue, i);
+    for (const history::DrawRecord &draw : page) {
+        const auto place = places.constFind(draw.issue);
+        if (place != places.cend()) {
+            waiting[*place] = draw;
+        } else {
+            places.insert(draw.issue, waiting.size());
+            waiting.append(draw);
+        }
+    }
+    return waiting;
+}
+
+FetchResult
+storeDraws(const DownloadResult *download, const QString &databasePath, const QList<history::DrawRecord> &waiting)
 {
     const bool downloaded = download && download->isOk();
     // The store is opened even for an empty page, and a rejected row is not a reason to stop:
@@ -23,7 +45,13 @@ FetchResult storeDraws(const DownloadResult *download, const QString &databasePa
     FetchResult result;
     result.downloaded = downloaded;
     result.rowsFound = rows.size();
-    result.allStored = history::appendDraws(databasePath, rows);
+    const QList<history::DrawRecord> draws = waiting.isEmpty() ? rows : withNewerDraws(waiting, rows);
+    const history::AppendResult appended = history::appendPage(databasePath, draws);
+    result.allStored = appended == history::AppendResult::Stored;
+    if (appended == history::AppendResult::Locked) {
+        result.storeLocked = true;
+        result.waiting = draws;
+    }
     if (!download)
         result.failure = FetchResult::Failure::NoHost;
     else if (!downloaded)
@@ -35,20 +63,27 @@ FetchResult storeDraws(const DownloadResult *download, const QString &databasePa
 void fetchDraws(HttpFetcher &fetcher,
                 const QString &host,
                 const QString &databasePath,
-                const QObject *context,
+                const QList<history::DrawRecord> &waiting,
+                QObject *context,
                 std::function<void(const FetchResult &)> done)
 {
+    const auto store =
+        [databasePath, waiting, context, done = std::move(done)](std::optional<DownloadResult> download) {
+            history::runOffThread(
+                context,
+                [databasePath, waiting, download = std::move(download)] {
+                    return storeDraws(download ? &*download : nullptr, databasePath, waiting);
+                },
+                done);
+        };
     if (host.isEmpty()) {
-        done(storeDraws(nullptr, databasePath));
+        store(std::nullopt);
         return;
     }
     DownloadRequest *request = fetcher.get(drawChartUrl(host));
-    QObject::connect(request,
-                     &DownloadRequest::finished,
-                     context,
-                     [databasePath, done = std::move(done)](const DownloadResult &download) {
-                         done(storeDraws(&download, databasePath));
-                     });
+    QObject::connect(request, &DownloadRequest::finished, context, [store](const DownloadResult &download) {
+        store(download);
+    });
 }
 
 } // namespace feed

@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include "feed/httpfetcher.h"
+#include "history/drawrecord.h"
 
 class QObject;
 
@@ -26,6 +28,11 @@ struct FetchResult
         Download,
     } failure = Failure::None;
     DownloadError downloadError = DownloadError::None;
+    // Another program held the store locked: nothing was stored, and the draws that were to be
+    // stored wait in waiting.
+    bool storeLocked = false;
+    // The draws downloaded now or before that no store has taken yet, oldest download first.
+    QList<history::DrawRecord> waiting = {};
 
     friend bool operator==(const FetchResult &, const FetchResult &) = default;
 };
@@ -33,17 +40,24 @@ struct FetchResult
 // The draw chart's page on host (which may carry a port).
 QUrl drawChartUrl(const QString &host);
 
-// The append step of a fetch: every draw row of the downloaded page, in page order. A failed
-// download (nothing when no host is set) appends nothing, but the store is still opened.
-FetchResult storeDraws(const DownloadResult *download, const QString &databasePath);
+// The draws of an earlier page that waited, with those of a new page: a draw of the new page takes
+// the place of a waiting draw of the same issue, as it would in the store.
+QList<history::DrawRecord> withNewerDraws(QList<history::DrawRecord> waiting, const QList<history::DrawRecord> &page);
 
-// Brings the draw database up to date: downloads the draw chart from host and appends its rows,
-// then calls done with what it did, unless context is gone by then. With an empty host no
-// request is made and done runs before fetchDraws returns; otherwise it runs from the event loop.
+// The append step of a fetch: the draws that waited for the store, then every draw row of the
+// downloaded page, in page order. A failed download (nothing when no host is set) appends only
+// what waited, but the store is still opened.
+FetchResult
+storeDraws(const DownloadResult *download, const QString &databasePath, const QList<history::DrawRecord> &waiting = {});
+
+// Brings the draw database up to date: downloads the draw chart from host and appends the
+// waiting draws and the page's rows, then calls done with what it did, unless context is gone by
+// then. The append runs off the context's thread; done runs from the event loop.
 void fetchDraws(HttpFetcher &fetcher,
                 const QString &host,
                 const QString &databasePath,
-                const QObject *context,
+                const QList<history::DrawRecord> &waiting,
+                QObject *context,
                 std::function<void(const FetchResult &)> done);
 
 } // namespace feed

@@ -145,19 +145,18 @@ ExportResult exportDraws(const QString &databasePath, const QString &filePath, c
     return exportDraws(databasePath, filePath, ownFiles, target);
 }
 
-ExportResult exportDraws(const QString &databasePath,
-                         const QString &filePath,
-                         const QStringList &ownFiles,
-                         ExportTarget &target)
+ExportResult
+exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles, ExportTarget &target)
 {
     ExportResult result;
     if (isOwnFile(filePath, QStringList(ownFiles) << databasePath)) {
         result.error = ExportError::OwnFile;
         return result;
     }
-    const DrawList draws = readDraws(databasePath);
+    const StoredDraws stored = readStoredDraws(databasePath);
+    const DrawList &draws = stored.draws;
     if (draws.fieldNames().isEmpty()) {
-        result.error = ExportError::StoreUnreadable;
+        result.error = stored.locked ? ExportError::StoreLocked : ExportError::StoreUnreadable;
         return result;
     }
     if (!target.open()) {

@@ -14,6 +14,8 @@ enum class ExportError
 {
     None,
     StoreUnreadable,
+    // Another program held the draw database locked for longer than the wait. Nothing was written.
+    StoreLocked,
     // The file could not be made there (no permission, no such folder).
     CannotCreate,
     // Writing, syncing or putting the file in place failed (a full disk); whatever was under the

@@ -297,25 +297,40 @@ RowsRead readSorted(sqlite3 *db, const QByteArray &table, const TableFields &fie
     return RowsRead::Read;
 }
 
+// Whether a result code means another connection held the lock for longer than the wait.
+bool isLockCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// How one read of the table ended.
+enum class TableRead
+{
+    Read,
+    Failed,
+    Locked,
+};
+
 // Reads the table inside one read transaction, so the count and the rows see the same table. The
 // list holds exactly as many draws as the table counts: a row that cannot be read keeps its place.
-bool readTable(const QString &path, DrawList &draws)
+TableRead readTable(const QString &path, DrawList &draws)
 {
     Connection connection;
     if (connection.open(path, Connection::Mode::ReadOnly) != SQLITE_OK) {
-        return false;
+        return TableRead::Failed;
     }
     sqlite3 *db = connection.handle();
     if (!execute(db, "BEGIN")) {
-        return false;
+        return TableRead::Failed;
     }
-    bool read = false;
+    TableRead read = TableRead::Failed;
     {
         const QByteArray table = sql::quoted(sql::Table);
         Statement count(db, "SELECT COUNT(*) FROM " + table);
         // Prepared only, for the names of the fields.
         Statement all(db, "SELECT * FROM " + table);
-        if (count.isValid() && all.isValid() && sqlite3_step(count.get()) == SQLITE_ROW) {
+        const int counted = count.isValid() && all.isValid() ? sqlite3_step(count.get()) : count.prepared();
+        if (counted == SQLITE_ROW) {
             const qsizetype records = sqlite3_column_int64(count.get(), 0);
             const TableFields fields(all.get());
             RowsRead result = readBackwards(db, table, fields, records, draws);
@@ -323,12 +338,14 @@ bool readTable(const QString &path, DrawList &draws)
                 draws = {};
                 result = readSorted(db, table, fields, records, draws);
             }
-            read = result == RowsRead::Read;
+            read = result == RowsRead::Read ? TableRead::Read : TableRead::Failed;
             draws.squeeze();
             draws.setFieldNames(fields.names);
+        } else if (isLockCode(counted)) {
+            read = TableRead::Locked;
         }
     }
-    if (!read) {
+    if (read != TableRead::Read) {
         draws = {};
     }
     execute(db, "ROLLBACK");
@@ -365,28 +382,43 @@ QString databasePath(const QString &programDirectory)
 
 DrawList readDraws(const QString &databasePath)
 {
-    DrawList draws;
-    if (readTable(databasePath, draws)) {
-        return draws;
+    return readStoredDraws(databasePath).draws;
+}
+
+StoredDraws readStoredDraws(const QString &databasePath)
+{
+    StoredDraws stored;
+    const TableRead read = readTable(databasePath, stored.draws);
+    // The journal of a program that holds the file locked is its own, not one left by a crash.
+    if (read == TableRead::Locked) {
+        stored.locked = true;
+    } else if (read == TableRead::Failed && QFileInfo::exists(databasePath + u"-journal"_s)
+               && recoverJournal(databasePath)) {
+        stored.draws = {};
+        stored.locked = readTable(databasePath, stored.draws) == TableRead::Locked;
     }
-    if (QFileInfo::exists(databasePath + u"-journal"_s) && recoverJournal(databasePath)) {
-        draws = {};
-        readTable(databasePath, draws);
-    }
-    return draws;
+    return stored;
 }
 
 bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
 {
+    return appendPage(databasePath, page) == AppendResult::Stored;
+}
+
+AppendResult appendPage(const QString &databasePath, const QList<DrawRecord> &page)
+{
     Connection connection;
     if (connection.open(databasePath, Connection::Mode::ReadWrite) != SQLITE_OK) {
-        return false;
+        return AppendResult::Failed;
     }
     sqlite3 *db = connection.handle();
+    const auto failure = [](int code) {
+        return isLockCode(code) ? AppendResult::Locked : AppendResult::Failed;
+    };
     // The write lock is taken up front: a file another program holds is given up after one wait,
     // not once for every row.
-    if (!execute(db, "BEGIN IMMEDIATE")) {
-        return false;
+    if (const int began = connection.execute("BEGIN IMMEDIATE"); began != SQLITE_OK) {
+        return failure(began);
     }
     const QByteArray table = sql::quoted(sql::Table);
     const QByteArray serial = quotedName(SerialField);
@@ -408,7 +440,7 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
     if (!adding) {
         // Not a draw table: the file is left exactly as it was.
         execute(db, "ROLLBACK");
-        return false;
+        return failure(insert.prepared());
     }
     // Stores one draw: SQLITE_DONE, or the result of the statement that failed.
     const auto store = [&](const DrawRecord &draw) {
@@ -449,19 +481,22 @@ bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page)
         // begun again without that row. After an I/O error, a full disk, a lock it could not get or a
         // lack of memory, the page is given up: each later row would be stored on its own, part of
         // a page. Each replay drops one more row, so a page replays at most once per row.
-        if ((result & 0xff) != SQLITE_CONSTRAINT || !execute(db, "BEGIN IMMEDIATE")) {
-            return false;
+        if ((result & 0xff) != SQLITE_CONSTRAINT) {
+            return failure(result);
+        }
+        if (const int began = connection.execute("BEGIN IMMEDIATE"); began != SQLITE_OK) {
+            return failure(began);
         }
         dropped[std::size_t(i)] = true;
         i = -1;
     }
-    if (!execute(db, "COMMIT")) {
+    if (const int committed = connection.execute("COMMIT"); committed != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db)) {
             execute(db, "ROLLBACK");
         }
-        return false;
+        return failure(committed);
     }
-    return allStored;
+    return allStored ? AppendResult::Stored : AppendResult::SomeRejected;
 }
 
 StoreState checkStore(const QString &databasePath)
@@ -485,7 +520,7 @@ StoreState checkStore(const QString &databasePath)
         const sql::Statement select(connection, fields);
         if (!select.isValid()) {
             const int code = select.prepared() & 0xff;
-            return code == SQLITE_BUSY || code == SQLITE_LOCKED ? StoreState::Usable : StoreState::NotADrawStore;
+            return isLockCode(code) ? StoreState::Locked : StoreState::NotADrawStore;
         }
         sql::Statement userVersion(connection, "PRAGMA user_version");
         if (userVersion.step() == SQLITE_ROW) {
@@ -504,14 +539,10 @@ StoreState checkStore(const QString &databasePath)
         code = connection.execute(write.constData());
     }
     transaction.rollback();
-    switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    if (code == SQLITE_OK) {
         return StoreState::Usable;
-    default:
-        return StoreState::ReadOnly;
     }
+    return isLockCode(code) ? StoreState::Locked : StoreState::ReadOnly;
 }
 
 bool compactStore(const QString &databasePath)

@@ -21,12 +21,36 @@ QString databasePath(const QString &programDirectory);
 // after it still come. A file that cannot be read gives no field names and no draws.
 DrawList readDraws(const QString &databasePath);
 
+// A read that tells a store another program holds locked from one without draws.
+struct StoredDraws
+{
+    DrawList draws;
+    // Another program held the file locked for longer than the wait: no draws were read, though
+    // the file may hold many.
+    bool locked = false;
+};
+StoredDraws readStoredDraws(const QString &databasePath);
+
 // Appends one page of draws in one transaction: a draw whose 期号 is already stored replaces that
 // row's 序号 and 开奖号码, a row the table rejects is dropped alone, also where the file declares a
 // rollback for it (a constraint's ON CONFLICT ROLLBACK, a trigger's RAISE(ROLLBACK)). Should SQLite
 // give up the whole transaction for an I/O error, a full disk, or a lock or memory it could not
 // get, nothing of the page is stored. True when every row was stored.
 [[nodiscard]] bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page);
+
+// How an append ended.
+enum class AppendResult
+{
+    Stored,
+    // The table rejected some rows; the others were stored.
+    SomeRejected,
+    // Another program held the file locked for longer than the wait: nothing was stored.
+    Locked,
+    // Nothing was stored: no file, no draw table, a write that failed.
+    Failed,
+};
+// The same append, telling a locked store from one that cannot take draws at all.
+[[nodiscard]] AppendResult appendPage(const QString &databasePath, const QList<DrawRecord> &page);
 
 // Whether the program can keep draws in the store at databasePath.
 enum class StoreState
@@ -38,11 +62,14 @@ enum class StoreState
     NotADrawStore,
     // The file or its folder cannot be written: no download or import could be kept.
     ReadOnly,
+    // Another program holds the file locked, longer than the wait: draws cannot be read or kept
+    // until it lets go.
+    Locked,
 };
 
 // Finds out by trying: the file is opened for writing and a write is begun and undone, which needs
 // the folder too (SQLite's journal lies beside the file). The file's bytes are left as they are.
-// A store another program holds locked counts as usable.
+// A store another program holds locked, longer than the wait, is Locked.
 StoreState checkStore(const QString &databasePath);
 
 // Compacts the file in place, as the program does at exit. Touches nothing unless the file

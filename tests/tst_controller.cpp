@@ -252,6 +252,7 @@ void TestController::failedDownloadKeepsTheStoredHistory()
     QVERIFY(m_app->storeDraws(rows));
     m_app->build();
     m_app->controller().loadHistoryGrid();
+    QVERIFY(m_app->settle());
     QStringList before;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -442,6 +443,7 @@ void TestController::computeShowsEveryValueInItsTurn()
     QVERIFY(m_app->storeDraws({{2, 261213023, u"57924"_s}, {1, 261213022, u"30861"_s}}));
     m_app->build();
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
     for (int plan = 0; plan < 4; ++plan)
         m_app->window().showPlan(plan, u"before %1"_s.arg(plan));
     const QStringList before = planTexts(m_app->window());
@@ -482,9 +484,13 @@ void TestController::computeReadsTheDrawsAfterThePause()
     QVERIFY(m_app->storeDraws({{1, 140101500, u"11111"_s}, {2, 140101501, u"11111"_s}}));
     m_app->build();
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
     m_app->waiter.onWait = [&](int) {
         QVERIFY(history::appendDraws(m_app->storePath(), {{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}));
         m_app->controller().refreshDrawData();
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_app->controller().referenceDraws().latestDraw == u"57924"_s;
+        }));
     };
 
     m_app->controller().computePlans();
@@ -526,6 +532,7 @@ void TestController::plansAreDerivedFromTheReferenceDraws()
     QVERIFY(m_app->storeDraws({{2, issue, latest}, {1, 1, previous}}));
     m_app->build();
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
 
     m_app->controller().computePlans();
 
@@ -546,6 +553,7 @@ void TestController::secondComputeRewritesTheSameTexts()
     QVERIFY(m_app->storeDraws({{2, 23, u"57924"_s}, {1, 22, u"30861"_s}}));
     m_app->build();
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
     m_app->controller().computePlans();
     const QStringList afterFirstRun = planTexts(m_app->window());
     const std::optional<plans::Derivation> firstPlans = m_app->controller().shownPlans();
@@ -610,7 +618,7 @@ void TestController::inputDuringADownloadIsServedAfterIt()
     m_app->build();
     QVERIFY(m_app->show());
     m_app->controller().onMainWindowCreated();
-    QCOMPARE(m_app->fetcher.heldRequests(), 1);
+    QTRY_COMPARE(m_app->fetcher.heldRequests(), 1);
 
     emit m_app->window().computeClicked();
     QVERIFY(!m_app->window().close());
@@ -694,6 +702,7 @@ void TestController::gridShowsEveryStoredNumberWhole()
         rows.append({serial, 261213000 + serial, u"30861"_s});
     QVERIFY(m_app->storeDraws(rows));
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
     QCoreApplication::processEvents();
     QTableView *grid = gridOf(m_app->window());
     QVERIFY(grid->verticalScrollBar()->isVisible());
@@ -704,6 +713,7 @@ void TestController::gridShowsEveryStoredNumberWhole()
     QVERIFY(createDrawStoreFile(
         m_app->storePath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
     m_app->controller().loadHistoryGrid();
+    QVERIFY(m_app->settle());
     QCoreApplication::processEvents();
     QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
     QVERIFY(grid->columnWidth(0) > serialWidth);

@@ -297,6 +297,7 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
     };
 
     m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
     QCOMPARE(m_app->progress.begun, 1);
@@ -368,6 +369,7 @@ void TestDrawFilesGui::badImportChangesNothing()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
@@ -429,6 +431,7 @@ void TestDrawFilesGui::cancelledImportLeavesTheStore()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->progress.steps.size(), cancelAt);
     const auto [done, total] = m_app->progress.steps.last();
@@ -519,6 +522,7 @@ void TestDrawFilesGui::dropOntoTheGrid()
     // The import runs once the drop has been handled.
     QVERIFY(m_app->messageBoxes.calls.isEmpty());
     QCoreApplication::processEvents();
+    QVERIFY(m_app->settle());
     QVERIFY(m_app->fileChooser.calls.isEmpty());
     if (imports) {
         QCOMPARE(m_app->messageBoxes.calls.size(), 1);
@@ -538,6 +542,7 @@ void TestDrawFilesGui::exportWritesTheChosenFile()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().exportDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->fileChooser.calls.size(), 1);
     QVERIFY(m_app->fileChooser.calls.first().saving);
@@ -584,6 +589,7 @@ void TestDrawFilesGui::failedExportSaysSo()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().exportDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
@@ -599,6 +605,7 @@ void TestDrawFilesGui::exportRefusesTheStore()
     m_app->fileChooser.answers = {dbPath()};
 
     m_app->controller().exportDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
@@ -618,6 +625,7 @@ void TestDrawFilesGui::importWithoutAStoreStartsOne()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);

@@ -521,16 +521,24 @@ void TestDrawStore::emptyAppendLeavesTheFileAlone()
 
 void TestDrawStore::badFile_data()
 {
+    using history::AppendResult;
+    using history::StoreState;
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("readableRows");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("appended");
 
-    QTest::newRow("missing file") << u"missing"_s << -1;
-    QTest::newRow("garbage bytes") << u"garbage"_s << -1;
-    QTest::newRow("empty file") << u"empty"_s << -1;
-    QTest::newRow("no draw table") << u"no table"_s << -1;
-    QTest::newRow("read-only file") << u"read-only"_s << 3;
-    QTest::newRow("writer holding the exclusive lock") << u"exclusive"_s << -1;
-    QTest::newRow("writer in a transaction") << u"reserved"_s << 3;
+    QTest::newRow("missing file") << u"missing"_s << -1 << int(StoreState::Missing) << int(AppendResult::Failed);
+    QTest::newRow("garbage bytes") << u"garbage"_s << -1 << int(StoreState::NotADrawStore) << int(AppendResult::Failed);
+    QTest::newRow("empty file") << u"empty"_s << -1 << int(StoreState::NotADrawStore) << int(AppendResult::Failed);
+    QTest::newRow("no draw table") << u"no table"_s << -1 << int(StoreState::NotADrawStore)
+                                   << int(AppendResult::Failed);
+    QTest::newRow("read-only file") << u"read-only"_s << 3 << int(StoreState::ReadOnly)
+                                    << int(AppendResult::SomeRejected);
+    QTest::newRow("writer holding the exclusive lock")
+        << u"exclusive"_s << -1 << int(StoreState::Locked) << int(AppendResult::Locked);
+    QTest::newRow("writer in a transaction")
+        << u"reserved"_s << 3 << int(StoreState::Locked) << int(AppendResult::Locked);
 }
 
 // The program goes on, shows what it could read, and the file stays exactly as it was.
@@ -588,6 +596,12 @@ void TestDrawStore::badFile()
 
     QVERIFY(!history::appendDraws(m_path, {{9, 20240109, u"99999"_s}}));
     QVERIFY(!history::compactStore(m_path));
+    // A locked store is told apart from one without draws, so that the program keeps what it shows.
+    QFETCH(int, state);
+    QFETCH(int, appended);
+    QCOMPARE(int(history::checkStore(m_path)), state);
+    QCOMPARE(int(history::appendPage(m_path, {{9, 20240109, u"99999"_s}})), appended);
+    QCOMPARE(history::readStoredDraws(m_path).locked, kind == u"exclusive"_s);
 
     QCOMPARE(QFile::exists(m_path), kind != u"missing"_s);
     QCOMPARE(fileBytes(m_path), before);

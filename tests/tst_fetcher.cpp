@@ -119,13 +119,15 @@ void TestFetcher::emptyHostMakesNoRequest()
     FakeHttpFetcher fetcher;
     fetcher.pages.insert(QUrl(u"http:///ssc/3jbzs.php"_s), chartPage());
 
-    // Nothing to wait for: the append runs before fetchDraws returns.
+    // No request: the store is still opened, and what it did is told from the event loop.
     std::optional<feed::FetchResult> result;
-    feed::fetchDraws(fetcher, QString(), m_databasePath, this, [&](const feed::FetchResult &r) {
+    feed::fetchDraws(fetcher, QString(), m_databasePath, {}, this, [&](const feed::FetchResult &r) {
         result = r;
     });
 
-    QVERIFY(result);
+    QVERIFY(QTest::qWaitFor([&] {
+        return result.has_value();
+    }));
     QVERIFY(fetcher.requests.isEmpty());
     QVERIFY(readDrawStoreFile(m_databasePath).isEmpty());
     QCOMPARE(*result, (feed::FetchResult{false, 0, true, Failure::NoHost, DownloadError::None}));

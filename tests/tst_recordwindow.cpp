@@ -232,6 +232,7 @@ void TestRecordWindow::start(const QList<DrawRecord> &draws, QScreen *screen, QP
     if (screen)
         m_app->placeOn(screen, offset);
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
 }
 
 RecordWindow *TestRecordWindow::openRecord()
@@ -758,6 +759,7 @@ void TestRecordWindow::followsAReload()
     // "12" is in A (hit at 2x after the hit), 后二 "45" is in neither A's tens 4 (0-3, 6-9).
     QVERIFY(history::appendDraws(m_app->storePath(), {{5, 140102003, u"12345"_s}}));
     m_app->controller().refreshDrawData();
+    QVERIFY(m_app->settle());
     QCOMPARE(record->summary()->item(0, 1)->text(), u"3"_s);
     QCOMPARE(record->summary()->item(2, 2)->text(), u"2"_s);
     QCOMPARE(record->chosenPlan(), 2);

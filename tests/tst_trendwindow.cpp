@@ -169,6 +169,7 @@ void TestTrendWindow::start(const QList<DrawRecord> &draws, QScreen *screen)
     if (screen)
         m_app->placeOn(screen);
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
 }
 
 TrendWindow *TestTrendWindow::openTrend()
@@ -411,6 +412,7 @@ void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
         spread.append({100 + i, 240103001 + i, QString(5, QChar(u'0' + i))});
     QVERIFY(m_app->storeDraws(spread));
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
     trend = openTrend();
     QVERIFY(trend);
     trend->chooseRange(TrendWindow::Range::Today);
@@ -461,6 +463,7 @@ void TestTrendWindow::followsAReload()
     QCOMPARE(trend->chart()->model()->rowCount(), 6 + TrendModel::StatisticsRows);
     QVERIFY(m_app->storeDraws({{7, 240102002, u"00000"_s}, {8, 240102003, u"99999"_s}}));
     m_app->controller().loadHistoryGrid();
+    QVERIFY(m_app->settle());
     const QAbstractItemModel *model = trend->chart()->model();
     QCOMPARE(model->rowCount(), 8 + TrendModel::StatisticsRows);
     QCOMPARE(model->index(7, TrendModel::IssueColumn).data().toString(), u"240102003"_s);

@@ -36,7 +36,7 @@ QString importErrorText(ImportError error)
     case ImportError::StoreUnavailable:
         return u"无法打开开奖数据库，开奖数据没有改变。"_s;
     case ImportError::StoreBusy:
-        return u"开奖数据库正被其他程序使用，开奖数据没有改变。请稍后再试。"_s;
+        return u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据没有改变。请关闭那个程序后再试。"_s;
     case ImportError::StoreWriteFailed:
         return u"无法写入开奖数据库（文件只读或磁盘已满），开奖数据没有改变。"_s;
     }
@@ -88,6 +88,8 @@ QString exportErrorText(ExportError error)
         return {};
     case ExportError::StoreUnreadable:
         return u"无法读取开奖数据库，没有导出。"_s;
+    case ExportError::StoreLocked:
+        return u"另一个程序正在使用开奖数据库 kerudat.mdb，没有导出。请关闭那个程序后再试。"_s;
     case ExportError::CannotCreate:
         return u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
     case ExportError::WriteFailed:
@@ -103,24 +105,49 @@ QString exportSummaryText(qint64 draws)
     return u"已导出 %1 期开奖数据。"_s.arg(draws);
 }
 
+namespace {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString storeLockedText(const QString &path, qsizetype waiting)
+{
+    QString text = u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据暂时无法读取和保存：请关闭那个程序，"
+                   u"然后点“刷新彩票数据”。\n\n%1"_s.arg(shownPath(path));
+    if (waiting > 0)
+        text += u"\n\n已下载的 %1 期开奖数据正在等待保存，将在下次刷新或关闭程序时写入。"_s.arg(waiting);
+    return text;
+}
+
+QString unsavedDrawsCloseText(const QString &path, qsizetype waiting)
+{
+    return u"另一个程序仍在使用开奖数据库 kerudat.mdb：\n%1\n\n已下载的 %2 期开奖数据无法保存，关闭程序后将会丢失。"
+           u"\n\n仍要关闭吗？"_s.arg(shownPath(path))
+               .arg(waiting);
+}
+
 QString storeWarningText(history::StoreState state, const QString &path)
 {
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString file = shownPath(path);
     switch (state) {
     case history::StoreState::Usable:
         return {};
     case history::StoreState::Missing:
         return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
                u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，程序会在这里新建开奖数据库。"_s
-            .arg(file);
+                   .arg(file);
     case history::StoreState::NotADrawStore:
         return u"这个文件不是开奖数据库（可能已经损坏）：\n%1\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
-               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s
-            .arg(file);
+               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s.arg(file);
     case history::StoreState::ReadOnly:
         return u"无法写入开奖数据库：\n%1\n\n下载和导入的开奖数据无法保存。请让这个文件和它所在的文件夹可以写入"
-               u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s
-            .arg(file);
+               u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s.arg(file);
+    case history::StoreState::Locked:
+        return storeLockedText(path);
     }
     return {};
 }

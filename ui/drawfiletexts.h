@@ -29,5 +29,10 @@ QString exportErrorText(history::ExportError error);
 QString exportSummaryText(qint64 draws);
 // What the player can do where the store at path cannot keep draws; empty where it can.
 QString storeWarningText(history::StoreState state, const QString &path);
+// Another program holds the store at path locked: what the window keeps, and what to do. With
+// waiting draws, how many downloaded draws wait to be written.
+QString storeLockedText(const QString &path, qsizetype waiting = 0);
+// Asked after the close question when downloaded draws still could not be written.
+QString unsavedDrawsCloseText(const QString &path, qsizetype waiting);
 
 } // namespace ui

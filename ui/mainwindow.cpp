@@ -477,7 +477,7 @@ void MainWindow::updateEmptyGridHint()
         text += u"\n\n在 suanhaotong.ini 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s;
     m_emptyGridHint->setText(text);
     // The header row alone is no draw.
-    m_emptyGridHint->setHidden(m_history->rowCount() > 1);
+    m_emptyGridHint->setHidden(m_history->rowCount() > 1 || !m_historyShown || m_storeLocked);
 }
 
 void MainWindow::buildBand()
@@ -596,7 +596,15 @@ QStringList MainWindow::planBoxNames()
 
 void MainWindow::showDraws(const history::DrawList &draws)
 {
+    m_historyShown = true;
     m_history->setDraws(draws);
+    updateEmptyGridHint();
+}
+
+void MainWindow::setStoreLocked(bool locked)
+{
+    m_storeLocked = locked;
+    updateEmptyGridHint();
 }
 
 const HistoryModel &MainWindow::historyModel() const

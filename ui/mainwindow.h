@@ -78,6 +78,9 @@ public:
     // Where the grid holds no draw, a hint lies over its empty area: where draws come from. It
     // names suanhaotong.ini's draw-chart host unless one is named there.
     void setDrawChartHostNamed(bool named);
+    // The hint shows only once the store has been read, and not while another program holds it
+    // locked: an empty grid then says nothing of what the store holds.
+    void setStoreLocked(bool locked);
     // The objectName of that hint, a QLabel over the grid's viewport.
     static QString emptyGridHintName();
     QTabWidget *planPages() const;
@@ -137,6 +140,8 @@ private:
     QTableView *m_grid = nullptr;
     QLabel *m_emptyGridHint = nullptr;
     bool m_drawChartHostNamed = false;
+    bool m_historyShown = false;
+    bool m_storeLocked = false;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_refreshButton = nullptr;
     bool m_painted = false;

@@ -72,7 +72,7 @@ fetchDrawsNow(feed::HttpFetcher &fetcher, const QString &host, const QString &da
 {
     std::optional<feed::FetchResult> result;
     QObject context;
-    feed::fetchDraws(fetcher, host, databasePath, &context, [&](const feed::FetchResult &r) {
+    feed::fetchDraws(fetcher, host, databasePath, {}, &context, [&](const feed::FetchResult &r) {
         result = r;
     });
     (void)QTest::qWaitFor(
