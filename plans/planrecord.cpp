@@ -141,7 +141,7 @@ bool followsDirectly(qint32 previous, qint32 next)
 {
     if (qint64(previous) + 1 == qint64(next))
         return true;
-    if (next < 0 || next % 1000 != 1)
+    if (issueNumber(next) != 1)
         return false;
     const QDate day = issueDay(next);
     const QDate previousDay = issueDay(previous);
@@ -184,12 +184,33 @@ std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits)
     return values;
 }
 
+namespace {
+
+// Below this an issue number is yymmddNNN, from it on yymmddNNNN.
+constexpr qint32 TenDigits = 1000000000;
+
+} // namespace
+
 QDate issueDay(qint32 issue)
 {
-    if (issue < 100000000)
+    if (issue <= 0)
         return {};
-    const int day = issue < 1000000000 ? issue / 1000 : issue / 10000;
+    const int day = issue < TenDigits ? issue / 1000 : issue / 10000;
     return QDate(2000 + day / 10000, day / 100 % 100, day % 100);
+}
+
+int issueNumber(qint32 issue)
+{
+    if (issue <= 0)
+        return 0;
+    return issue < TenDigits ? issue % 1000 : issue % 10000;
+}
+
+QString issueText(qint32 issue)
+{
+    if (issue <= 0 || issue >= TenDigits)
+        return QString::number(issue);
+    return u"%1"_s.arg(issue, 9, 10, QChar(u'0'));
 }
 
 std::optional<double> PlanTally::hitRate() const

@@ -64,16 +64,24 @@ struct Interval
 std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z = Wilson95);
 
 // Whether the issue next directly follows the issue previous: previous + 1, or next is the first
-// issue (NNN = 001) of the day after previous's day. An issue yymmddNNN carries its day in its
-// first six digits, the year being 2000 + yy.
+// issue (issueNumber() = 1) of the day after previous's day.
 bool followsDirectly(qint32 previous, qint32 next);
 
 // The five digits of a draw's text, if it is exactly five ASCII digits.
 std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits);
 
-// The day in the first six digits of a nine- or ten-digit issue number (yymmdd, year 2000 + yy);
-// invalid for any other number.
+// An issue number is yymmddNNN (the year 2000 + yy, NNN the day's draw from 001), kept as an
+// integer: those of 2000 to 2009 lose their leading zero (090102001 is 90102001, 000102001 is
+// 102001). One of ten digits, yymmddNNNN, is told by its size, so it is read from 2010 on only.
+// The parts are found by arithmetic on the integer, never from its decimal text.
+
+// The day of an issue number; invalid where its yymmdd is no date.
 QDate issueDay(qint32 issue);
+// The draw of the day: the last three digits, or the last four of a ten-digit issue number.
+int issueNumber(qint32 issue);
+// An issue number as the record and the trend chart show it: a positive one below ten digits with
+// all nine (090102001), any other in decimal.
+QString issueText(qint32 issue);
 
 enum class Outcome
 {

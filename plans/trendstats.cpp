@@ -80,10 +80,11 @@ TrendHistory::TrendHistory(const DrawSequence &draws)
             m_checkpoints.push_back(last);
     }
     if (count > 0) {
-        const QDate day = issueDay(draws.at(count - 1).issue);
-        m_newestDay = 1;
-        while (day.isValid() && m_newestDay < count && issueDay(draws.at(count - 1 - m_newestDay).issue) == day)
-            ++m_newestDay;
+        m_newestDay = issueDay(draws.at(count - 1).issue);
+        m_newestDayCount = 1;
+        while (m_newestDay.isValid() && m_newestDayCount < count
+               && issueDay(draws.at(count - 1 - m_newestDayCount).issue) == m_newestDay)
+            ++m_newestDayCount;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QDate>
 #include <QtGlobal>
 
 #include "plans/plancalculator.h"
@@ -68,6 +69,11 @@ public:
     // How many of the newest draws share the newest draw's day (the day in its issue number).
     qsizetype newestDayCount() const
     {
+        return m_newestDayCount;
+    }
+    // That day; invalid where the newest issue number carries no day or there is no draw.
+    QDate newestDay() const
+    {
         return m_newestDay;
     }
 
@@ -85,7 +91,8 @@ private:
     // -1 where there is none.
     std::vector<CellMisses> m_checkpoints;
     std::array<std::array<qint64, PairCount>, 2> m_lastPair{};
-    qsizetype m_newestDay = 0;
+    qsizetype m_newestDayCount = 0;
+    QDate m_newestDay;
 };
 
 // What the chi-square test of a position's ten 出现次数 against fair draws says.

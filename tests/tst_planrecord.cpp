@@ -1,5 +1,7 @@
 #include <limits>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -7,6 +9,7 @@
 
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
+#include "plans/trendstats.h"
 #include "tests/support/listeddraws.h"
 
 using namespace Qt::StringLiterals;
@@ -15,8 +18,8 @@ using plans::PlanTally;
 
 namespace {
 
-using support::ListedDrawsOf;
 using support::ListedDraws;
+using support::ListedDrawsOf;
 using ByteDraws = ListedDrawsOf<QByteArray>;
 
 // Each judged issue of a plan, oldest first, as 中 or 挂.
@@ -46,6 +49,45 @@ QString fiveDigits(QRandomGenerator &random)
     return u"%1"_s.arg(random.bounded(100000), 5, 10, QChar(u'0'));
 }
 
+// The issue number yymmddNNN of a day's draw, as the store keeps it.
+qint32 issueOf(QDate day, int number)
+{
+    return (day.year() % 100 * 10000 + day.month() * 100 + day.day()) * 1000 + number;
+}
+
+// count draws, 120 a day from first on, each day's numbered from 001, held the way the grid's
+// list holds them (issues as integers, the digits in one byte arena), so that a million take
+// about 9 MB and are made in a moment.
+class DaysOfDraws final : public plans::DrawSequence
+{
+public:
+    DaysOfDraws(QDate first, qsizetype count)
+    {
+        m_issues.reserve(std::size_t(count));
+        m_digits.resize(std::size_t(count) * 5);
+        for (qsizetype i = 0; i < count; ++i) {
+            m_issues.push_back(issueOf(first.addDays(i / 120), int(i % 120) + 1));
+            qint64 value = (i * 7919 + 12345) % 100000;
+            for (qsizetype at = 4; at >= 0; --at, value /= 10)
+                m_digits[std::size_t(i * 5 + at)] = char('0' + value % 10);
+        }
+    }
+
+    qsizetype size() const override
+    {
+        return qsizetype(m_issues.size());
+    }
+
+    plans::RecordDraw at(qsizetype index) const override
+    {
+        return {m_issues[std::size_t(index)], QLatin1StringView(m_digits.data() + index * 5, 5)};
+    }
+
+private:
+    std::vector<qint32> m_issues;
+    std::string m_digits;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ExpectedPlans)
@@ -62,6 +104,11 @@ private slots:
     void staking();
     void followsDirectly_data();
     void followsDirectly();
+    void issueParts_data();
+    void issueParts();
+    void dayTurnsOfEveryDecade_data();
+    void dayTurnsOfEveryDecade();
+    void millionDrawsFrom2000AreAllJudged();
     void wilsonInterval_data();
     void wilsonInterval();
     void summaryTexts();
@@ -298,6 +345,15 @@ void TestPlanRecord::followsDirectly_data()
     QTest::newRow("short number to 001") << 1120 << 2001 << false;
     QTest::newRow("largest") << std::numeric_limits<qint32>::max() << std::numeric_limits<qint32>::min() << false;
     QTest::newRow("negative") << -140101120 << -140102001 << false;
+    // 2000 to 2009 are kept without the leading zero: 000101120 is 101120.
+    QTest::newRow("2000, next day's 001") << 101120 << 102001 << true;
+    QTest::newRow("2000, 28 to 29 February") << 228120 << 229001 << true;
+    QTest::newRow("2000, the same day's 001") << 102120 << 102001 << false;
+    QTest::newRow("2009, next day's 001") << 90101120 << 90102001 << true;
+    QTest::newRow("2009, two days on") << 90101120 << 90103001 << false;
+    QTest::newRow("end of 2009") << 91231120 << 100101001 << true;
+    QTest::newRow("ten digits, next day's 0001") << 2101011200 << 2101020001 << true;
+    QTest::newRow("ten digits, next day's 1001") << 2101010500 << 2101021001 << false;
 }
 
 void TestPlanRecord::followsDirectly()
@@ -306,6 +362,104 @@ void TestPlanRecord::followsDirectly()
     QFETCH(qint32, next);
     QFETCH(bool, follows);
     QCOMPARE(plans::followsDirectly(previous, next), follows);
+}
+
+void TestPlanRecord::issueParts_data()
+{
+    QTest::addColumn<qint32>("issue");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("2019") << 190102001 << QDate(2019, 1, 2) << 1 << u"190102001"_s;
+    QTest::newRow("2009") << 90102001 << QDate(2009, 1, 2) << 1 << u"090102001"_s;
+    QTest::newRow("2000") << 102001 << QDate(2000, 1, 2) << 1 << u"000102001"_s;
+    QTest::newRow("first draw of 2000") << 101001 << QDate(2000, 1, 1) << 1 << u"000101001"_s;
+    QTest::newRow("last draw of 2000") << 1231120 << QDate(2000, 12, 31) << 120 << u"001231120"_s;
+    QTest::newRow("ten digits") << 2101020001 << QDate(2021, 1, 2) << 1 << u"2101020001"_s;
+    QTest::newRow("ten digits, draw 1001") << 2101021001 << QDate(2021, 1, 2) << 1001 << u"2101021001"_s;
+    QTest::newRow("no such month") << 91302001 << QDate() << 1 << u"091302001"_s;
+    QTest::newRow("short") << 5 << QDate() << 5 << u"000000005"_s;
+    QTest::newRow("zero") << 0 << QDate() << 0 << u"0"_s;
+    QTest::newRow("negative") << -140101001 << QDate() << 0 << u"-140101001"_s;
+}
+
+void TestPlanRecord::issueParts()
+{
+    QFETCH(qint32, issue);
+    QFETCH(QDate, day);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QCOMPARE(plans::issueDay(issue), day);
+    QCOMPARE(plans::issueNumber(issue), number);
+    QCOMPARE(plans::issueText(issue), text);
+}
+
+// The draws 117 to 120 of a day and 001, 002 of the next are judged alike in every decade: the
+// record judges the four after the first two, and neither it nor the trend sees a 断档.
+void TestPlanRecord::dayTurnsOfEveryDecade_data()
+{
+    QTest::addColumn<QDate>("day");
+
+    QTest::newRow("2000, first day") << QDate(2000, 1, 1);
+    QTest::newRow("2000, leap day") << QDate(2000, 2, 28);
+    QTest::newRow("2009") << QDate(2009, 1, 1);
+    QTest::newRow("2009 into 2010") << QDate(2009, 12, 31);
+    QTest::newRow("2019") << QDate(2019, 1, 1);
+}
+
+void TestPlanRecord::dayTurnsOfEveryDecade()
+{
+    QFETCH(QDate, day);
+    const QStringList digits = {u"00000"_s, u"00000"_s, u"25000"_s, u"17052"_s, u"98765"_s, u"13579"_s};
+    const auto draws = [&digits](QDate first) {
+        QStringList listed;
+        for (int i = 0; i < 6; ++i) {
+            const qint32 issue = i < 4 ? issueOf(first, 117 + i) : issueOf(first.addDays(1), i - 3);
+            // Written with all nine digits, as a draw file has them.
+            listed.append(u"%1 %2"_s.arg(issue, 9, 10, QChar(u'0')).arg(digits.at(i)));
+        }
+        return listed;
+    };
+    const ListedDraws turn(draws(day));
+    QCOMPARE(turn.at(4).issue, issueOf(day.addDays(1), 1));
+
+    const PlanRecord record = plans::buildRecord(turn);
+    const PlanRecord reference = plans::buildRecord(ListedDraws(draws(QDate(2019, 6, 1))));
+    QCOMPARE(record.breaks, 0);
+    for (std::size_t plan = 0; plan < record.plans.size(); ++plan) {
+        QCOMPARE(record.plans[plan].judged, 4);
+        QCOMPARE(verdicts(record.plans[plan]), verdicts(reference.plans[plan]));
+        QCOMPARE(record.plans[plan].profit(), reference.plans[plan].profit());
+        QCOMPARE(record.plans[plan].latest.constFirst().issue, issueOf(day.addDays(1), 2));
+    }
+
+    const plans::TrendHistory trend(turn);
+    for (qsizetype draw = 0; draw < trend.size(); ++draw)
+        QVERIFY2(!trend.isBreak(draw), qPrintable(QString::number(turn.at(draw).issue)));
+    QCOMPARE(trend.newestDayCount(), 2);
+    QCOMPARE(trend.newestDay(), day.addDays(1));
+}
+
+// A million draws from 1 January 2000 run on without a gap into 2022: every draw after the first
+// two is judged, and the trend sees no 断档.
+void TestPlanRecord::millionDrawsFrom2000AreAllJudged()
+{
+    const DaysOfDraws draws(QDate(2000, 1, 1), 1000000);
+    QCOMPARE(draws.at(0).issue, 101001);
+    QCOMPARE(draws.at(999999).issue, issueOf(QDate(2000, 1, 1).addDays(8333), 40));
+
+    const PlanRecord record = plans::buildRecord(draws);
+    QCOMPARE(record.breaks, 0);
+    for (const PlanTally &tally : record.plans)
+        QCOMPARE(tally.judged, 999998);
+
+    const plans::TrendHistory trend(draws);
+    qsizetype breaks = 0;
+    for (qsizetype draw = 0; draw < trend.size(); ++draw)
+        breaks += trend.isBreak(draw) ? 1 : 0;
+    QCOMPARE(breaks, 0);
+    QCOMPARE(trend.newestDayCount(), 40);
 }
 
 void TestPlanRecord::wilsonInterval_data()

@@ -181,6 +181,8 @@ private slots:
     void summaryShowsWholeFigures_data();
     void summaryShowsWholeFigures();
     void latestIssuesOfTheChosenPlan();
+    void latestIssuesShowAllNineDigits_data();
+    void latestIssuesShowAllNineDigits();
     void pendingPlanIsThePlanBoxesText();
     void chartShowsTheChosenPlan();
     void chartShowsTheBandAroundChance();
@@ -457,6 +459,35 @@ void TestRecordWindow::latestIssuesOfTheChosenPlan()
     QCOMPARE(rowTexts(latest, 1), (QStringList{u"140102001"_s, u"25000"_s, u"25"_s, u"挂"_s, u"2倍"_s, u"-216"_s}));
 }
 
+void TestRecordWindow::latestIssuesShowAllNineDigits_data()
+{
+    QTest::addColumn<qint32>("day");
+    QTest::addColumn<QString>("nextDay");
+
+    // The known history on other days; those of 2000 to 2009 are stored without their leading zeros.
+    QTest::newRow("2000") << 101 << u"000102"_s;
+    QTest::newRow("2009") << 90101 << u"090102"_s;
+    QTest::newRow("2019") << 190101 << u"190102"_s;
+}
+
+// The day's first draw is judged in every decade, and every issue shows its nine digits.
+void TestRecordWindow::latestIssuesShowAllNineDigits()
+{
+    QFETCH(qint32, day);
+    QFETCH(QString, nextDay);
+    start({{1, day * 1000 + 119, u"00000"_s},
+           {2, day * 1000 + 120, u"00000"_s},
+           {3, (day + 1) * 1000 + 1, u"25000"_s},
+           {4, (day + 1) * 1000 + 2, u"17052"_s}});
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    const QTableWidget *latest = record->latestIssues();
+    QCOMPARE(latest->rowCount(), 2);
+    QCOMPARE(rowTexts(latest, 0), (QStringList{nextDay + u"002"_s, u"17052"_s, u"52"_s, u"挂"_s, u"2倍"_s, u"-216"_s}));
+    QCOMPARE(rowTexts(latest, 1), (QStringList{nextDay + u"001"_s, u"25000"_s, u"00"_s, u"中"_s, u"2倍"_s, u"-16"_s}));
+    QCOMPARE(rowTexts(record->summary(), 0).at(1), u"2"_s);
+}
+
 void TestRecordWindow::pendingPlanIsThePlanBoxesText()
 {
     start({{1, 140101118, u"98765"_s}, {2, 140101119, u"30861"_s}, {3, 140101120, u"57924"_s}});
@@ -721,8 +752,7 @@ void TestRecordWindow::emptyHistoryShowsZeros()
     QCOMPARE(rowTexts(record->summary(), 3), QStringList{u"前二方案2"_s} + zeros);
     QCOMPARE(record->latestIssues()->rowCount(), 0);
     // Even then the plan boxes show a plan, and so does the window.
-    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
-             m_app->window().planText(0));
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_app->window().planText(0));
     QVERIFY(!record->pendingPlan()->toPlainText().isEmpty());
 }
 
@@ -768,8 +798,7 @@ void TestRecordWindow::followsAReload()
 
     // The plans of the boxes follow on the compute button, and the window's pending plan agrees.
     m_app->controller().computePlans();
-    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s),
-             m_app->window().planText(2));
+    QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_app->window().planText(2));
     QVERIFY(record->pendingPlan()->toPlainText().startsWith(u"4期"_s));
 }
 

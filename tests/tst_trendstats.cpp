@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -398,24 +399,34 @@ void TestTrendStats::newestDay_data()
 {
     QTest::addColumn<QStringList>("draws");
     QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QDate>("day");
 
-    QTest::newRow("no draws") << QStringList() << qsizetype(0);
-    QTest::newRow("one day") << Worked.mid(0, 5) << qsizetype(5);
-    QTest::newRow("the next day's first") << Worked << qsizetype(1);
+    QTest::newRow("no draws") << QStringList() << qsizetype(0) << QDate();
+    QTest::newRow("one day") << Worked.mid(0, 5) << qsizetype(5) << QDate(2024, 1, 1);
+    QTest::newRow("the next day's first") << Worked << qsizetype(1) << QDate(2024, 1, 2);
     QTest::newRow("ten-digit issues") << QStringList{u"2101010001 12345"_s,
                                                      u"2101020001 12345"_s,
                                                      u"2101020002 12345"_s}
-                                      << qsizetype(2);
+                                      << qsizetype(2) << QDate(2021, 1, 2);
+    QTest::newRow("2009, without the leading zero")
+        << QStringList{u"090101120 12345"_s, u"090102001 12345"_s, u"090102002 12345"_s} << qsizetype(2)
+        << QDate(2009, 1, 2);
+    QTest::newRow("2000, without the leading zeros")
+        << QStringList{u"000101120 12345"_s, u"000102001 12345"_s} << qsizetype(1) << QDate(2000, 1, 2);
     QTest::newRow("an older draw of the day below another day")
-        << QStringList{u"240102001 12345"_s, u"240101120 12345"_s, u"240102002 12345"_s} << qsizetype(1);
-    QTest::newRow("no day in the newest issue") << QStringList{u"5 12345"_s, u"6 12345"_s} << qsizetype(1);
+        << QStringList{u"240102001 12345"_s, u"240101120 12345"_s, u"240102002 12345"_s} << qsizetype(1)
+        << QDate(2024, 1, 2);
+    QTest::newRow("no day in the newest issue") << QStringList{u"5 12345"_s, u"6 12345"_s} << qsizetype(1) << QDate();
 }
 
 void TestTrendStats::newestDay()
 {
     QFETCH(QStringList, draws);
     QFETCH(qsizetype, count);
-    QCOMPARE(plans::TrendHistory{ListedDraws(draws)}.newestDayCount(), count);
+    QFETCH(QDate, day);
+    const plans::TrendHistory history{ListedDraws(draws)};
+    QCOMPARE(history.newestDayCount(), count);
+    QCOMPARE(history.newestDay(), day);
 }
 
 QTEST_GUILESS_MAIN(TestTrendStats)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -101,6 +102,28 @@ QStringList readRow(QAbstractItemView *view, int row, int from, int count)
     return cells;
 }
 
+// The names of a position's ten cells of a draw row, from each digit's 遗漏 (0 where it was drawn).
+QStringList cellNames(int position, const QList<int> &misses)
+{
+    const QString name = TrendModel::PositionNames.at(position);
+    QStringList names;
+    for (int digit = 0; digit < int(misses.size()); ++digit) {
+        names.append(misses.at(digit) == 0 ? u"%1 开出 %2"_s.arg(name).arg(digit)
+                                           : u"%1 %2 遗漏 %3"_s.arg(name).arg(digit).arg(misses.at(digit)));
+    }
+    return names;
+}
+
+// The names of a position's ten cells of a statistics row.
+QStringList figureNames(int position, const QString &figure, const QList<int> &values)
+{
+    QStringList names;
+    for (int digit = 0; digit < int(values.size()); ++digit)
+        names.append(
+            u"%1 %2 %3 %4"_s.arg(TrendModel::PositionNames.at(position)).arg(digit).arg(figure).arg(values.at(digit)));
+    return names;
+}
+
 QStringList headerNames(QAbstractItemView *view, int from, int count)
 {
     QStringList names;
@@ -141,6 +164,13 @@ private slots:
     void planOutlineFollowsThePlanBoxes_data();
     void planOutlineFollowsThePlanBoxes();
     void fitsASmallScreenAndRemembersItsSize();
+    void remembersItsRange_data();
+    void remembersItsRange();
+    void storedRangeOutOfRangeFallsBack_data();
+    void storedRangeOutOfRangeFallsBack();
+    void keyboardFocusLandsOnTheNewestDraw();
+    void issuesShowAllNineDigits_data();
+    void issuesShowAllNineDigits();
     void emptyStoreShowsOnlyTheStatistics();
 
 private:
@@ -244,7 +274,7 @@ void TestTrendWindow::rangeSelector_data()
     QTest::newRow("最近50期") << int(TrendWindow::Range::Last50) << 50;
     QTest::newRow("最近100期") << int(TrendWindow::Range::Last100) << 100;
     QTest::newRow("最近200期") << int(TrendWindow::Range::Last200) << 200;
-    QTest::newRow("今天") << int(TrendWindow::Range::Today) << 10;
+    QTest::newRow("最新一天") << int(TrendWindow::Range::NewestDay) << 10;
     QTest::newRow("全部") << int(TrendWindow::Range::All) << 250;
 }
 
@@ -260,7 +290,11 @@ void TestTrendWindow::rangeSelector()
     QStringList names;
     for (int item = 0; item < choice->count(); ++item)
         names.append(choice->itemText(item));
-    QCOMPARE(names, (QStringList{u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s}));
+    // The newest stored draw's day by its date, never taken for today.
+    QCOMPARE(
+        names,
+        (QStringList{
+            u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"最新一天（2014-01-03）"_s, u"全部"_s}));
     QCOMPARE(choice->currentText(), u"最近100期"_s);
     QAbstractItemModelTester tester(trend->chart()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -299,51 +333,20 @@ void TestTrendWindow::rowsAsAScreenReaderReadsThem()
     QCOMPARE(headerNames(view, 32, 1), QStringList{u"十位0"_s});
     QCOMPARE(headerNames(view, 12, 1), QStringList{u"千位0"_s});
 
-    // 期号, 开奖号码 and the 万位 block: the drawn digit, every other cell its 遗漏.
-    QCOMPARE(readRow(view, 0, 0, 12),
-             (QStringList{u"240101001"_s,
-                          u"12345"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s,
-                          u"1"_s}));
+    // 期号, 开奖号码 and the 万位 block: the drawn digit, every other cell its 遗漏, each said with
+    // what it is.
+    QCOMPARE(readRow(view, 0, 0, 5),
+             (QStringList{u"240101001"_s, u"12345"_s, u"万位 0 遗漏 1"_s, u"万位 开出 1"_s, u"万位 2 遗漏 1"_s}));
+    QCOMPARE(readRow(view, 0, 2, 10), cellNames(0, {1, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
     // No ball in a draw that is no five digits: every digit counts as absent.
-    QCOMPARE(readRow(view, 2, 0, 12),
-             (QStringList{u"240101003"_s,
-                          u"x1234"_s,
-                          u"3"_s,
-                          u"1"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s,
-                          u"3"_s}));
+    QCOMPARE(readRow(view, 2, 0, 2), (QStringList{u"240101003"_s, u"x1234"_s}));
+    QCOMPARE(readRow(view, 2, 2, 10), cellNames(0, {3, 1, 3, 3, 3, 3, 3, 3, 3, 3}));
     // The 断档 row says so.
-    QCOMPARE(readRow(view, 3, 0, 12),
-             (QStringList{u"240101005 断档"_s,
-                          u"55345"_s,
-                          u"4"_s,
-                          u"2"_s,
-                          u"4"_s,
-                          u"4"_s,
-                          u"4"_s,
-                          u"5"_s,
-                          u"4"_s,
-                          u"4"_s,
-                          u"4"_s,
-                          u"4"_s}));
+    QCOMPARE(readRow(view, 3, 0, 2), (QStringList{u"240101005 断档"_s, u"55345"_s}));
+    QCOMPARE(readRow(view, 3, 2, 10), cellNames(0, {4, 2, 4, 4, 4, 0, 4, 4, 4, 4}));
+    QCOMPARE(readRow(view, 3, 12, 10), cellNames(1, {4, 4, 2, 4, 4, 0, 4, 4, 4, 4}));
     // 个位 of the newest draw: 0 last at the second draw, 5 drawn.
-    QCOMPARE(readRow(view, 5, 42, 10),
-             (QStringList{u"4"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s, u"5"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
+    QCOMPARE(readRow(view, 5, 42, 10), cellNames(4, {4, 6, 6, 6, 6, 0, 6, 6, 6, 6}));
     const QAbstractItemModel *model = view->model();
     QCOMPARE(model->index(3, 0).data(TrendModel::BreakRole).toBool(), true);
     QCOMPARE(model->index(4, 0).data(TrendModel::BreakRole).toBool(), false);
@@ -352,12 +355,15 @@ void TestTrendWindow::rowsAsAScreenReaderReadsThem()
     QCOMPARE(model->index(3, 12 + 5).data(TrendModel::BallRole).toInt(), 1);
     QCOMPARE(model->index(3, 2 + 1).data(TrendModel::BallRole).toInt(), -1);
     QCOMPARE(model->index(2, 2 + 1).data(TrendModel::BallRole).toInt(), -1);
+    // What the eye reads is the bare digit or 遗漏.
+    QCOMPARE(model->index(3, 2 + 5).data().toString(), u"5"_s);
+    QCOMPARE(model->index(3, 2 + 1).data().toString(), u"2"_s);
 
     // The 遗漏 counts the whole history, not only the range.
-    trend->chooseRange(TrendWindow::Range::Today);
+    trend->chooseRange(TrendWindow::Range::NewestDay);
     QCOMPARE(view->model()->rowCount(), 1 + TrendModel::StatisticsRows);
-    QCOMPARE(readRow(view, 0, 0, 8),
-             (QStringList{u"240102001"_s, u"12395"_s, u"6"_s, u"1"_s, u"6"_s, u"6"_s, u"6"_s, u"2"_s}));
+    QCOMPARE(readRow(view, 0, 0, 2), (QStringList{u"240102001"_s, u"12395"_s}));
+    QCOMPARE(readRow(view, 0, 2, 10), cellNames(0, {6, 0, 6, 6, 6, 2, 6, 6, 6, 6}));
 }
 
 void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
@@ -369,33 +375,19 @@ void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
     ui::TrendView *view = trend->chart();
     const int first = 6;
 
-    // 万位 over the six draws: 1 1 - 5 1 1.
-    QCOMPARE(
-        readRow(view, first, 0, 12),
-        (QStringList{
-            u"出现次数"_s, QString(), u"0"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
-    QCOMPARE(
-        readRow(view, first + 1, 0, 12),
-        (QStringList{
-            u"平均遗漏"_s, QString(), u"6"_s, u"0"_s, u"6"_s, u"6"_s, u"6"_s, u"3"_s, u"6"_s, u"6"_s, u"6"_s, u"6"_s}));
+    // 万位 over the six draws: 1 1 - 5 1 1. Each figure is said with its position, digit and name.
+    QCOMPARE(readRow(view, first, 0, 4),
+             (QStringList{u"出现次数"_s, QString(), u"万位 0 出现次数 0"_s, u"万位 1 出现次数 4"_s}));
+    QCOMPARE(readRow(view, first, 2, 10), figureNames(0, u"出现次数"_s, {0, 4, 0, 0, 0, 1, 0, 0, 0, 0}));
+    QCOMPARE(readRow(view, first + 1, 0, 2), (QStringList{u"平均遗漏"_s, QString()}));
+    QCOMPARE(readRow(view, first + 1, 2, 10), figureNames(0, u"平均遗漏"_s, {6, 0, 6, 6, 6, 3, 6, 6, 6, 6}));
     const QString expected = QString::number(plans::expectedLongestRun(6), 'f', 1);
-    QCOMPARE(readRow(view, first + 2, 0, 12),
-             (QStringList{u"最大遗漏"_s,
-                          u"随机期望最大遗漏"_s + expected,
-                          u"6"_s,
-                          u"2"_s,
-                          u"6"_s,
-                          u"6"_s,
-                          u"6"_s,
-                          u"3"_s,
-                          u"6"_s,
-                          u"6"_s,
-                          u"6"_s,
-                          u"6"_s}));
-    QCOMPARE(
-        readRow(view, first + 3, 0, 12),
-        (QStringList{
-            u"最大连出"_s, QString(), u"0"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(readRow(view, first + 2, 0, 2), (QStringList{u"最大遗漏"_s, u"随机期望最大遗漏"_s + expected}));
+    QCOMPARE(readRow(view, first + 2, 2, 10), figureNames(0, u"最大遗漏"_s, {6, 2, 6, 6, 6, 3, 6, 6, 6, 6}));
+    QCOMPARE(readRow(view, first + 3, 0, 2), (QStringList{u"最大连出"_s, QString()}));
+    QCOMPARE(readRow(view, first + 3, 2, 10), figureNames(0, u"最大连出"_s, {0, 2, 0, 0, 0, 1, 0, 0, 0, 0}));
+    // What the eye reads is the bare figure.
+    QCOMPARE(view->model()->index(first, 3).data().toString(), u"4"_s);
     // 分布检验 beside each block: five digit draws, 0.5 expected of each digit: (3.5² + 0.5² + 8 x
     // 0.5²) / 0.5 = 29.0; 百位 holds 3 five times: (4.5² + 9 x 0.5²) / 0.5 = 45.0.
     QCOMPARE(readRow(view, first + 4, 0, 3), (QStringList{u"分布检验"_s, QString(), u"χ²=29.0 p<0.001 分布不均"_s}));
@@ -415,7 +407,7 @@ void TestTrendWindow::statisticsRowsAsAScreenReaderReadsThem()
     QVERIFY(m_app->settle());
     trend = openTrend();
     QVERIFY(trend);
-    trend->chooseRange(TrendWindow::Range::Today);
+    trend->chooseRange(TrendWindow::Range::NewestDay);
     QCOMPARE(readRow(trend->chart(), 10 + 4, 2, 1), QStringList{u"χ²=0.0 p=1.000 与随机无异"_s});
 }
 
@@ -443,6 +435,10 @@ void TestTrendWindow::pairTablesAsAScreenReaderReadsThem()
     QCOMPARE(lastTwo->horizontalHeaderItem(5)->data(Qt::AccessibleTextRole).toString(), u"个位5"_s);
     QCOMPARE(firstTwo->verticalHeaderItem(1)->data(Qt::AccessibleTextRole).toString(), u"万位1"_s);
     QCOMPARE(firstTwo->horizontalHeaderItem(2)->data(Qt::AccessibleTextRole).toString(), u"千位2"_s);
+    // A cell is said with its pair and what its number is.
+    QCOMPARE(readRow(lastTwo, 4, 4, 2), (QStringList{u"后二 44 遗漏 6"_s, u"后二 45 遗漏 2"_s}));
+    QCOMPARE(readRow(firstTwo, 1, 2, 1), QStringList{u"前二 12 遗漏 0"_s});
+    QCOMPARE(readRow(lastTwo, 0, 9, 1), QStringList{u"后二 09 遗漏 6"_s});
     // Warmer with the 遗漏.
     const QColor fresh = lastTwo->item(9, 5)->background().color();
     const QColor absent = lastTwo->item(5, 4)->background().color();
@@ -450,7 +446,7 @@ void TestTrendWindow::pairTablesAsAScreenReaderReadsThem()
 
     // The pair's count is the range's; its 遗漏 is the whole history's.
     trend->chooseRange(TrendWindow::Range::Last30);
-    trend->chooseRange(TrendWindow::Range::Today);
+    trend->chooseRange(TrendWindow::Range::NewestDay);
     QCOMPARE(lastTwo->item(4, 5)->text(), u"2"_s);
     QVERIFY(lastTwo->item(4, 5)->toolTip().contains(u"出现次数0"_s));
 }
@@ -582,6 +578,152 @@ void TestTrendWindow::fitsASmallScreenAndRemembersItsSize()
     QCOMPARE(trend->size(), QSize(700, 500));
 }
 
+void TestTrendWindow::remembersItsRange_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("rows");
+
+    // 250 draws: 10 of them on the newest day.
+    QTest::newRow("最近30期") << int(TrendWindow::Range::Last30) << 30;
+    QTest::newRow("最新一天") << int(TrendWindow::Range::NewestDay) << 10;
+    QTest::newRow("全部") << int(TrendWindow::Range::All) << 250;
+    QTest::newRow("最近100期, the default") << int(TrendWindow::Range::Last100) << 100;
+}
+
+// The range chosen is the range the window opens with, again in the same run and in the next.
+void TestTrendWindow::remembersItsRange()
+{
+    QFETCH(int, range);
+    QFETCH(int, rows);
+    start(daysOfDraws(250));
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    auto *choice = trend->findChild<QComboBox *>(u"范围"_s);
+    QVERIFY(choice);
+    choice->setCurrentIndex(int(TrendWindow::Range::Last200));
+    choice->setCurrentIndex(range);
+    trend->close();
+    QTRY_VERIFY(!m_app->controller().trendWindow());
+
+    trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(int(trend->chosenRange()), range);
+    QCOMPARE(trend->chart()->model()->rowCount(), rows + TrendModel::StatisticsRows);
+
+    m_app->end();
+    QVERIFY(m_app->start());
+    trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(trend->findChild<QComboBox *>(u"范围"_s)->currentIndex(), range);
+    QCOMPARE(trend->chart()->model()->rowCount(), rows + TrendModel::StatisticsRows);
+}
+
+void TestTrendWindow::storedRangeOutOfRangeFallsBack_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("range");
+
+    QTest::newRow("最近30期") << QVariant(0) << int(TrendWindow::Range::Last30);
+    QTest::newRow("全部") << QVariant(5) << int(TrendWindow::Range::All);
+    QTest::newRow("past the last") << QVariant(6) << int(TrendWindow::Range::Last100);
+    QTest::newRow("negative") << QVariant(-1) << int(TrendWindow::Range::Last100);
+    QTest::newRow("far out") << QVariant(1000000) << int(TrendWindow::Range::Last100);
+    QTest::newRow("no number") << QVariant(u"最近30期"_s) << int(TrendWindow::Range::Last100);
+    QTest::newRow("empty") << QVariant(QString()) << int(TrendWindow::Range::Last100);
+}
+
+void TestTrendWindow::storedRangeOutOfRangeFallsBack()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, range);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s)
+        .setValue(u"trendWindow/range"_s, stored);
+    start(daysOfDraws(250));
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    QCOMPARE(int(trend->chosenRange()), range);
+    QCOMPARE(trend->chart()->model()->rowCount(),
+             int(trend->rangeLength(trend->chosenRange())) + TrendModel::StatisticsRows);
+}
+
+// Tab into the chart starts at the newest draw, the row in sight at the bottom, and the arrows go
+// on from there.
+void TestTrendWindow::keyboardFocusLandsOnTheNewestDraw()
+{
+    start(daysOfDraws(250));
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    QVERIFY(QTest::qWaitForWindowActive(trend));
+    ui::TrendView *view = trend->chart();
+    auto *choice = trend->findChild<QComboBox *>(u"范围"_s);
+    const auto tabIntoTheChart = [&] {
+        choice->setFocus(Qt::OtherFocusReason);
+        for (int press = 0; press < 10 && !view->hasFocus(); ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return view->hasFocus();
+    };
+
+    QVERIFY(tabIntoTheChart());
+    QCOMPARE(view->currentIndex().row(), 99);
+    QCOMPARE(view->currentIndex().data().toString(), QString::number(daysOfDraws(250).last().issue));
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(view->currentIndex().row(), 98);
+    // Away and back: the row the keys reached stays.
+    QVERIFY(tabIntoTheChart());
+    QCOMPARE(view->currentIndex().row(), 98);
+
+    // Another range has other rows: the newest draw again.
+    choice->setCurrentIndex(int(TrendWindow::Range::Last30));
+    QVERIFY(tabIntoTheChart());
+    QCOMPARE(view->currentIndex().row(), 29);
+    // A reload under the keyboard keeps it on the newest draw.
+    QVERIFY(m_app->storeDraws({{251, daysOfDraws(251).last().issue, u"12345"_s}}));
+    m_app->controller().loadHistoryGrid();
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex().row(), 29);
+    QCOMPARE(view->currentIndex().data().toString(), QString::number(daysOfDraws(251).last().issue));
+}
+
+void TestTrendWindow::issuesShowAllNineDigits_data()
+{
+    QTest::addColumn<qint32>("previous");
+    QTest::addColumn<qint32>("issue");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("day");
+
+    // Issues of 2000 to 2009 are stored without their leading zeros.
+    QTest::newRow("2000") << 101120 << 102001 << u"000102001"_s << u"2000-01-02"_s;
+    QTest::newRow("2009") << 90101120 << 90102001 << u"090102001"_s << u"2009-01-02"_s;
+    QTest::newRow("2019") << 190101120 << 190102001 << u"190102001"_s << u"2019-01-02"_s;
+}
+
+// The chart shows every issue with its nine digits, the day's first draw without a 断档; the
+// grid goes on showing the stored number as it is.
+void TestTrendWindow::issuesShowAllNineDigits()
+{
+    QFETCH(qint32, previous);
+    QFETCH(qint32, issue);
+    QFETCH(QString, text);
+    QFETCH(QString, day);
+    start({{1, previous, u"12345"_s}, {2, issue, u"67890"_s}});
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    const QAbstractItemModel *model = trend->chart()->model();
+    QCOMPARE(model->rowCount(), 2 + TrendModel::StatisticsRows);
+    QCOMPARE(model->index(1, TrendModel::IssueColumn).data().toString(), text);
+    QCOMPARE(readRow(trend->chart(), 1, 0, 2), (QStringList{text, u"67890"_s}));
+    QCOMPARE(model->index(1, TrendModel::IssueColumn).data(TrendModel::BreakRole).toBool(), false);
+    QCOMPARE(model->index(0, TrendModel::IssueColumn).data().toString().size(), 9);
+    QCOMPARE(trend->findChild<QComboBox *>(u"范围"_s)->itemText(int(TrendWindow::Range::NewestDay)),
+             u"最新一天（%1）"_s.arg(day));
+    trend->chooseRange(TrendWindow::Range::NewestDay);
+    QCOMPARE(model->rowCount(), 1 + TrendModel::StatisticsRows);
+
+    const QAbstractItemModel *grid = m_app->window().grid()->model();
+    QCOMPARE(grid->index(1, 1).data().toString(), QString::number(issue));
+}
+
 void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
 {
     start({});
@@ -589,7 +731,9 @@ void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
     QVERIFY(trend);
     const QAbstractItemModel *model = trend->chart()->model();
     QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
-    QCOMPARE(readRow(trend->chart(), 0, 0, 3), (QStringList{u"出现次数"_s, QString(), u"0"_s}));
+    QCOMPARE(readRow(trend->chart(), 0, 0, 3), (QStringList{u"出现次数"_s, QString(), u"万位 0 出现次数 0"_s}));
+    // No draw, no day to name.
+    QCOMPARE(trend->findChild<QComboBox *>(u"范围"_s)->itemText(int(TrendWindow::Range::NewestDay)), u"最新一天"_s);
     QCOMPARE(readRow(trend->chart(), TrendModel::SpreadRow, 0, 3), (QStringList{u"分布检验"_s, QString(), u"-"_s}));
     QCOMPARE(trend->pairTable(plans::Pair::LastTwo)->item(3, 7)->text(), u"0"_s);
     QVERIFY(trend->findChild<QLabel *>(u"pairSummary"_s)->text().contains(u"全部100个号码平均遗漏0.0期"_s));

@@ -75,7 +75,7 @@ QStringList summaryRow(const plans::PlanTally &tally, const plans::PlanFigures &
 
 QStringList latestRow(const plans::JudgedIssue &issue)
 {
-    return {QString::number(issue.issue),
+    return {plans::issueText(issue.issue),
             issue.digits,
             u"%1"_s.arg(issue.pair, 2, 10, QChar(u'0')),
             issue.outcome == plans::Outcome::Hit ? u"中"_s : u"挂"_s,

@@ -1,5 +1,6 @@
 #include "ui/trendchart.h"
 
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -125,7 +126,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         break;
     }
     if (column == IssueColumn) {
-        const QString issue = m_draws->fieldText(listed, history::DrawList::IssueField);
+        const QString issue = plans::issueText(m_draws->issue(listed));
         if (role == Qt::DisplayRole)
             return issue;
         if (role == Qt::AccessibleTextRole)
@@ -147,8 +148,11 @@ QVariant TrendModel::drawData(int row, int column, int role) const
     const bool drawn = miss == 0;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return drawn ? QString::number(digit) : QString::number(miss);
+    case Qt::AccessibleTextRole:
+        // Said whole, so that a drawn 4 and a 遗漏 of 4 do not sound the same.
+        return drawn ? u"%1 开出 %2"_s.arg(PositionNames.at(position)).arg(digit)
+                     : u"%1 %2 遗漏 %3"_s.arg(PositionNames.at(position)).arg(digit).arg(miss);
     case Qt::ToolTipRole:
         return drawn ? u"%1开出%2"_s.arg(PositionNames.at(position)).arg(digit)
                      : u"%1%2 遗漏%3期"_s.arg(PositionNames.at(position)).arg(digit).arg(miss);
@@ -210,8 +214,12 @@ QVariant TrendModel::statisticsData(int row, int column, int role) const
     const std::array<const std::array<qint64, plans::TrendDigits> *, 4> rows = {
         &figures.appearances, &figures.meanMiss, &figures.longestMiss, &figures.longestRun};
     const qint64 value = (*rows[std::size_t(row)])[d];
-    if (isText)
+    if (role == Qt::DisplayRole)
         return figureText(value);
+    if (role == Qt::AccessibleTextRole)
+        return u"%1 %2 %3 %4"_s.arg(PositionNames.at(position))
+            .arg(digit)
+            .arg(StatisticsNames.at(row), figureText(value));
     if (role == Qt::ToolTipRole)
         return u"%1%2 %3：%4"_s.arg(PositionNames.at(position)).arg(digit).arg(StatisticsNames.at(row)).arg(value);
     return {};
@@ -352,6 +360,25 @@ void TrendView::layOut()
     setColumnWidth(TrendModel::IssueColumn, std::max(IssueWidth, fontMetrics().horizontalAdvance(u"000000000"_s) + 8));
     setColumnWidth(TrendModel::DigitsColumn,
                    std::max(DigitsWidth, horizontalHeader()->fontMetrics().horizontalAdvance(u"开奖号码"_s) + 8));
+    // A reset took the current cell away from under the keyboard.
+    if (hasFocus())
+        startAtTheNewestDraw();
+}
+
+void TrendView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::MouseFocusReason)
+        startAtTheNewestDraw();
+    QTableView::focusInEvent(event);
+}
+
+void TrendView::startAtTheNewestDraw()
+{
+    const auto *trend = qobject_cast<const TrendModel *>(model());
+    if (!trend || trend->drawRows() == 0 || currentIndex().isValid() || !selectionModel())
+        return;
+    selectionModel()->setCurrentIndex(model()->index(int(trend->drawRows()) - 1, TrendModel::IssueColumn),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void TrendView::paintEvent(QPaintEvent *event)

@@ -130,7 +130,8 @@ protected:
 };
 
 // The view of a TrendModel: after the cells, the balls of the visible rows, joined position by
-// position from row to row.
+// position from row to row. Keyboard focus that finds no current cell starts at the newest draw,
+// where the view opens, not at the oldest row of the range.
 class TrendView final : public QTableView
 {
     Q_OBJECT
@@ -146,7 +147,11 @@ public:
     void layOut();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void startAtTheNewestDraw();
 };
 
 } // namespace ui

@@ -26,6 +26,7 @@ namespace ui {
 namespace {
 
 const QString SizeKey = u"trendWindow/size"_s;
+const QString RangeKey = u"trendWindow/range"_s;
 constexpr int PairCellWidth = 34;
 constexpr int PairCellHeight = 22;
 // The 遗漏 at which a pair's cell is at its warmest; the mean 遗漏 of a pair is about 99.
@@ -119,7 +120,7 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
 } // namespace
 
 const QStringList TrendWindow::RangeNames = {
-    u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"今天"_s, u"全部"_s};
+    u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"最新一天"_s, u"全部"_s};
 const QStringList TrendWindow::PlanNames = {u"后二方案1"_s, u"后二方案2"_s, u"前二方案1"_s, u"前二方案2"_s};
 
 TrendWindow::TrendWindow(QWidget *parent)
@@ -132,7 +133,9 @@ TrendWindow::TrendWindow(QWidget *parent)
     m_rangeChoice = new QComboBox(this);
     m_rangeChoice->setObjectName(u"范围"_s);
     m_rangeChoice->addItems(RangeNames);
-    m_rangeChoice->setCurrentIndex(int(Range::Last100));
+    // The newest day's name takes its date with the draws.
+    m_rangeChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_rangeChoice->setCurrentIndex(int(DefaultRange));
     auto *rangeLabel = new QLabel(u"范围"_s, this);
     rangeLabel->setBuddy(m_rangeChoice);
     auto *top = new QHBoxLayout;
@@ -210,7 +213,11 @@ TrendWindow::~TrendWindow()
 
 void TrendWindow::placeOver(const QWidget *owner)
 {
-    QSize size = userSettings()->value(SizeKey).toSize();
+    const std::unique_ptr<QSettings> settings = userSettings();
+    bool isNumber = false;
+    const int range = settings->value(RangeKey).toInt(&isNumber);
+    chooseRange(isNumber && range >= 0 && range < RangeNames.size() ? Range(range) : DefaultRange);
+    QSize size = settings->value(SizeKey).toSize();
     if (!size.isValid())
         size = DefaultSize;
     size = size.expandedTo(minimumSizeHint());
@@ -220,7 +227,9 @@ void TrendWindow::placeOver(const QWidget *owner)
 
 void TrendWindow::remember() const
 {
-    userSettings()->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    const std::unique_ptr<QSettings> settings = userSettings();
+    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    settings->setValue(RangeKey, int(chosenRange()));
 }
 
 void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory history)
@@ -230,6 +239,7 @@ void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory h
     m_model->setDraws(draws, std::move(history), length);
     m_chart->layOut();
     m_chart->scrollToBottom();
+    showNewestDay();
     showPairs();
 }
 
@@ -276,7 +286,7 @@ qsizetype TrendWindow::lengthIn(Range range, const plans::TrendHistory &history)
         return std::min<qsizetype>(100, size);
     case Range::Last200:
         return std::min<qsizetype>(200, size);
-    case Range::Today:
+    case Range::NewestDay:
         return history.newestDayCount();
     case Range::All:
         return size;
@@ -312,6 +322,15 @@ void TrendWindow::showRange()
     showPairs();
 }
 
+// The newest day's choice names its date, so that it is never taken for today.
+void TrendWindow::showNewestDay()
+{
+    const QDate day = m_model->history().newestDay();
+    const QString name = RangeNames.at(int(Range::NewestDay));
+    m_rangeChoice->setItemText(int(Range::NewestDay),
+                               day.isValid() ? u"%1（%2）"_s.arg(name, day.toString(Qt::ISODate)) : name);
+}
+
 void TrendWindow::showPairs()
 {
     const plans::RangeFigures &figures = m_model->figures();
@@ -335,7 +354,8 @@ void TrendWindow::showPairs()
             const bool inPlan = table == outlined && numbers.contains(value);
             const QString pair = u"%1%2"_s.arg(value / 10).arg(value % 10);
             item->setText(QString::number(miss));
-            item->setData(Qt::AccessibleTextRole, QString::number(miss));
+            item->setData(Qt::AccessibleTextRole,
+                          u"%1 %2 遗漏 %3"_s.arg(PairWords.at(qsizetype(table)), pair).arg(miss));
             item->setData(Qt::AccessibleDescriptionRole,
                           u"%1 %2，出现次数%3%4"_s.arg(PairWords.at(qsizetype(table)), pair)
                               .arg(seen)

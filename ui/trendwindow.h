@@ -23,8 +23,8 @@ class TrendView;
 // The window "开奖走势": the basic chart of the newest draws with its statistics rows and each
 // position's check against fair draws, and the 二星遗漏 page of the pairs' current 遗漏 with the
 // chosen plan's pairs outlined. It shows the figures of plans/trendstats.h for the draws it is
-// given and computes nothing else. It remembers its size in the user's own settings, as the
-// record window does.
+// given and computes nothing else. It remembers its size and its range in the user's own
+// settings, as the record window does.
 class TrendWindow final : public QWidget
 {
     Q_OBJECT
@@ -37,21 +37,22 @@ public:
         Last50,
         Last100,
         Last200,
-        Today,
+        NewestDay, // the draws of the newest stored draw's day
         All,
     };
     static const QStringList RangeNames;
+    static constexpr Range DefaultRange = Range::Last100;
     static const QStringList PlanNames;
     static constexpr QSize DefaultSize{1080, 720};
     // A pair's outline, in the pair tables' cells: whether the chosen plan bets on it.
     static constexpr int OutlineRole = Qt::UserRole + 1;
 
     explicit TrendWindow(QWidget *parent = nullptr);
-    // Remembers the size of a window that was placed.
+    // Remembers the size and the range of a window that was placed.
     ~TrendWindow() override;
 
     // As the record window: the remembered size, shrunk to the free area of owner's screen and
-    // centred over owner as far as it allows.
+    // centred over owner as far as it allows. Chooses the remembered range.
     void placeOver(const QWidget *owner);
 
     // The draws the grid shows (newest first) and the history read from them; the list must
@@ -78,6 +79,7 @@ public:
 private:
     static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
     void showRange();
+    void showNewestDay();
     void showPairs();
     void remember() const;
 
