@@ -680,6 +680,7 @@ void TestTrendWindow::keyboardFocusLandsOnTheNewestDraw()
     // A reload under the keyboard keeps it on the newest draw.
     QVERIFY(m_app->storeDraws({{251, daysOfDraws(251).last().issue, u"12345"_s}}));
     m_app->controller().loadHistoryGrid();
+    QVERIFY(m_app->settle());
     QVERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex().row(), 29);
     QCOMPARE(view->currentIndex().data().toString(), QString::number(daysOfDraws(251).last().issue));
