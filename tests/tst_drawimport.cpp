@@ -228,14 +228,21 @@ void TestDrawImport::readLine_data()
     QTest::newRow("date, time, sum and pattern around")
         << u"2016-01-15,10:05:00,20160115-120,9 0 5 4 4,22,组六"_s << draw << 160115120 << u"90544"_s;
     QTest::newRow("decimal sum after the draw") << u"160115120 90544 4.40"_s << draw << 160115120 << u"90544"_s;
-    // Lines without a draw: skipped.
+    // Lines without a digit: skipped.
     QTest::newRow("blank") << QString() << none << 0 << QString();
     QTest::newRow("spaces") << u"   \t "_s << none << 0 << QString();
-    QTest::newRow("title with a year") << u"重庆时时彩 2016 年开奖数据"_s << none << 0 << QString();
-    QTest::newRow("date alone") << u"2016-01-15"_s << none << 0 << QString();
-    QTest::newRow("draw without an issue") << u"90544"_s << none << 0 << QString();
-    QTest::newRow("a number shaped like an issue that is no date") << u"QQ 123456789"_s << none << 0 << QString();
-    QTest::newRow("fourteen-digit timestamp and a draw") << u"20160115120000 90544"_s << none << 0 << QString();
+    QTest::newRow("title") << u"重庆时时彩开奖数据"_s << none << 0 << QString();
+    // Lines with digits but no draw: reported, whatever the digits are.
+    QTest::newRow("title with a year") << u"重庆时时彩 2016 年开奖数据"_s << reported << 0 << QString();
+    QTest::newRow("date alone") << u"2016-01-15"_s << reported << 0 << QString();
+    QTest::newRow("draw without an issue") << u"90544"_s << reported << 0 << QString();
+    QTest::newRow("a number shaped like an issue that is no date") << u"QQ 123456789"_s << reported << 0 << QString();
+    QTest::newRow("fourteen-digit timestamp and a draw") << u"20160115120000 90544"_s << reported << 0 << QString();
+    QTest::newRow("ten-digit issue") << u"0901150003,99999"_s << reported << 0 << QString();
+    QTest::newRow("ten-digit issue, digits one by one") << u"0901150003 9,9,9,9,9"_s << reported << 0 << QString();
+    QTest::newRow("several draws without an issue") << u"90544 12345 67890"_s << reported << 0 << QString();
+    QTest::newRow("export row whose issue is none") << u"7,123,54321"_s << reported << 0 << QString();
+    QTest::newRow("digits glued to letters only") << u"x86 No123"_s << reported << 0 << QString();
     // Lines with an issue but no single draw, or a draw whose issue is no date: reported.
     QTest::newRow("issue without a draw") << u"160115120 等待开奖"_s << reported << 0 << QString();
     QTest::newRow("four digits") << u"160115120 1234"_s << reported << 0 << QString();
@@ -262,7 +269,7 @@ void TestDrawImport::readLine_data()
     // A number column that dropped the leading zero of an issue of 2000 to 2009.
     QTest::newRow("issue of 2009 without its zero") << u"-2,90115001,12345"_s << reported << 0 << QString();
     QTest::newRow("issue of 2009 with its zero") << u"-2,090115001,12345"_s << draw << 90115001 << u"12345"_s;
-    QTest::newRow("eight-digit date and a draw") << u"20160115 90544"_s << none << 0 << QString();
+    QTest::newRow("eight-digit date and a draw") << u"20160115 90544"_s << reported << 0 << QString();
     // Full-width digits and signs read as ASCII ones.
     QTest::newRow("full-width digits") << u"１６０１１５１２０，９０５４４"_s << draw << 160115120 << u"90544"_s;
     QTest::newRow("full-width digits one by one")
