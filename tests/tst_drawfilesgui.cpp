@@ -161,6 +161,7 @@ private slots:
     void exportWritesTheChosenFile();
     void failedExportSaysSo_data();
     void failedExportSaysSo();
+    void exportRefusesTheStore_data();
     void exportRefusesTheStore();
     void importWithoutAStoreStartsOne();
     void storeThatCannotKeepDrawsIsNamedAtStart_data();
@@ -592,11 +593,23 @@ void TestDrawFilesGui::failedExportSaysSo()
     QCOMPARE(fileBytes(file), before);
 }
 
-// Chosen in the save dialog, the store itself is refused: its draws are not replaced by text.
+void TestDrawFilesGui::exportRefusesTheStore_data()
+{
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("the store") << QString();
+    QTest::newRow("its journal") << u"-journal"_s;
+    QTest::newRow("its write-ahead log") << u"-wal"_s;
+    QTest::newRow("its shared memory") << u"-shm"_s;
+}
+
+// Chosen in the save dialog, the store itself is refused: its draws are not replaced by text. So
+// are the side files SQLite keeps beside it, which it would remove.
 void TestDrawFilesGui::exportRefusesTheStore()
 {
+    QFETCH(QString, suffix);
     const QByteArray before = fileBytes(dbPath());
-    m_app->fileChooser.answers = {dbPath()};
+    m_app->fileChooser.answers = {dbPath() + suffix};
 
     m_app->controller().exportDraws();
 
@@ -605,6 +618,8 @@ void TestDrawFilesGui::exportRefusesTheStore()
     QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
     QVERIFY(m_app->messageBoxes.calls.first().text.startsWith(u"这是程序自己的文件"_s));
     QCOMPARE(fileBytes(dbPath()), before);
+    if (!suffix.isEmpty())
+        QVERIFY(!QFileInfo::exists(dbPath() + suffix));
     QCOMPARE(gridRows(m_app->window()), asGridRows(newestFirst(StoredDraws)));
 }
 

@@ -46,6 +46,12 @@ Q_DECLARE_METATYPE(history::StoreState)
 
 namespace {
 
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -920,6 +926,19 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles_data()
     QTest::newRow("the settings file") << u"suanhaotong.ini"_s << true;
     QTest::newRow("another draw store") << u"copy.mdb"_s << true;
     QTest::newRow("an earlier export") << u"draws.csv"_s << false;
+    // SQLite removes or rewrites the store's side files, there or not.
+    QTest::newRow("the store's journal") << u"kerudat.mdb-journal"_s << true;
+    QTest::newRow("the store's write-ahead log") << u"kerudat.mdb-wal"_s << true;
+    QTest::newRow("the store's shared memory") << u"kerudat.mdb-shm"_s << true;
+    QTest::newRow("the store's journal, there already") << u"kerudat.mdb-journal:there"_s << true;
+    QTest::newRow("the journal through a linked folder") << u"here/kerudat.mdb-wal"_s << true;
+    QTest::newRow("the journal by a path with ..") << u"sub/../kerudat.mdb-shm"_s << true;
+    QTest::newRow("the journal relative to the current folder") << u"./kerudat.mdb-journal"_s << true;
+    QTest::newRow("the journal by a link of another name") << u"journal-link.csv"_s << true;
+    QTest::newRow("the journal in capitals") << u"KERUDAT.MDB-JOURNAL"_s << (FileNameCase == Qt::CaseInsensitive);
+    QTest::newRow("the settings' journal") << u"suanhaotong.ini-journal"_s << true;
+    QTest::newRow("a journal of another file") << u"draws.csv-journal"_s << false;
+    QTest::newRow("a name that only begins like the journal") << u"kerudat.mdb-journal.csv"_s << false;
 }
 
 // The store, the settings and any other SQLite file are never written over by an export.
@@ -934,12 +953,24 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles()
     QVERIFY(QFile::copy(m_store, m_dir->filePath(u"copy.mdb"_s)));
     QVERIFY(QFile::link(m_store, m_dir->filePath(u"link.mdb"_s)));
     QVERIFY(writeFile(m_dir->filePath(u"draws.csv"_s), "old\r\n"));
-    const QString path = m_dir->filePath(target);
+    QVERIFY(QFile::link(m_dir->path(), m_dir->filePath(u"here"_s)));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+    QVERIFY(QFile::link(m_store + u"-journal"_s, m_dir->filePath(u"journal-link.csv"_s)));
+    if (target.endsWith(u":there"_s)) {
+        target.chop(6);
+        QVERIFY(writeFile(m_dir->filePath(target), "journal"));
+    }
+    const QString previousFolder = QDir::currentPath();
+    const bool relative = target.startsWith(u"./"_s);
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString path = relative ? target : m_dir->filePath(target);
     const QByteArray before = fileBytes(path);
 
     const history::ExportResult result = history::exportDraws(m_store, path, {settings});
+    QVERIFY(QDir::setCurrent(previousFolder));
     QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
-    QCOMPARE(fileBytes(path) == before, refused);
+    QCOMPARE(fileBytes(m_dir->filePath(target)) == before, refused);
     QCOMPARE(readDrawStoreFile(m_store).size(), 10);
 }
 
