@@ -366,6 +366,7 @@ public:
                 return;
             }
         }
+        file.changed = bytesRead != size || m_device.size() != size;
         if (bytesRead == (marked ? 3 : 0)) {
             file.error = ImportError::FileEmpty;
         } else if (m_progress && !m_progress(size, size)) {

@@ -112,13 +112,17 @@ struct DrawFile
     QList<qint64> firstReportedLines;
     // For LineTooLong: the line's number.
     qint64 errorLine = 0;
+    // The device gave more or fewer bytes than its size when the reading began, or its size
+    // changed meanwhile: the file was changed while it was read.
+    bool changed = false;
 };
 
 // Reads the draws of a text file: UTF-8 with or without a byte-order mark, or GBK, decided line by
 // line (a line that is not valid UTF-8 is read as GBK); lines end in LF, CR LF or a lone CR. Reads
 // the device from its start in pieces, never holding more than one piece and the draws found. The
 // device must be open and seekable. progress gets the bytes read out of the device's size every
-// few thousand lines; it may cancel. NoDraws when the file holds no draw.
+// few thousand lines; it may cancel. NoDraws when the file holds no draw; its reported lines are
+// counted all the same.
 DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress = {});
 
 } // namespace history
