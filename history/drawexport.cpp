@@ -143,7 +143,7 @@ QString canonicalName(const QString &path)
     if (!canonical.isEmpty()) {
         return canonical;
     }
-    return inCanonicalFolder(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
+    return inCanonicalFolder(info.isSymbolicLink() ? info.symLinkTarget() : info.absoluteFilePath());
 }
 
 // The side files SQLite may keep for a database: named after the database's name as given, or
@@ -151,6 +151,9 @@ QString canonicalName(const QString &path)
 QStringList sideFileNames(const QString &database)
 {
     QStringList names;
+    if (database.isEmpty()) {
+        return names;
+    }
     for (const QString &base : {inCanonicalFolder(database), canonicalName(database)}) {
         for (const QString &suffix : SqliteSideSuffixes) {
             if (!base.isEmpty()) {
