@@ -120,23 +120,81 @@ void ExportTarget::discard()
     }
 }
 
+namespace {
+
+// SQLite keeps these beside a database, named after it; it removes or rewrites them as it sees fit.
+const QStringList SqliteSideSuffixes = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+
+// The file's name in its folder with the folder's links resolved, where the file itself need not
+// be there; empty where the folder is not.
+QString inCanonicalFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + u'/' + info.fileName();
+}
+
+// The file that writing to path would write: a file that is there (through a link too) by its
+// canonical path; a link to no file yet by the file it names; else the path's own name.
+QString canonicalName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        return canonical;
+    }
+    return inCanonicalFolder(info.isSymbolicLink() ? info.symLinkTarget() : info.absoluteFilePath());
+}
+
+// The side files SQLite may keep for a database: named after the database's name as given, or
+// after the file a link of that name leads to.
+QStringList sideFileNames(const QString &database)
+{
+    QStringList names;
+    if (database.isEmpty()) {
+        return names;
+    }
+    for (const QString &base : {inCanonicalFolder(database), canonicalName(database)}) {
+        for (const QString &suffix : SqliteSideSuffixes) {
+            if (!base.isEmpty()) {
+                names << base + suffix;
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace
+
 bool isOwnFile(const QString &path, const QStringList &ownFiles)
 {
     const QFileInfo target(path);
-    if (!target.exists()) {
-        return false;
+    if (target.exists()) {
+        const QString canonical = target.canonicalFilePath();
+        const bool listed = std::any_of(ownFiles.begin(), ownFiles.end(), [&canonical](const QString &own) {
+            const QString ownCanonical = QFileInfo(own).canonicalFilePath();
+            return !ownCanonical.isEmpty() && ownCanonical.compare(canonical, FileNameCase) == 0;
+        });
+        if (listed) {
+            return true;
+        }
     }
-    const QString canonical = target.canonicalFilePath();
-    const bool listed = std::any_of(ownFiles.begin(), ownFiles.end(), [&canonical](const QString &own) {
-        const QString ownCanonical = QFileInfo(own).canonicalFilePath();
-        return !ownCanonical.isEmpty() && ownCanonical.compare(canonical, FileNameCase) == 0;
-    });
-    if (listed) {
+    // An own file's side files, there or not: SQLite deletes or rewrites whatever is under their
+    // names.
+    const QString written = canonicalName(path);
+    const bool side =
+        !written.isEmpty() && std::any_of(ownFiles.begin(), ownFiles.end(), [&written](const QString &own) {
+            const QStringList names = sideFileNames(own);
+            return std::any_of(names.begin(), names.end(), [&written](const QString &name) {
+                return name.compare(written, FileNameCase) == 0;
+            });
+        });
+    if (side) {
         return true;
     }
     // Any store, the one beside the program and a hard link or copy of the user's own included.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(SqliteHeader.size()) == SqliteHeader;
+    return target.exists() && file.open(QIODevice::ReadOnly) && file.read(SqliteHeader.size()) == SqliteHeader;
 }
 
 ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles)

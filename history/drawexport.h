@@ -60,8 +60,8 @@ private:
 // real issue is written with its nine digits (090115001 for the first draw of 15 January 2009).
 // The file is written beside the target, synced and renamed into place at the end, so a failed
 // export leaves no half file under the name, and an existing file there is replaced only by a
-// whole one. ownFiles (the draw database, the settings files) and any SQLite database are never
-// written over.
+// whole one. ownFiles (the draw database, the settings files), the store's side files and any
+// SQLite database are never written over.
 ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles = {});
 // The same, through target.
 ExportResult exportDraws(const QString &databasePath,
@@ -69,8 +69,9 @@ ExportResult exportDraws(const QString &databasePath,
                          const QStringList &ownFiles,
                          ExportTarget &target);
 
-// Whether the file at path is one of ownFiles (the same file by another name included) or an
-// SQLite database.
+// Whether the file at path is one of ownFiles (the same file by another name included), the
+// journal or other side file SQLite keeps beside one of them (-journal, -wal, -shm), there or not,
+// or an SQLite database.
 bool isOwnFile(const QString &path, const QStringList &ownFiles);
 
 } // namespace history

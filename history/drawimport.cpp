@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,8 @@ constexpr qint64 RowsPerProgress = 4096;
 // file that sets its own cache size (PRAGMA default_cache_size) keeps it.
 constexpr const char *CacheSize = "PRAGMA cache_size = -131072";
 constexpr int SqliteDefaultCacheSize = -2000;
+// Five digits give this many draws.
+constexpr std::size_t DigitCodes = 100000;
 
 ImportError storeError(int result)
 {
@@ -315,43 +318,87 @@ private:
         return QString::fromUtf8(text, sqlite3_column_bytes(select.get(), 0));
     }
 
-    void noteConflict(qint32 issue, const QString &kept, const std::array<char, 5> &digits, bool withinFile)
+    void noteConflict(qint32 issue, const QString &kept, const QString &digits, qint64 lines, bool withinFile)
     {
-        qint64 &count = withinFile ? m_result.fileConflicts : m_result.conflicts;
+        qint64 &count = withinFile ? m_result.fileConflictingDraws : m_result.conflictingDraws;
         QList<ImportConflict> &first = withinFile ? m_result.firstFileConflicts : m_result.firstConflicts;
         ++count;
         if (first.size() < FirstFew) {
-            first.append({issue, kept, digitsText(digits)});
+            first.append({issue, kept, digits, lines});
         }
     }
 
-    // What became of every line of the file: stored already, in conflict with the store or with
-    // an earlier line of the file, or new.
+    static int digitsCode(const std::array<char, 5> &digits)
+    {
+        int code = 0;
+        for (const char digit : digits) {
+            code = code * 10 + (digit - '0');
+        }
+        return code;
+    }
+
+    // The lines of one issue's draws, from first to end, with other digits than every line before
+    // them, in the file's order; how many lines gave each is in m_linesOf.
+    void findDistinct(std::size_t first, std::size_t end)
+    {
+        m_distinct.clear();
+        if (end - first == 1) {
+            m_distinct.push_back(first);
+            return;
+        }
+        if (m_linesOf.empty()) {
+            m_linesOf.assign(DigitCodes, 0);
+        }
+        for (std::size_t line = first; line < end; ++line) {
+            if (m_linesOf[std::size_t(digitsCode(m_draws[line].digits))]++ == 0) {
+                m_distinct.push_back(line);
+            }
+        }
+    }
+
+    qint64 takeLines(std::size_t line, std::size_t first, std::size_t end)
+    {
+        if (end - first == 1) {
+            return 1;
+        }
+        qint64 &lines = m_linesOf[std::size_t(digitsCode(m_draws[line].digits))];
+        const qint64 taken = lines;
+        lines = 0;
+        return taken;
+    }
+
+    // What became of every issue of the file: new, stored already, in conflict with the store or
+    // within the file; and of its lines, which repeat an earlier one. An issue with several digits
+    // in the file may count both as stored already and as a conflict.
     void countOutcomes()
     {
         for (std::size_t first = 0, end = 0; first < m_draws.size(); first = end) {
             end = runEnd(first);
             const qint32 issue = m_draws[first].issue;
-            const std::array<char, 5> &firstDigits = m_draws[first].digits;
             const Stored stored = m_stored[first];
-            // The first line of an issue the store lacks is stored; every other line is compared
-            // with the draw that is kept for its issue.
-            const bool inStore = stored != Stored::No;
-            const QString storedDigits = stored == Stored::OtherDigits ? storedText(m_otherRows.value(issue)) : QString();
-            for (std::size_t line = first; line < end; ++line) {
-                const std::array<char, 5> &digits = m_draws[line].digits;
-                const bool same =
-                    stored == Stored::OtherDigits ? digitsText(digits) == storedDigits : digits == firstDigits;
-                if (line == first && !inStore) {
+            findDistinct(first, end);
+            m_result.repeatedLines += qint64(end - first) - qint64(m_distinct.size());
+            // The first line of an issue the store lacks is stored; the digits of every other line
+            // are compared with the draw that is kept for its issue.
+            const QString kept = stored == Stored::OtherDigits ? storedText(m_otherRows.value(issue))
+                                                               : digitsText(m_draws[first].digits);
+            bool same = false;
+            bool conflict = false;
+            for (const std::size_t line : m_distinct) {
+                const qint64 lines = takeLines(line, first, end);
+                const QString digits = digitsText(m_draws[line].digits);
+                if (line == first && stored == Stored::No) {
                     ++m_newDraws;
-                } else if (same) {
-                    ++m_result.alreadyStored;
+                } else if (digits == kept) {
+                    same = true;
                 } else {
-                    noteConflict(issue,
-                                 stored == Stored::OtherDigits ? storedDigits : digitsText(firstDigits),
-                                 digits,
-                                 !inStore);
+                    conflict = true;
+                    noteConflict(issue, kept, digits, lines, stored == Stored::No);
                 }
+            }
+            m_result.alreadyStored += same ? 1 : 0;
+            if (conflict) {
+                ++(stored == Stored::No ? m_result.fileConflicts : m_result.conflicts);
             }
         }
     }
@@ -439,6 +486,10 @@ private:
     QHash<qint32, sqlite3_int64> m_otherRows;
     std::vector<StoredRow> m_rows;
     std::vector<OddRowData> m_odd;
+    // While an issue's lines are counted: the first line of each of its digits, and how many
+    // lines gave each digits (all zero between issues; made on the first issue of several lines).
+    std::vector<std::size_t> m_distinct;
+    std::vector<qint64> m_linesOf;
     qint64 m_newDraws = 0;
     qint64 m_work = 0;
     qint64 m_done = 0;
@@ -481,31 +532,33 @@ ImportError storeDraws(const QString &databasePath,
     return committed == SQLITE_OK ? ImportError::None : writeError(committed);
 }
 
-} // namespace
-
-ImportResult importDraws(const QString &databasePath,
-                         const QString &filePath,
-                         const ImportProgress &progress,
-                         MissingStore missing)
+// A file's size and time, to tell whether it changed.
+struct FileStamp
 {
-    ImportResult result;
-    const QFileInfo info(filePath);
-    if (info.isFile() && info.size() > MaxImportFileBytes) {
-        result.error = ImportError::FileTooLarge;
-        return result;
-    }
-    QFile file(filePath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.error = ImportError::FileUnreadable;
-        return result;
-    }
-    return importDraws(databasePath, file, progress, missing);
-}
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
 
-ImportResult importDraws(const QString &databasePath,
-                         QIODevice &file,
-                         const ImportProgress &progress,
-                         MissingStore missing)
+    explicit FileStamp(const QFileInfo &info)
+        : path(info.absoluteFilePath())
+        , size(info.size())
+        , modified(info.lastModified())
+    {}
+
+    bool changed() const
+    {
+        const QFileInfo now(path);
+        return !now.isFile() || now.size() != size || now.lastModified() != modified;
+    }
+};
+
+// The import from an open, seekable device; source, where given, is the file as it was before the
+// device was opened.
+ImportResult importDevice(const QString &databasePath,
+                          QIODevice &file,
+                          const ImportProgress &progress,
+                          MissingStore missing,
+                          const FileStamp *source)
 {
     ImportResult result;
     // Reading the file is the first half of the work, writing the store the second.
@@ -518,6 +571,7 @@ ImportResult importDraws(const QString &databasePath,
     result.firstReportedLines = read.firstReportedLines;
     result.errorLine = read.errorLine;
     result.error = read.error;
+    result.fileChanged = read.changed || (source && source->changed());
     if (result.error != ImportError::None) {
         return result;
     }
@@ -543,6 +597,32 @@ ImportResult importDraws(const QString &databasePath,
         return result;
     }
     return stored;
+}
+
+} // namespace
+
+ImportResult
+importDraws(const QString &databasePath, const QString &filePath, const ImportProgress &progress, MissingStore missing)
+{
+    ImportResult result;
+    const QFileInfo info(filePath);
+    if (info.isFile() && info.size() > MaxImportFileBytes) {
+        result.error = ImportError::FileTooLarge;
+        return result;
+    }
+    QFile file(filePath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.error = ImportError::FileUnreadable;
+        return result;
+    }
+    const FileStamp stamp(info);
+    return importDevice(databasePath, file, progress, missing, &stamp);
+}
+
+ImportResult
+importDraws(const QString &databasePath, QIODevice &file, const ImportProgress &progress, MissingStore missing)
+{
+    return importDevice(databasePath, file, progress, missing, nullptr);
 }
 
 } // namespace history

@@ -18,39 +18,53 @@ struct ImportConflict
     qint32 issue = 0;
     QString storedDigits;
     QString fileDigits;
+    // How many lines of the file gave the issue with fileDigits.
+    qint64 lines = 1;
 
     friend bool operator==(const ImportConflict &, const ImportConflict &) = default;
 };
 
+// What an import did. The draws are counted by issue (期), each issue once in each count it
+// belongs to; lines are counted as lines (行).
 struct ImportResult
 {
     ImportError error = ImportError::None;
-    // Draws stored by this import.
+    // Issues stored by this import.
     qint64 added = 0;
-    // Draws of the file stored already with the same digits, or given twice by the file.
+    // Issues the store held already with digits the file gives.
     qint64 alreadyStored = 0;
+    // Issues the store holds with other digits than a line of the file gives.
     qint64 conflicts = 0;
-    // The first FirstFew conflicts, oldest issue first.
+    // The draws of the file (issue and digits) behind those conflicts, each once.
+    qint64 conflictingDraws = 0;
+    // The first FirstFew of conflictingDraws, oldest issue first, then in the file's order.
     QList<ImportConflict> firstConflicts;
-    // Draws of the file whose issue an earlier line of the file gave with other digits; the
-    // earlier line was kept (storedDigits).
+    // Issues the store lacked that a later line of the file gives with other digits than the
+    // first; the first line was kept (storedDigits).
     qint64 fileConflicts = 0;
+    qint64 fileConflictingDraws = 0;
     QList<ImportConflict> firstFileConflicts;
+    // Lines that give the issue and the digits of an earlier line of the file.
+    qint64 repeatedLines = 0;
     // The path of the store this import made, where there was none; empty otherwise.
     QString createdStore;
-    // Lines with an issue but no draw, or a draw whose issue is no date; numbered from 1.
+    // Lines that hold digits but no draw, or a draw whose issue is no date; numbered from 1.
     qint64 reportedLines = 0;
     QList<qint64> firstReportedLines;
     // For ImportError::LineTooLong.
     qint64 errorLine = 0;
+    // The file changed while it was read (its size or time, or fewer bytes than it had): what was
+    // read was imported, but it may be only a part of the file.
+    bool fileChanged = false;
 };
 
 // Reads the draws of the text file (see readDrawFile() and readDrawLine() for what it reads) and
 // stores them in table 表 of the draw database in one transaction:
 // - a draw whose issue is stored already is never written: with the same digits it counts as
 //   already stored, with other digits as a conflict; the stored draw is kept. Within the file
-//   the first line of an issue counts, a later one is already stored or a conflict likewise
-//   (with the store's draw where it has one, else a conflict within the file);
+//   the first line of an issue counts, a later one with other digits is a conflict likewise
+//   (with the store's draw where it has one, else a conflict within the file), and a later one
+//   with the same digits as an earlier line is a repeated line;
 // - every row of the table is then numbered anew, so that 序号 follows the issues (day, then draw
 //   number): the newest draw keeps the greatest 序号 the table held before (0 for an empty
 //   table), each older one has one less, below zero too. Rows whose 期号 is no issue

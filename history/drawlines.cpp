@@ -57,8 +57,6 @@ private:
     {
         bool isIssue = false;
         bool valid = false;
-        // A real day, whatever the draw number.
-        bool dated = false;
         qint32 issue = 0;
         std::array<char, 5> digits{};
     };
@@ -140,7 +138,6 @@ private:
         }
         const qint64 issue = day * 1000 + number;
         candidate.valid = isValidIssue(issue);
-        candidate.dated = isValidIssue(day * 1000 + 1);
         candidate.issue = candidate.valid ? qint32(issue) : 0;
         return candidate;
     }
@@ -199,9 +196,6 @@ private:
                 m_candidates.append(issueOf(value(run) / 1000, 6, value(run) % 1000));
             } else if (run.size() == 11) {
                 m_candidates.append(issueOf(value(run) / 1000, 8, value(run) % 1000));
-            } else if (run.size() == 8 && isValidIssue(value(run))) {
-                // An issue of 2000 to 2009 that lost its leading zero, as a number column does.
-                m_shortIssue = true;
             } else if (run.size() == 5) {
                 const Run *single = &run;
                 addDraw(&single, 1);
@@ -257,15 +251,9 @@ private:
             }
             return line;
         }
-        // A number shaped like an issue that is no date, and no draw, is some other number.
-        const bool anyDatedIssue = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
-            return c.isIssue && c.dated;
-        });
-        const bool anyDraw = std::any_of(m_candidates.cbegin(), m_candidates.cend(), [](const Candidate &c) {
-            return !c.isIssue;
-        });
-        const bool reported = (issues > 0 && (anyDatedIssue || anyDraw)) || (issues == 0 && m_shortIssue && anyDraw);
-        line.kind = reported ? LineDraw::Kind::Reported : LineDraw::Kind::None;
+        // Whatever digits the line holds, the player is told it was not read: a mistyped issue
+        // or a line of several draws is not lost without a word.
+        line.kind = m_runs.isEmpty() ? LineDraw::Kind::None : LineDraw::Kind::Reported;
         return line;
     }
 
@@ -274,7 +262,6 @@ private:
     QVarLengthArray<Run, 32> m_runs;
     QVarLengthArray<const Run *, 8> m_chain;
     QVarLengthArray<Candidate, 8> m_candidates;
-    bool m_shortIssue = false;
 };
 
 template <typename Char> LineDraw scanLine(const Char *text, qsizetype length)
@@ -379,6 +366,7 @@ public:
                 return;
             }
         }
+        file.changed = bytesRead != size || m_device.size() != size;
         if (bytesRead == (marked ? 3 : 0)) {
             file.error = ImportError::FileEmpty;
         } else if (m_progress && !m_progress(size, size)) {

@@ -30,19 +30,19 @@ namespace history {
 // a draw when exactly one issue has exactly one draw of its own and no issue has more; a line
 // with exactly one issue and one draw in front of it ("90544 160115120") gives that pair too.
 // Runs of other lengths (dates 2016-01-15, times, sums, the export's 序号) are passed over,
-// which is how 序号,期号,开奖号码 reads as issue and draw. A number shaped like an issue that is
-// no date, on a line without a draw, is some other number (a QQ number, say): the line is skipped.
-// A line with a draw and no issue but a run of 8 digits that is an issue of 2000 to 2009 without
-// its leading zero (90115001) is reported: a number column lost the zero. Full-width digits,
-// letters and signs read as ASCII ones.
+// which is how 序号,期号,开奖号码 reads as issue and draw. Any other line that holds a digit is
+// reported, whatever the digits are (an issue of ten digits, several draws on one line, an issue
+// that lost its leading zero, a title with a year): the player learns which lines were not read.
+// Full-width digits, letters and signs read as ASCII ones.
 struct LineDraw
 {
     enum class Kind
     {
-        // Nothing that looks like an issue: a header, a title, a blank line. Skipped silently.
+        // No digit at all: a header, a blank line. Skipped silently.
         None,
         Draw,
-        // An issue without exactly one draw, or a draw whose issue is no date: the user is told.
+        // Digits but no draw: an issue without exactly one draw, a draw whose issue is no date or
+        // that has no issue. The user is told.
         Reported,
     };
 
@@ -112,13 +112,17 @@ struct DrawFile
     QList<qint64> firstReportedLines;
     // For LineTooLong: the line's number.
     qint64 errorLine = 0;
+    // The device gave more or fewer bytes than its size when the reading began, or its size
+    // changed meanwhile: the file was changed while it was read.
+    bool changed = false;
 };
 
 // Reads the draws of a text file: UTF-8 with or without a byte-order mark, or GBK, decided line by
 // line (a line that is not valid UTF-8 is read as GBK); lines end in LF, CR LF or a lone CR. Reads
 // the device from its start in pieces, never holding more than one piece and the draws found. The
 // device must be open and seekable. progress gets the bytes read out of the device's size every
-// few thousand lines; it may cancel. NoDraws when the file holds no draw.
+// few thousand lines; it may cancel. NoDraws when the file holds no draw; its reported lines are
+// counted all the same.
 DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress = {});
 
 } // namespace history

@@ -161,7 +161,9 @@ private slots:
     void exportWritesTheChosenFile();
     void failedExportSaysSo_data();
     void failedExportSaysSo();
+    void exportRefusesTheStore_data();
     void exportRefusesTheStore();
+    void importSummaryCountsIssuesAndLines();
     void importWithoutAStoreStartsOne();
     void storeThatCannotKeepDrawsIsNamedAtStart_data();
     void storeThatCannotKeepDrawsIsNamedAtStart();
@@ -598,11 +600,23 @@ void TestDrawFilesGui::failedExportSaysSo()
     QCOMPARE(fileBytes(file), before);
 }
 
-// Chosen in the save dialog, the store itself is refused: its draws are not replaced by text.
+void TestDrawFilesGui::exportRefusesTheStore_data()
+{
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("the store") << QString();
+    QTest::newRow("its journal") << u"-journal"_s;
+    QTest::newRow("its write-ahead log") << u"-wal"_s;
+    QTest::newRow("its shared memory") << u"-shm"_s;
+}
+
+// Chosen in the save dialog, the store itself is refused: its draws are not replaced by text. So
+// are the side files SQLite keeps beside it, which it would remove.
 void TestDrawFilesGui::exportRefusesTheStore()
 {
+    QFETCH(QString, suffix);
     const QByteArray before = fileBytes(dbPath());
-    m_app->fileChooser.answers = {dbPath()};
+    m_app->fileChooser.answers = {dbPath() + suffix};
 
     m_app->controller().exportDraws();
     QVERIFY(m_app->settle());
@@ -612,7 +626,29 @@ void TestDrawFilesGui::exportRefusesTheStore()
     QCOMPARE(m_app->messageBoxes.calls.first().title, ExportTitle);
     QVERIFY(m_app->messageBoxes.calls.first().text.startsWith(u"这是程序自己的文件"_s));
     QCOMPARE(fileBytes(dbPath()), before);
+    if (!suffix.isEmpty())
+        QVERIFY(!QFileInfo::exists(dbPath() + suffix));
     QCOMPARE(gridRows(m_app->window()), asGridRows(newestFirst(StoredDraws)));
+}
+
+// The summary counts issues as 期 and lines as 行: a conflicting line the file repeats is
+// listed once.
+void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
+{
+    const QString file = tempPath(u"draws.txt"_s);
+    QVERIFY(writeFile(file, "160115118 90544\n"_ba.repeated(3) + "160115119 12345\n"_ba.repeated(2)));
+    m_app->fileChooser.answers = {file};
+
+    m_app->controller().importDraws();
+
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().text,
+             u"新增开奖数据：1 期\n"
+             u"已有的开奖数据：0 期\n"
+             u"与已有数据不同的开奖号码：1 期（保留已有数据）\n"
+             u"    第 160115118 期：已有 33333，文件中 90544（共 3 行）\n"
+             u"文件中重复的行：3 行"_s);
 }
 
 // With no store at all, an import makes one where the program keeps it and says so; the grid

@@ -8,8 +8,10 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,12 @@ Q_DECLARE_METATYPE(FaultVfs::Operation)
 Q_DECLARE_METATYPE(history::StoreState)
 
 namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
 
 QByteArray fileBytes(const QString &path)
 {
@@ -137,6 +145,12 @@ private slots:
     void serialRule_data();
     void serialRule();
     void conflictsKept();
+    void summaryCounts_data();
+    void summaryCounts();
+    void noDrawsNamesTheLinesNotRead_data();
+    void noDrawsNamesTheLinesNotRead();
+    void fileChangedWhileRead_data();
+    void fileChangedWhileRead();
     void tableOfAnotherTool_data();
     void tableOfAnotherTool();
     void badInput_data();
@@ -228,14 +242,21 @@ void TestDrawImport::readLine_data()
     QTest::newRow("date, time, sum and pattern around")
         << u"2016-01-15,10:05:00,20160115-120,9 0 5 4 4,22,组六"_s << draw << 160115120 << u"90544"_s;
     QTest::newRow("decimal sum after the draw") << u"160115120 90544 4.40"_s << draw << 160115120 << u"90544"_s;
-    // Lines without a draw: skipped.
+    // Lines without a digit: skipped.
     QTest::newRow("blank") << QString() << none << 0 << QString();
     QTest::newRow("spaces") << u"   \t "_s << none << 0 << QString();
-    QTest::newRow("title with a year") << u"重庆时时彩 2016 年开奖数据"_s << none << 0 << QString();
-    QTest::newRow("date alone") << u"2016-01-15"_s << none << 0 << QString();
-    QTest::newRow("draw without an issue") << u"90544"_s << none << 0 << QString();
-    QTest::newRow("a number shaped like an issue that is no date") << u"QQ 123456789"_s << none << 0 << QString();
-    QTest::newRow("fourteen-digit timestamp and a draw") << u"20160115120000 90544"_s << none << 0 << QString();
+    QTest::newRow("title") << u"重庆时时彩开奖数据"_s << none << 0 << QString();
+    // Lines with digits but no draw: reported, whatever the digits are.
+    QTest::newRow("title with a year") << u"重庆时时彩 2016 年开奖数据"_s << reported << 0 << QString();
+    QTest::newRow("date alone") << u"2016-01-15"_s << reported << 0 << QString();
+    QTest::newRow("draw without an issue") << u"90544"_s << reported << 0 << QString();
+    QTest::newRow("a number shaped like an issue that is no date") << u"QQ 123456789"_s << reported << 0 << QString();
+    QTest::newRow("fourteen-digit timestamp and a draw") << u"20160115120000 90544"_s << reported << 0 << QString();
+    QTest::newRow("ten-digit issue") << u"0901150003,99999"_s << reported << 0 << QString();
+    QTest::newRow("ten-digit issue, digits one by one") << u"0901150003 9,9,9,9,9"_s << reported << 0 << QString();
+    QTest::newRow("several draws without an issue") << u"90544 12345 67890"_s << reported << 0 << QString();
+    QTest::newRow("export row whose issue is none") << u"7,123,54321"_s << reported << 0 << QString();
+    QTest::newRow("digits glued to letters only") << u"x86 No123"_s << reported << 0 << QString();
     // Lines with an issue but no single draw, or a draw whose issue is no date: reported.
     QTest::newRow("issue without a draw") << u"160115120 等待开奖"_s << reported << 0 << QString();
     QTest::newRow("four digits") << u"160115120 1234"_s << reported << 0 << QString();
@@ -262,7 +283,7 @@ void TestDrawImport::readLine_data()
     // A number column that dropped the leading zero of an issue of 2000 to 2009.
     QTest::newRow("issue of 2009 without its zero") << u"-2,90115001,12345"_s << reported << 0 << QString();
     QTest::newRow("issue of 2009 with its zero") << u"-2,090115001,12345"_s << draw << 90115001 << u"12345"_s;
-    QTest::newRow("eight-digit date and a draw") << u"20160115 90544"_s << none << 0 << QString();
+    QTest::newRow("eight-digit date and a draw") << u"20160115 90544"_s << reported << 0 << QString();
     // Full-width digits and signs read as ASCII ones.
     QTest::newRow("full-width digits") << u"１６０１１５１２０，９０５４４"_s << draw << 160115120 << u"90544"_s;
     QTest::newRow("full-width digits one by one")
@@ -392,14 +413,15 @@ void TestDrawImport::serialRule_data()
     QTest::addColumn<QList<DrawRecord>>("stored");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<DrawRecord>>("expected");
-    // added, already stored, conflicts with the store, conflicts within the file
+    // Issues added, already stored, in conflict with the store, in conflict within the file; lines
+    // that repeat an earlier one
     QTest::addColumn<QList<qint64>>("counts");
 
     const qint32 least = std::numeric_limits<qint32>::min();
     QTest::newRow("empty store, file out of order")
         << QList<DrawRecord>() << "160115002 22222\n160115001 11111\n160115003 33333\n"_ba
         << QList<DrawRecord>{{0, 160115003, u"33333"_s}, {-1, 160115002, u"22222"_s}, {-2, 160115001, u"11111"_s}}
-        << QList<qint64>{3, 0, 0, 0};
+        << QList<qint64>{3, 0, 0, 0, 0};
     QTest::newRow("draws older and newer than the file's")
         << QList<DrawRecord>{{5, 160114120, u"00005"_s}, {6, 160115001, u"00006"_s}, {100, 160116001, u"00100"_s}}
         << "20160115-050 50505\n20160115-051 51515\n"_ba
@@ -408,21 +430,21 @@ void TestDrawImport::serialRule_data()
                              {98, 160115050, u"50505"_s},
                              {97, 160115001, u"00006"_s},
                              {96, 160114120, u"00005"_s}}
-        << QList<qint64>{2, 0, 0, 0};
+        << QList<qint64>{2, 0, 0, 0, 0};
     QTest::newRow("greatest serial held by an older draw")
         << QList<DrawRecord>{{50, 160114001, u"11111"_s}, {7, 160116001, u"22222"_s}} << "160115001 33333\n"_ba
         << QList<DrawRecord>{{50, 160116001, u"22222"_s}, {49, 160115001, u"33333"_s}, {48, 160114001, u"11111"_s}}
-        << QList<qint64>{1, 0, 0, 0};
+        << QList<qint64>{1, 0, 0, 0, 0};
     QTest::newRow("a later year sorts after an earlier one")
         << QList<DrawRecord>{{1, 991231120, u"99999"_s}} << "20000101-001 00001\n20350101-001 35001\n"_ba
         << QList<DrawRecord>{{1, 991231120, u"99999"_s}, {0, 350101001, u"35001"_s}, {-1, 101001, u"00001"_s}}
-        << QList<qint64>{2, 0, 0, 0};
+        << QList<qint64>{2, 0, 0, 0, 0};
     QTest::newRow("negative serials") << QList<DrawRecord>{{-10, 160114001, u"11111"_s}, {-20, 160113001, u"22222"_s}}
                                       << "160115001 33333\n"_ba
                                       << QList<DrawRecord>{{-10, 160115001, u"33333"_s},
                                                            {-11, 160114001, u"11111"_s},
                                                            {-12, 160113001, u"22222"_s}}
-                                      << QList<qint64>{1, 0, 0, 0};
+                                      << QList<qint64>{1, 0, 0, 0, 0};
     QTest::newRow("rows that hold no issue go below, in the grid's order")
         << QList<DrawRecord>{{3, 0, u"12345"_s}, {9, 123, u"54321"_s}, {5, 160114001, u"11111"_s}}
         << "160115001 22222\n"_ba
@@ -430,33 +452,42 @@ void TestDrawImport::serialRule_data()
                              {8, 160114001, u"11111"_s},
                              {7, 123, u"54321"_s},
                              {6, 0, u"12345"_s}}
-        << QList<qint64>{1, 0, 0, 0};
+        << QList<qint64>{1, 0, 0, 0, 0};
     QTest::newRow("already stored and conflicting draws")
         << QList<DrawRecord>{{1, 160115001, u"11111"_s}, {2, 160115002, u"22222"_s}}
         << "160115001 11111\n160115002 99999\n160115003 33333\n"_ba
         << QList<DrawRecord>{{2, 160115003, u"33333"_s}, {1, 160115002, u"22222"_s}, {0, 160115001, u"11111"_s}}
-        << QList<qint64>{1, 1, 1, 0};
+        << QList<qint64>{1, 1, 1, 0, 0};
     QTest::newRow("the file gives an issue three times")
         << QList<DrawRecord>() << "160115001 11111\n160115001 11111\n160115001 77777\n"_ba
-        << QList<DrawRecord>{{0, 160115001, u"11111"_s}} << QList<qint64>{1, 1, 0, 1};
+        << QList<DrawRecord>{{0, 160115001, u"11111"_s}} << QList<qint64>{1, 0, 0, 1, 1};
     // The stored draw is what a repeated line is held against, not the file's first line.
     QTest::newRow("the file repeats a stored issue with the stored digits after other ones")
         << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << "160115001 77777\n160115001 11111\n"_ba
-        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << QList<qint64>{0, 1, 1, 0};
+        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << QList<qint64>{0, 1, 1, 0, 0};
     // Each repeat is counted in constant time: a million lines of one issue take a moment.
     QTest::newRow("one issue a million times")
         << QList<DrawRecord>() << "160115120,90544\n"_ba.repeated(1000000)
-        << QList<DrawRecord>{{0, 160115120, u"90544"_s}} << QList<qint64>{1, 999999, 0, 0};
+        << QList<DrawRecord>{{0, 160115120, u"90544"_s}} << QList<qint64>{1, 0, 0, 0, 999999};
+    QTest::newRow("a stored issue repeated with its stored digits")
+        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << "160115001 11111\n"_ba.repeated(3)
+        << QList<DrawRecord>{{4, 160115001, u"11111"_s}} << QList<qint64>{0, 1, 0, 0, 2};
+    QTest::newRow("a stored issue repeated with other digits")
+        << QList<DrawRecord>{{4, 160104001, u"54321"_s}} << "160104001,12345\n"_ba.repeated(1000)
+        << QList<DrawRecord>{{4, 160104001, u"54321"_s}} << QList<qint64>{0, 0, 1, 0, 999};
+    QTest::newRow("a new issue repeated with changing digits")
+        << QList<DrawRecord>() << "160104001 11111\n160104001 22222\n160104001 11111\n160104001 22222\n"_ba
+        << QList<DrawRecord>{{0, 160104001, u"11111"_s}} << QList<qint64>{1, 0, 0, 1, 2};
     QTest::newRow("nothing new, order already right")
         << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}}
         << "160115001 11111\n160115002 22222\n"_ba
-        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}} << QList<qint64>{0, 2, 0, 0};
+        << QList<DrawRecord>{{8, 160115002, u"22222"_s}, {7, 160115001, u"11111"_s}} << QList<qint64>{0, 2, 0, 0, 0};
     QTest::newRow("no room below the greatest serial")
         << QList<DrawRecord>{{least, 160114001, u"11111"_s}} << "160115001 22222\n160115002 33333\n"_ba
         << QList<DrawRecord>{{least + 2, 160115002, u"33333"_s},
                              {least + 1, 160115001, u"22222"_s},
                              {least, 160114001, u"11111"_s}}
-        << QList<qint64>{2, 0, 0, 0};
+        << QList<qint64>{2, 0, 0, 0, 0};
 }
 
 // After the import 序号 follows the issues, the newest draw keeps the greatest 序号 the table
@@ -471,7 +502,9 @@ void TestDrawImport::serialRule()
     QVERIFY(createDrawStoreFile(m_store, stored));
     const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
-    QCOMPARE((QList<qint64>{result.added, result.alreadyStored, result.conflicts, result.fileConflicts}), counts);
+    QCOMPARE((QList<qint64>{
+                 result.added, result.alreadyStored, result.conflicts, result.fileConflicts, result.repeatedLines}),
+             counts);
     QCOMPARE(readDrawStoreFile(m_store), expected);
     QCOMPARE(integrityCheck(m_store), u"ok"_s);
 }
@@ -497,6 +530,141 @@ void TestDrawImport::conflictsKept()
     QCOMPARE(rows.at(13), (DrawRecord{-11, 160115001, u"11111"_s}));
     const QString summary = ui::importSummaryText(result);
     QVERIFY2(summary.contains(u"第 160115002 期：已有 222222，文件中 99992"_s), qPrintable(summary));
+}
+
+void TestDrawImport::summaryCounts_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("a conflicting line a thousand times")
+        << QList<DrawRecord>{{1, 160104001, u"54321"_s}} << "160104001,12345\n"_ba.repeated(1000)
+        << u"新增开奖数据：0 期\n已有的开奖数据：0 期\n"
+           u"与已有数据不同的开奖号码：1 期（保留已有数据）\n"
+           u"    第 160104001 期：已有 54321，文件中 12345（共 1000 行）\n"
+           u"文件中重复的行：999 行"_s;
+    // Twelve digits in turn: the first is kept, eleven differ, ten are listed.
+    QByteArray changing;
+    for (int line = 0; line < 1000; ++line)
+        changing += "160104001," + QByteArray::number(line % 12).rightJustified(5, '0') + '\n';
+    QString listed;
+    for (int digits = 1; digits <= 10; ++digits)
+        listed += u"    第 160104001 期：文件中先为 00000，后又为 %1（共 %2 行）\n"_s.arg(digits, 5, 10, QChar(u'0'))
+                      .arg(digits < 4 ? 84 : 83);
+    QTest::newRow("one new issue with changing digits")
+        << QList<DrawRecord>() << changing
+        << u"新增开奖数据：1 期\n已有的开奖数据：0 期\n文件中同一期有不同的开奖号码：1 期（保留文件中先出现的）\n"_s
+               + listed + u"    ……\n文件中重复的行：988 行"_s;
+    QTest::newRow("stored draws given twice")
+        << QList<DrawRecord>{{1, 160104001, u"11111"_s}, {2, 160104002, u"22222"_s}}
+        << "160104001 11111\n160104002 22222\n160104001 11111\n160104002 22222\n160104003 33333\n"_ba
+        << u"新增开奖数据：1 期\n已有的开奖数据：2 期\n文件中重复的行：2 行"_s;
+    // The stored digits and other ones for one issue: the issue is in both counts.
+    QTest::newRow("a stored issue with its digits and other ones")
+        << QList<DrawRecord>{{1, 160104001, u"11111"_s}}
+        << "160104001 77777\n160104001 11111\n160104001 77777\n160104001 88888\n"_ba
+        << u"新增开奖数据：0 期\n已有的开奖数据：1 期\n"
+           u"与已有数据不同的开奖号码：1 期（保留已有数据）\n"
+           u"    第 160104001 期：已有 11111，文件中 77777（共 2 行）\n"
+           u"    第 160104001 期：已有 11111，文件中 88888\n"
+           u"文件中重复的行：1 行"_s;
+}
+
+// The summary counts issues as 期 and lines as 行: a line the file repeats is listed once, with
+// how many lines gave it, and is no draw the store held already.
+void TestDrawImport::summaryCounts()
+{
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, summary);
+
+    QVERIFY(createDrawStoreFile(m_store, stored));
+    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(ui::importSummaryText(result), summary);
+}
+
+void TestDrawImport::noDrawsNamesTheLinesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("lines");
+
+    QTest::newRow("ten-digit issues") << "期号,开奖号码\n0901150003,99999\n0901150004,12345\n"_ba
+                                      << u"无法读出开奖数据的行：2 行（第 2、3 行）"_s;
+    QTest::newRow("several draws a line")
+        << "160115001 12345 160115002 23456\n\n160115003 34567 45678\n"_ba.repeated(6)
+        << u"无法读出开奖数据的行：12 行（第 1、3、4、6、7、9、10、12、13、15…… 行）"_s;
+    QTest::newRow("no digit at all") << "期号,开奖号码\n今天没有开奖\n"_ba << QString();
+}
+
+// A file without a single draw says so, and names the lines that hold digits it could not read.
+void TestDrawImport::noDrawsNamesTheLinesNotRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, lines);
+
+    QVERIFY(createDrawStoreFile(m_store));
+    const QByteArray storeBefore = fileBytes(m_store);
+    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    QCOMPARE(result.error, ImportError::NoDraws);
+    const QString noDraws = ui::importErrorText(ImportError::NoDraws);
+    QCOMPARE(ui::importErrorText(result), lines.isEmpty() ? noDraws : noDraws + u'\n' + lines);
+    QCOMPARE(fileBytes(m_store), storeBefore);
+}
+
+void TestDrawImport::fileChangedWhileRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("unchanged") << u"none"_s << false;
+    QTest::newRow("cut short") << u"truncate"_s << true;
+    QTest::newRow("grown") << u"append"_s << true;
+    QTest::newRow("rewritten, same size, new time") << u"touch"_s << true;
+}
+
+// A file that changes while it is read: what was read is imported, and the summary says the file
+// changed.
+void TestDrawImport::fileChangedWhileRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+
+    // Three megabytes: read in pieces, so a cut leaves most of the file unread.
+    const QList<DrawRecord> draws = daysOfDraws(QDate(2016, 1, 1), 200000);
+    const QString path = writeImportFile(drawLines(draws));
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(createDrawStoreFile(m_store));
+    bool done = false;
+    const history::ImportResult result = history::importDraws(m_store, path, [&](qint64, qint64) {
+        if (done)
+            return true;
+        done = true;
+        QFile file(path);
+        if (change == u"truncate"_s)
+            return file.resize(size / 3);
+        if (change == u"append"_s)
+            return file.open(QIODevice::Append) && file.write("160101001 12345\n") == 16;
+        if (change == u"touch"_s)
+            return file.open(QIODevice::ReadWrite)
+                   && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+        return true;
+    });
+    QVERIFY(done);
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.fileChanged, changed);
+    const QString sentence = u"导入期间文件被修改，可能只导入了一部分。"_s;
+    const QString summary = ui::importSummaryText(result);
+    QCOMPARE(summary.endsWith(u'\n' + sentence), changed);
+    QVERIFY2(summary.count(sentence) <= 1, qPrintable(summary));
+    // Whatever was read is kept.
+    const qint64 stored = readDrawStoreFile(m_store).size();
+    QCOMPARE(result.added, stored);
+    if (change == u"truncate"_s)
+        QVERIFY2(stored > 0 && stored < draws.size(), qPrintable(QString::number(stored)));
+    else
+        QCOMPARE(stored, draws.size());
 }
 
 void TestDrawImport::tableOfAnotherTool_data()
@@ -913,6 +1081,19 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles_data()
     QTest::newRow("the settings file") << u"suanhaotong.ini"_s << true;
     QTest::newRow("another draw store") << u"copy.mdb"_s << true;
     QTest::newRow("an earlier export") << u"draws.csv"_s << false;
+    // SQLite removes or rewrites the store's side files, there or not.
+    QTest::newRow("the store's journal") << u"kerudat.mdb-journal"_s << true;
+    QTest::newRow("the store's write-ahead log") << u"kerudat.mdb-wal"_s << true;
+    QTest::newRow("the store's shared memory") << u"kerudat.mdb-shm"_s << true;
+    QTest::newRow("the store's journal, there already") << u"kerudat.mdb-journal:there"_s << true;
+    QTest::newRow("the journal through a linked folder") << u"here/kerudat.mdb-wal"_s << true;
+    QTest::newRow("the journal by a path with ..") << u"sub/../kerudat.mdb-shm"_s << true;
+    QTest::newRow("the journal relative to the current folder") << u"./kerudat.mdb-journal"_s << true;
+    QTest::newRow("the journal by a link of another name") << u"journal-link.csv"_s << true;
+    QTest::newRow("the journal in capitals") << u"KERUDAT.MDB-JOURNAL"_s << (FileNameCase == Qt::CaseInsensitive);
+    QTest::newRow("the settings' journal") << u"suanhaotong.ini-journal"_s << true;
+    QTest::newRow("a journal of another file") << u"draws.csv-journal"_s << false;
+    QTest::newRow("a name that only begins like the journal") << u"kerudat.mdb-journal.csv"_s << false;
 }
 
 // The store, the settings and any other SQLite file are never written over by an export.
@@ -927,12 +1108,24 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles()
     QVERIFY(QFile::copy(m_store, m_dir->filePath(u"copy.mdb"_s)));
     QVERIFY(QFile::link(m_store, m_dir->filePath(u"link.mdb"_s)));
     QVERIFY(writeFile(m_dir->filePath(u"draws.csv"_s), "old\r\n"));
-    const QString path = m_dir->filePath(target);
+    QVERIFY(QFile::link(m_dir->path(), m_dir->filePath(u"here"_s)));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+    QVERIFY(QFile::link(m_store + u"-journal"_s, m_dir->filePath(u"journal-link.csv"_s)));
+    if (target.endsWith(u":there"_s)) {
+        target.chop(6);
+        QVERIFY(writeFile(m_dir->filePath(target), "journal"));
+    }
+    const QString previousFolder = QDir::currentPath();
+    const bool relative = target.startsWith(u"./"_s);
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QString path = relative ? target : m_dir->filePath(target);
     const QByteArray before = fileBytes(path);
 
     const history::ExportResult result = history::exportDraws(m_store, path, {settings});
+    QVERIFY(QDir::setCurrent(previousFolder));
     QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
-    QCOMPARE(fileBytes(path) == before, refused);
+    QCOMPARE(fileBytes(m_dir->filePath(target)) == before, refused);
     QCOMPARE(readDrawStoreFile(m_store).size(), 10);
 }
 
@@ -1038,13 +1231,15 @@ void TestDrawImport::messages()
 
     // Two lines of the file for one issue are told apart from a draw the store holds.
     result.conflicts = 1;
+    result.conflictingDraws = 1;
     result.firstConflicts = {{160115001, u"11111"_s, u"22222"_s}};
     result.fileConflicts = 1;
+    result.fileConflictingDraws = 1;
     result.firstFileConflicts = {{160115120, u"90544"_s, u"11111"_s}};
     QCOMPARE(ui::importSummaryText(result),
              u"新增开奖数据：1200 期\n已有的开奖数据：30 期\n"
              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n    第 160115001 期：已有 11111，文件中 22222\n"
-             u"文件中同一期有两个不同的开奖号码：1 期（保留文件中先出现的）\n"
+             u"文件中同一期有不同的开奖号码：1 期（保留文件中先出现的）\n"
              u"    第 160115120 期：文件中先为 90544，后又为 11111"_s);
 }
 

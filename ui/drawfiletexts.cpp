@@ -43,6 +43,36 @@ QString importErrorText(ImportError error)
     return {};
 }
 
+namespace {
+
+// The first few line numbers, and "……" where there are more.
+QString lineNumbers(const ImportResult &result)
+{
+    QStringList numbers;
+    for (const qint64 line : result.firstReportedLines) {
+        numbers << QString::number(line);
+    }
+    const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
+    return numbers.join(u'、') + more;
+}
+
+// A conflicting draw that many lines of the file gave is listed once, with its count of lines.
+QString timesInFile(const ImportConflict &conflict)
+{
+    return conflict.lines > 1 ? u"（共 %1 行）"_s.arg(conflict.lines) : QString();
+}
+
+} // namespace
+
+QString importErrorText(const ImportResult &result)
+{
+    QString text = importErrorText(result.error);
+    if (result.error == ImportError::NoDraws && result.reportedLines > 0) {
+        text += u"\n无法读出开奖数据的行：%1 行（第 %2 行）"_s.arg(result.reportedLines).arg(lineNumbers(result));
+    }
+    return text;
+}
+
 QString importSummaryText(const ImportResult &result)
 {
     QStringList lines;
@@ -50,33 +80,34 @@ QString importSummaryText(const ImportResult &result)
     if (result.conflicts > 0) {
         lines << u"与已有数据不同的开奖号码：%1 期（保留已有数据）"_s.arg(result.conflicts);
         for (const ImportConflict &conflict : result.firstConflicts) {
-            lines << u"    第 %1 期：已有 %2，文件中 %3"_s.arg(conflict.issue)
-                         .arg(conflict.storedDigits, conflict.fileDigits);
+            lines << u"    第 %1 期：已有 %2，文件中 %3%4"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits, timesInFile(conflict));
         }
-        if (result.conflicts > result.firstConflicts.size()) {
+        if (result.conflictingDraws > result.firstConflicts.size()) {
             lines << u"    ……"_s;
         }
     }
     if (result.fileConflicts > 0) {
-        lines << u"文件中同一期有两个不同的开奖号码：%1 期（保留文件中先出现的）"_s.arg(result.fileConflicts);
+        lines << u"文件中同一期有不同的开奖号码：%1 期（保留文件中先出现的）"_s.arg(result.fileConflicts);
         for (const ImportConflict &conflict : result.firstFileConflicts) {
-            lines << u"    第 %1 期：文件中先为 %2，后又为 %3"_s.arg(conflict.issue)
-                         .arg(conflict.storedDigits, conflict.fileDigits);
+            lines << u"    第 %1 期：文件中先为 %2，后又为 %3%4"_s.arg(conflict.issue)
+                         .arg(conflict.storedDigits, conflict.fileDigits, timesInFile(conflict));
         }
-        if (result.fileConflicts > result.firstFileConflicts.size()) {
+        if (result.fileConflictingDraws > result.firstFileConflicts.size()) {
             lines << u"    ……"_s;
         }
     }
+    if (result.repeatedLines > 0) {
+        lines << u"文件中重复的行：%1 行"_s.arg(result.repeatedLines);
+    }
     if (result.reportedLines > 0) {
-        QStringList numbers;
-        for (const qint64 line : result.firstReportedLines) {
-            numbers << QString::number(line);
-        }
-        const QString more = result.reportedLines > result.firstReportedLines.size() ? u"……"_s : QString();
-        lines << u"未导入的行：%1 行（第 %2%3 行）"_s.arg(result.reportedLines).arg(numbers.join(u'、'), more);
+        lines << u"未导入的行：%1 行（第 %2 行）"_s.arg(result.reportedLines).arg(lineNumbers(result));
     }
     if (!result.createdStore.isEmpty()) {
         lines << u"没有找到开奖数据库，已新建：%1"_s.arg(result.createdStore);
+    }
+    if (result.fileChanged) {
+        lines << u"导入期间文件被修改，可能只导入了一部分。"_s;
     }
     return lines.join(u'\n');
 }

@@ -21,6 +21,9 @@ inline const QString ExportSuggestedName = QStringLiteral("开奖数据.csv");
 
 // Why an import did not run; empty for ImportError::None.
 QString importErrorText(history::ImportError error);
+// The same for an import's result, with what the result adds: for NoDraws, the lines that hold
+// digits but could not be read.
+QString importErrorText(const history::ImportResult &result);
 // The summary shown after an import that succeeded, one fact a line.
 QString importSummaryText(const history::ImportResult &result);
 // Why an export did not run; empty for ExportError::None.
