@@ -612,7 +612,7 @@ void Controller::importUnlocked(const QString &path)
         // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
         const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
                                                                           : ui::MessageBoxes::Kind::Warning;
-        m_platform.messageBoxes.show(kind, ui::importErrorText(result.error), ImportTitle);
+        m_platform.messageBoxes.show(kind, ui::importErrorText(result), ImportTitle);
         endSteps();
         return;
     }

@@ -26,6 +26,7 @@
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/historymodel.h"
+#include "ui/drawfiletexts.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
@@ -640,6 +641,7 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
     m_app->fileChooser.answers = {file};
 
     m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
@@ -649,6 +651,17 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n"
              u"    第 160115118 期：已有 33333，文件中 90544（共 3 行）\n"
              u"文件中重复的行：3 行"_s);
+
+    // A file of digits without one readable draw names the lines it could not read.
+    QVERIFY(writeFile(file, "0901150003,99999\n160115120 12345 160115121 54321\n"_ba));
+    m_app->fileChooser.answers = {file};
+    m_app->controller().importDraws();
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->messageBoxes.calls.size(), 2);
+    QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Warning);
+    const QString noDraws = m_app->messageBoxes.calls.last().text;
+    QVERIFY2(noDraws.startsWith(ui::importErrorText(history::ImportError::NoDraws)), qPrintable(noDraws));
+    QVERIFY2(noDraws.contains(u"2 行（第 1、2 行）"_s), qPrintable(noDraws));
 }
 
 // With no store at all, an import makes one where the program keeps it and says so; the grid
