@@ -78,7 +78,8 @@ public:
     // Where the grid holds no draw, a hint lies over its empty area: where draws come from. It
     // names suanhaotong.ini's draw-chart host unless one is named there.
     void setDrawChartHostNamed(bool named);
-    // The objectName of that hint, a QLabel over the grid's viewport.
+    // The objectName of that hint, a QLabel of the window's own that lies over the grid's
+    // viewport and is read by a screen reader.
     static QString emptyGridHintName();
     QTabWidget *planPages() const;
 
