@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include <QAccessible>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -17,10 +18,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
+#include "app/storelocation.h"
 #include "plans/plancalculator.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
@@ -160,6 +163,8 @@ private slots:
     void gridTooNarrowForItsTexts();
     void everyTextFitsItsControl();
     void transparentLabelLetsTheMouseThrough();
+    void emptyGridHintNamesTheSettingsFile_data();
+    void emptyGridHintNamesTheSettingsFile();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
     void buttonsAndBoxesByRole();
@@ -683,6 +688,48 @@ void TestMainWindow::transparentLabelLetsTheMouseThrough()
     QWidget *hit = m_window->childAt(QPoint(100, 200));
     QVERIFY(hit);
     QVERIFY(m_window->grid()->isAncestorOf(hit));
+}
+
+void TestMainWindow::emptyGridHintNamesTheSettingsFile_data()
+{
+    QTest::addColumn<app::Form>("form");
+    QTest::addColumn<QString>("folder"); // where the file named lies: "program" or "user"
+
+    // Neither has a settings file yet: the portable program names the one it would read beside
+    // itself, the installed one the user's.
+    QTest::newRow("portable") << app::Form::Portable << u"program"_s;
+    QTest::newRow("installed") << app::Form::Installed << u"user"_s;
+}
+
+// With no draw-chart host, the hint over the empty grid tells where to name one: the settings file
+// the program reads, by its whole path, so that a player finds it wherever the program lies. The
+// path, however long, wraps within the grid.
+void TestMainWindow::emptyGridHintNamesTheSettingsFile()
+{
+    QFETCH(app::Form, form);
+    QFETCH(QString, folder);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath(u"程序 文件夹/suanhaotong"_s);
+    const QString user = root.filePath(u"home/.local/share/suanhaotong"_s);
+    QVERIFY(QDir().mkpath(program));
+    const app::FileLocations files = app::chooseFileLocations(program, user, form);
+    m_window->setSettingsFile(files.settingsFileToEdit);
+    auto *hint = m_window->findChild<QLabel *>(MainWindow::emptyGridHintName());
+    QVERIFY(hint);
+    const QString text = hint->text();
+    m_window->setSettingsFile(QString());
+
+    const QString named =
+        QDir::toNativeSeparators(QDir(folder == u"program"_s ? program : user).filePath(u"suanhaotong.ini"_s));
+    QVERIFY2(text.contains(u"在 "_s + named + u" 的 drawChartHost 中填写开奖走势网站"_s), qPrintable(text));
+    const QRect room =
+        hint->contentsRect().marginsRemoved(QMargins(hint->margin(), hint->margin(), hint->margin(), hint->margin()));
+    const QRect used = hint->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text);
+    QVERIFY2(
+        room.contains(used),
+        qPrintable(
+            u"%1 x %2 of text in %3 x %4"_s.arg(used.width()).arg(used.height()).arg(room.width()).arg(room.height())));
 }
 
 void TestMainWindow::screenReaderNames()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
@@ -495,6 +496,12 @@ void MainWindow::setDrawChartHostNamed(bool named)
     updateEmptyGridHint();
 }
 
+void MainWindow::setSettingsFile(const QString &path)
+{
+    m_settingsFile = path;
+    updateEmptyGridHint();
+}
+
 QString MainWindow::emptyGridHintName()
 {
     return EmptyGridHintName;
@@ -503,8 +510,10 @@ QString MainWindow::emptyGridHintName()
 void MainWindow::updateEmptyGridHint()
 {
     QString text = u"还没有开奖数据。\n\n在这里点右键，选“%1”，可导入开奖数据文件。"_s.arg(ImportItem);
-    if (!m_drawChartHostNamed)
-        text += u"\n\n在 suanhaotong.ini 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s;
+    if (!m_drawChartHostNamed) {
+        const QString file = m_settingsFile.isEmpty() ? u"suanhaotong.ini"_s : QDir::toNativeSeparators(m_settingsFile);
+        text += u"\n\n在 %1 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s.arg(file);
+    }
     m_emptyGridHint->setText(text);
     // The header row alone is no draw.
     m_emptyGridHint->setHidden(m_history->rowCount() > 1);

@@ -76,8 +76,11 @@ public:
     QTableView *grid() const;
 
     // Where the grid holds no draw, a hint lies over its empty area: where draws come from. It
-    // names suanhaotong.ini's draw-chart host unless one is named there.
+    // names the settings file's draw-chart host unless one is named there.
     void setDrawChartHostNamed(bool named);
+    // The settings file that hint names, by its full path; until one is given, by the name
+    // suanhaotong.ini alone.
+    void setSettingsFile(const QString &path);
     // The objectName of that hint, a QLabel of the window's own that lies over the grid's
     // viewport and is read by a screen reader.
     static QString emptyGridHintName();
@@ -138,6 +141,7 @@ private:
     QTableView *m_grid = nullptr;
     QLabel *m_emptyGridHint = nullptr;
     bool m_drawChartHostNamed = false;
+    QString m_settingsFile;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_refreshButton = nullptr;
     bool m_painted = false;
