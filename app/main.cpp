@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     const app::Settings settings = app::readSettings(files.settingsFile);
 
     ui::MainWindow window(settings.contactNumber, settings.contactEmail);
+    window.setSettingsFile(files.settingsFileToEdit);
     ui::QtMessageBoxes messageBoxes(&window);
     ui::QtWaiter waiter;
     ui::QtUrlOpener urlOpener;

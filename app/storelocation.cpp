@@ -70,6 +70,7 @@ FileLocations chooseFileLocations(const QString &programDirectory, const QString
         (void)userStoreDirectory(programDirectory, userDirectory);
         locations.storeDirectory = userDirectory;
         locations.settingsFile = !QFileInfo::exists(own) && QFileInfo::exists(beside) ? beside : own;
+        locations.settingsFileToEdit = locations.settingsFile;
         return locations;
     }
     locations.storeDirectory = programDirectory;
@@ -80,6 +81,9 @@ FileLocations chooseFileLocations(const QString &programDirectory, const QString
         }
     }
     locations.settingsFile = QFileInfo::exists(beside) ? beside : own;
+    // Either file would be read once made; the one beside the program comes first, where it can be made.
+    const bool noFile = !QFileInfo::exists(beside) && !QFileInfo::exists(own);
+    locations.settingsFileToEdit = noFile && canCreateFileIn(programDirectory) ? beside : locations.settingsFile;
     return locations;
 }
 

@@ -15,6 +15,10 @@ struct FileLocations
     QString storeDirectory;
     // suanhaotong.ini beside the program; the one in the user's data folder where none is there.
     QString settingsFile;
+    // The settings file to name to a player who wants to set something: the one read, where it
+    // is there; where no file is, the one the program reads once it is made: beside a portable
+    // program whose folder can be written, else the user's.
+    QString settingsFileToEdit;
 };
 
 // How the program came onto the machine, known from how it was built. The zip and a build folder

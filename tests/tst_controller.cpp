@@ -64,7 +64,24 @@ const QUrl PageUrl(u"http://draws.test/ssc/3jbzs.php"_s);
 // The hint over the grid's empty area.
 QLabel *emptyGridHintOf(MainWindow &window)
 {
-    return window.grid()->viewport()->findChild<QLabel *>(MainWindow::emptyGridHintName());
+    return window.findChild<QLabel *>(MainWindow::emptyGridHintName());
+}
+
+// The names a screen reader reads in the window: those of the accessible nodes it reaches from the
+// window down through their children, leaving out the invisible ones and what lies under them.
+QStringList readableNames(QWidget *window)
+{
+    QStringList names;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeLast();
+        if (!node || node->state().invisible)
+            continue;
+        names.append(node->text(QAccessible::Name));
+        for (int child = 0; child < node->childCount(); ++child)
+            pending.append(node->child(child));
+    }
+    return names;
 }
 
 // The history grid, the window's only table.
@@ -837,7 +854,7 @@ void TestController::emptyGridShowsWhereDrawsComeFrom()
     QCOMPARE(text.contains(u"suanhaotong.ini"_s), host.isEmpty());
 
     QWidget *viewport = window.grid()->viewport();
-    QCOMPARE(hint->geometry(), viewport->rect());
+    QCOMPARE(hint->geometry(), QRect(viewport->mapTo(&window, QPoint(0, 0)), viewport->size()));
     QVERIFY2(hint->heightForWidth(viewport->width()) <= viewport->height(),
              qPrintable(u"%1 px of text in a grid %2 px high"_s.arg(hint->heightForWidth(viewport->width()))
                             .arg(viewport->height())));
@@ -849,6 +866,8 @@ void TestController::emptyGridShowsWhereDrawsComeFrom()
     QCOMPARE(readable->role(), QAccessible::StaticText);
     QCOMPARE(readable->text(QAccessible::Name), text);
     QVERIFY(!readable->state().invisible);
+    // Reached from the window, as a screen reader walks it.
+    QVERIFY2(readableNames(&window).contains(text), qPrintable(readableNames(&window).join(u" | "_s)));
 }
 
 // The hint is there while the first download is on its way, and goes when its draw arrives.
@@ -862,11 +881,17 @@ void TestController::emptyGridHintGoesWithTheFirstDraw()
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     QVERIFY(!hint->text().contains(u"suanhaotong.ini"_s));
+    const QString text = hint->text();
+    QVERIFY(readableNames(&m_app->window()).contains(text));
 
     m_app->fetcher.release();
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"57924"_s);
     QVERIFY(!hint->isVisible());
+    // A screen reader no longer reads it either.
+    const QStringList names = readableNames(&m_app->window());
+    QVERIFY2(!names.contains(text), qPrintable(names.join(u" | "_s)));
+    QVERIFY(names.contains(u"57924"_s));
 }
 
 QTEST_MAIN(TestController)

@@ -119,7 +119,7 @@ void TestLockedStore::startSaysSoInsteadOfTheFirstStartHint()
     QCOMPARE(m_app->controller().waitingDraws(), QList<DrawRecord>{Downloaded});
 
     // No first-start hint over a grid that only could not be read.
-    auto *hint = m_app->window().grid()->viewport()->findChild<QLabel *>(ui::MainWindow::emptyGridHintName());
+    auto *hint = m_app->window().findChild<QLabel *>(ui::MainWindow::emptyGridHintName());
     QVERIFY(hint);
     QVERIFY(!hint->isVisible());
 

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include <QAccessible>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -17,10 +18,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
+#include "app/storelocation.h"
 #include "plans/plancalculator.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
@@ -160,6 +163,8 @@ private slots:
     void gridTooNarrowForItsTexts();
     void everyTextFitsItsControl();
     void transparentLabelLetsTheMouseThrough();
+    void emptyGridHintNamesTheSettingsFile_data();
+    void emptyGridHintNamesTheSettingsFile();
     void screenReaderNames();
     void switchingPagesChangesNoContent();
     void buttonsAndBoxesByRole();
@@ -374,6 +379,8 @@ void TestMainWindow::stackingOrder()
                                   u"分组框3"_s,
                                   u"分组框2"_s,
                                   u"分组框1"_s,
+                                  // The empty grid's hint, over the grid.
+                                  u"空表提示"_s,
                                   u"高级表格1"_s,
                                   u"高级选择夹1"_s,
                                   u"标签1"_s,
@@ -486,8 +493,7 @@ void TestMainWindow::gridColumnsShareTheWidth_data()
     QTest::newRow("序号 gone, then 开奖号码") << QList<int>{40, 120, 60} << 170 << QList<int>{0, 120, 50};
     QTest::newRow("期号 keeps what there is") << QList<int>{40, 200, 60} << 170 << QList<int>{0, 170, 0};
     QTest::newRow("no width at all") << QList<int>{40, 80, 60} << -3 << QList<int>{0, 0, 0};
-    QTest::newRow("a fourth column keeps its need")
-        << QList<int>{30, 60, 50, 40} << 200 << QList<int>{30, 60, 70, 40};
+    QTest::newRow("a fourth column keeps its need") << QList<int>{30, 60, 50, 40} << 200 << QList<int>{30, 60, 70, 40};
     QTest::newRow("a fourth column gives way after 序号")
         << QList<int>{30, 60, 50, 40} << 120 << QList<int>{0, 60, 50, 10};
     QTest::newRow("no columns") << QList<int>{} << 199 << QList<int>{};
@@ -556,7 +562,11 @@ void TestMainWindow::gridFitsItsColumns()
     if (std::accumulate(needs.cbegin(), needs.cend(), 0) <= grid->viewport()->width())
         QCOMPARE(cutCells(*grid), QStringList());
     else
-        qInfo("序号 gives way: the columns need %d + %d + %d px of %d", needs[0], needs[1], needs[2], grid->viewport()->width());
+        qInfo("序号 gives way: the columns need %d + %d + %d px of %d",
+              needs[0],
+              needs[1],
+              needs[2],
+              grid->viewport()->width());
     QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(grid->verticalHeader()->defaultSectionSize() < 30);
 }
@@ -603,8 +613,7 @@ void TestMainWindow::gridTooNarrowForItsTexts_data()
 
     // At 18 pixels the three need more than the grid's width; at 26 even 期号 and 开奖号码 do.
     QTest::newRow("序号 gives way") << 18 << QList<int>{gridcolumns::Issue, gridcolumns::Digits} << QList<int>{};
-    QTest::newRow("期号 keeps its text") << 26 << QList<int>{gridcolumns::Issue}
-                                         << QList<int>{gridcolumns::Serial};
+    QTest::newRow("期号 keeps its text") << 26 << QList<int>{gridcolumns::Issue} << QList<int>{gridcolumns::Serial};
 }
 
 void TestMainWindow::gridTooNarrowForItsTexts()
@@ -665,8 +674,11 @@ void TestMainWindow::everyTextFitsItsControl()
         const QRect tab = tabs->tabRect(i);
         const int needed = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + tabSpace;
         if (tab.width() < needed || tab.right() >= tabs->width())
-            clipped << u"tab %1: needs %2 wide, has %3 ending at %4 of %5"_s.arg(i).arg(needed).arg(tab.width())
-                           .arg(tab.right()).arg(tabs->width());
+            clipped << u"tab %1: needs %2 wide, has %3 ending at %4 of %5"_s.arg(i)
+                           .arg(needed)
+                           .arg(tab.width())
+                           .arg(tab.right())
+                           .arg(tabs->width());
     }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
 }
@@ -676,6 +688,48 @@ void TestMainWindow::transparentLabelLetsTheMouseThrough()
     QWidget *hit = m_window->childAt(QPoint(100, 200));
     QVERIFY(hit);
     QVERIFY(m_window->grid()->isAncestorOf(hit));
+}
+
+void TestMainWindow::emptyGridHintNamesTheSettingsFile_data()
+{
+    QTest::addColumn<app::Form>("form");
+    QTest::addColumn<QString>("folder"); // where the file named lies: "program" or "user"
+
+    // Neither has a settings file yet: the portable program names the one it would read beside
+    // itself, the installed one the user's.
+    QTest::newRow("portable") << app::Form::Portable << u"program"_s;
+    QTest::newRow("installed") << app::Form::Installed << u"user"_s;
+}
+
+// With no draw-chart host, the hint over the empty grid tells where to name one: the settings file
+// the program reads, by its whole path, so that a player finds it wherever the program lies. The
+// path, however long, wraps within the grid.
+void TestMainWindow::emptyGridHintNamesTheSettingsFile()
+{
+    QFETCH(app::Form, form);
+    QFETCH(QString, folder);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath(u"程序 文件夹/suanhaotong"_s);
+    const QString user = root.filePath(u"home/.local/share/suanhaotong"_s);
+    QVERIFY(QDir().mkpath(program));
+    const app::FileLocations files = app::chooseFileLocations(program, user, form);
+    m_window->setSettingsFile(files.settingsFileToEdit);
+    auto *hint = m_window->findChild<QLabel *>(MainWindow::emptyGridHintName());
+    QVERIFY(hint);
+    const QString text = hint->text();
+    m_window->setSettingsFile(QString());
+
+    const QString named =
+        QDir::toNativeSeparators(QDir(folder == u"program"_s ? program : user).filePath(u"suanhaotong.ini"_s));
+    QVERIFY2(text.contains(u"在 "_s + named + u" 的 drawChartHost 中填写开奖走势网站"_s), qPrintable(text));
+    const QRect room =
+        hint->contentsRect().marginsRemoved(QMargins(hint->margin(), hint->margin(), hint->margin(), hint->margin()));
+    const QRect used = hint->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text);
+    QVERIFY2(
+        room.contains(used),
+        qPrintable(
+            u"%1 x %2 of text in %3 x %4"_s.arg(used.width()).arg(used.height()).arg(room.width()).arg(room.height())));
 }
 
 void TestMainWindow::screenReaderNames()
@@ -776,8 +830,7 @@ void TestMainWindow::valuesGoIntoTheirWorkFieldsInOrder()
     }
 
     m_window->showReferenceDraws(plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s});
-    QCOMPARE(writes,
-             (QStringList{u"编辑框1=57924"_s, u"编辑框2=30861"_s, u"编辑框11=261213023"_s, u"编辑框11=023"_s}));
+    QCOMPARE(writes, (QStringList{u"编辑框1=57924"_s, u"编辑框2=30861"_s, u"编辑框11=261213023"_s, u"编辑框11=023"_s}));
 
     writes.clear();
     const plans::Derivation derived = plans::derive(u"57924"_s, u"30861"_s, u"023"_s);

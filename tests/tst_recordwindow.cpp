@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,23 @@ void checkPartsReadable(RecordWindow *record)
     QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->legend->outerRect().width());
 }
 
+// Whether a screen reader reaches target from the window: through the accessible children, from
+// the window down.
+bool reachable(QWidget *window, QObject *target)
+{
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeLast();
+        if (!node)
+            continue;
+        if (node->object() == target)
+            return true;
+        for (int child = 0; child < node->childCount(); ++child)
+            pending.append(node->child(child));
+    }
+    return false;
+}
+
 QList<RecordWindow *> recordWindows()
 {
     QList<RecordWindow *> windows;
@@ -186,6 +204,8 @@ private slots:
     void pendingPlanIsThePlanBoxesText();
     void chartShowsTheChosenPlan();
     void chartShowsTheBandAroundChance();
+    void screenReaderNames_data();
+    void screenReaderNames();
     void verdictsInTheSummary_data();
     void verdictsInTheSummary();
     void runAndStakingLines_data();
@@ -527,6 +547,57 @@ void TestRecordWindow::chartShowsTheChosenPlan()
     QCOMPARE(graphPoints(chart, 0), (QList<QPointF>{{1, -16}, {2, -232}}));
 }
 
+void TestRecordWindow::screenReaderNames_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("draws");
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<ui::ChartKind>("kind");
+    QTest::addColumn<QString>("chartName");
+    QTest::addColumn<QString>("chartDescription");
+    QTest::addColumn<QString>("pendingDescription");
+
+    // 前二 plan 1: a miss, then a hit at 6x; lists of 54 and 52.
+    QTest::newRow("hit rate") << KnownHistory << 2 << ui::ChartKind::HitRate << u"前二方案1：累计命中率与随机命中率"_s
+                              << u"已判2期，命中率50.0%，随机命中率53.0%。"_s << u"前二方案1的下期计划（按2倍投注）"_s;
+    // 后二 plan 1: a hit, then a miss at 2x.
+    QTest::newRow("盈亏") << KnownHistory << 0 << ui::ChartKind::Profit << u"后二方案1：累计盈亏"_s
+                          << u"已判2期，累计盈亏-232元。"_s << u"后二方案1的下期计划（按6倍投注）"_s;
+    QTest::newRow("no draws") << QList<DrawRecord>() << 1 << ui::ChartKind::HitRate
+                              << u"后二方案2：累计命中率与随机命中率"_s << u"还没有判过的期。"_s
+                              << u"后二方案2的下期计划（按2倍投注）"_s;
+}
+
+// The chart and the next plan are pictures and text a screen reader cannot tell apart by
+// themselves: each has a name, the chart its title, and a description of what it shows for the
+// chosen plan; both are reached from the window.
+void TestRecordWindow::screenReaderNames()
+{
+    QFETCH(QList<DrawRecord>, draws);
+    QFETCH(int, plan);
+    QFETCH(ui::ChartKind, kind);
+    QFETCH(QString, chartName);
+    QFETCH(QString, chartDescription);
+    QFETCH(QString, pendingDescription);
+    start(draws);
+    RecordWindow *record = openRecord();
+    QVERIFY(record);
+    QVERIFY(QTest::qWaitForWindowExposed(record));
+    record->choosePlan(plan);
+    record->chooseChart(kind);
+
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(record->chartView());
+    QVERIFY(chart);
+    QCOMPARE(chart->text(QAccessible::Name), chartName);
+    QCOMPARE(chart->text(QAccessible::Description), chartDescription);
+    QVERIFY(reachable(record, record->chartView()));
+
+    QAccessibleInterface *pending = QAccessible::queryAccessibleInterface(record->pendingPlan());
+    QVERIFY(pending);
+    QCOMPARE(pending->text(QAccessible::Name), u"下期计划"_s);
+    QCOMPARE(pending->text(QAccessible::Description), pendingDescription);
+    QVERIFY(reachable(record, record->pendingPlan()));
+}
+
 // 00009 again and again: every list is set A (54 numbers), which holds 00 but not 09. 后二 never
 // hits. Under chance its hit rate after n issues lies within 54% +- 1.96 sqrt(n 0.2484) / n.
 void TestRecordWindow::chartShowsTheBandAroundChance()
@@ -670,6 +741,11 @@ void TestRecordWindow::linesWithoutANextPlan()
     QCOMPARE(
         record.findChild<QLabel *>(u"stakingLine"_s)->text(),
         u"倍投（2倍、6倍、15倍）：一轮三期全挂的机会是9.7%，这一轮的投入全部输掉；之后又从2倍开始，输掉的钱不会回来。"_s);
+    // A screen reader hears that the empty box holds no plan, not only that it is empty.
+    QAccessibleInterface *pending = QAccessible::queryAccessibleInterface(record.pendingPlan());
+    QVERIFY(pending);
+    QCOMPARE(pending->text(QAccessible::Name), u"下期计划"_s);
+    QCOMPARE(pending->text(QAccessible::Description), u"后二方案1的下期无计划"_s);
 }
 
 void TestRecordWindow::chartTicksAreRoundNumbers_data()

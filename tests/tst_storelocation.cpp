@@ -342,17 +342,23 @@ void TestStoreLocation::settingsBesideOrInTheUserFolder_data()
     QTest::addColumn<bool>("inUserFolder");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("chosen"); // "program" or "user"
+    QTest::addColumn<QString>("named");  // the file to edit: "program" or "user"
 
-    QTest::newRow("beside only") << Form::Portable << true << false << false << u"program"_s;
-    QTest::newRow("both: beside wins") << Form::Portable << true << true << false << u"program"_s;
-    QTest::newRow("user folder only") << Form::Portable << false << true << false << u"user"_s;
-    QTest::newRow("neither: the user folder's name") << Form::Portable << false << false << false << u"user"_s;
-    QTest::newRow("read-only folder, beside") << Form::Portable << true << true << true << u"program"_s;
-    QTest::newRow("read-only folder, user folder only") << Form::Portable << false << true << true << u"user"_s;
-    QTest::newRow("installed, both: the user's wins") << Form::Installed << true << true << false << u"user"_s;
-    QTest::newRow("installed, beside only") << Form::Installed << true << false << false << u"program"_s;
+    QTest::newRow("beside only") << Form::Portable << true << false << false << u"program"_s << u"program"_s;
+    QTest::newRow("both: beside wins") << Form::Portable << true << true << false << u"program"_s << u"program"_s;
+    QTest::newRow("user folder only") << Form::Portable << false << true << false << u"user"_s << u"user"_s;
+    QTest::newRow("neither: the user folder's name")
+        << Form::Portable << false << false << false << u"user"_s << u"program"_s;
+    QTest::newRow("read-only folder, beside") << Form::Portable << true << true << true << u"program"_s << u"program"_s;
+    QTest::newRow("read-only folder, user folder only")
+        << Form::Portable << false << true << true << u"user"_s << u"user"_s;
+    QTest::newRow("read-only folder, neither") << Form::Portable << false << false << true << u"user"_s << u"user"_s;
+    QTest::newRow("installed, both: the user's wins")
+        << Form::Installed << true << true << false << u"user"_s << u"user"_s;
+    QTest::newRow("installed, beside only")
+        << Form::Installed << true << false << false << u"program"_s << u"program"_s;
     QTest::newRow("installed, neither: the user folder's name")
-        << Form::Installed << false << false << false << u"user"_s;
+        << Form::Installed << false << false << false << u"user"_s << u"user"_s;
 }
 
 void TestStoreLocation::settingsBesideOrInTheUserFolder()
@@ -362,6 +368,7 @@ void TestStoreLocation::settingsBesideOrInTheUserFolder()
     QFETCH(bool, inUserFolder);
     QFETCH(bool, readOnly);
     QFETCH(QString, chosen);
+    QFETCH(QString, named);
 
     const auto write = [](const QString &directory) {
         QVERIFY(QDir().mkpath(directory));
@@ -380,9 +387,12 @@ void TestStoreLocation::settingsBesideOrInTheUserFolder()
             QSKIP(CannotMakeReadOnly);
     }
 
-    const QString directory = chosen == u"program"_s ? programDir() : userDir();
-    QCOMPARE(chooseFileLocations(programDir(), userDir(), form).settingsFile,
-             QDir(directory).filePath(u"suanhaotong.ini"_s));
+    const auto fileIn = [this](const QString &folder) {
+        return QDir(folder == u"program"_s ? programDir() : userDir()).filePath(u"suanhaotong.ini"_s);
+    };
+    const FileLocations locations = chooseFileLocations(programDir(), userDir(), form);
+    QCOMPARE(locations.settingsFile, fileIn(chosen));
+    QCOMPARE(locations.settingsFileToEdit, fileIn(named));
 }
 
 void TestStoreLocation::userFolderFollowsXdgDataHome()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
@@ -288,13 +289,18 @@ private:
     std::function<void(const QString &)> m_dropped;
 };
 
-// A hint that covers its parent (the grid's viewport), its text centred, and lets the mouse and
-// drops through to the parent, so that its right-click menu and file drop work as without it.
+// A hint that covers a scroll area's viewport, its text centred, and lets the mouse and drops
+// through to the viewport, so that its right-click menu and file drop work as without it. It is
+// the viewport's sibling in front of the area, not its child: a screen reader finds an item view's
+// content only in its cells, and would never reach a child of its viewport. It takes the
+// viewport's place and palette, and so looks as the viewport's own child would.
 class CoveringHint final : public QLabel
 {
 public:
-    explicit CoveringHint(QWidget *parent)
+    CoveringHint(QAbstractScrollArea *area, QWidget *parent)
         : QLabel(parent)
+        , m_area(area)
+        , m_viewport(area->viewport())
     {
         setObjectName(EmptyGridHintName);
         setAlignment(Qt::AlignCenter);
@@ -302,16 +308,40 @@ public:
         setMargin(8);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setForegroundRole(QPalette::PlaceholderText);
-        setGeometry(parent->rect());
-        parent->installEventFilter(this);
+        followViewport();
+        m_area->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
+        if (watched == m_viewport || (watched == m_area && event->type() == QEvent::Move)) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::PaletteChange:
+                followViewport();
+                break;
+            default:
+                break;
+            }
+        }
         return false;
     }
+
+private:
+    void followViewport()
+    {
+        setGeometry(QRect(m_viewport->mapTo(parentWidget(), QPoint(0, 0)), m_viewport->size()));
+        // Every role, also those the viewport only inherits: the label's own inheritance runs
+        // through the window, which lacks what the item view's class palette adds.
+        QPalette palette = m_viewport->palette();
+        palette.setResolveMask(~QPalette::ResolveMask(0));
+        setPalette(palette);
+    }
+
+    QAbstractScrollArea *m_area;
+    QWidget *m_viewport;
 };
 } // namespace
 
@@ -453,7 +483,8 @@ void MainWindow::buildGrid()
     new FileDropTarget(m_grid->viewport(), [this](const QString &path) {
         emit fileDropped(path);
     });
-    m_emptyGridHint = new CoveringHint(m_grid->viewport());
+    // In front of the grid, behind every control made after it.
+    m_emptyGridHint = new CoveringHint(m_grid, this);
     m_emptyGridHint->setFont(m_grid->font());
     connect(m_history, &QAbstractItemModel::modelReset, this, &MainWindow::updateEmptyGridHint);
     updateEmptyGridHint();
@@ -465,6 +496,12 @@ void MainWindow::setDrawChartHostNamed(bool named)
     updateEmptyGridHint();
 }
 
+void MainWindow::setSettingsFile(const QString &path)
+{
+    m_settingsFile = path;
+    updateEmptyGridHint();
+}
+
 QString MainWindow::emptyGridHintName()
 {
     return EmptyGridHintName;
@@ -473,8 +510,10 @@ QString MainWindow::emptyGridHintName()
 void MainWindow::updateEmptyGridHint()
 {
     QString text = u"还没有开奖数据。\n\n在这里点右键，选“%1”，可导入开奖数据文件。"_s.arg(ImportItem);
-    if (!m_drawChartHostNamed)
-        text += u"\n\n在 suanhaotong.ini 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s;
+    if (!m_drawChartHostNamed) {
+        const QString file = m_settingsFile.isEmpty() ? u"suanhaotong.ini"_s : QDir::toNativeSeparators(m_settingsFile);
+        text += u"\n\n在 %1 的 drawChartHost 中填写开奖走势网站，程序即可下载开奖号码。"_s.arg(file);
+    }
     m_emptyGridHint->setText(text);
     // The header row alone is no draw.
     m_emptyGridHint->setHidden(m_history->rowCount() > 1 || !m_historyShown || m_storeLocked);

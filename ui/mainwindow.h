@@ -76,12 +76,16 @@ public:
     QTableView *grid() const;
 
     // Where the grid holds no draw, a hint lies over its empty area: where draws come from. It
-    // names suanhaotong.ini's draw-chart host unless one is named there.
+    // names the settings file's draw-chart host unless one is named there.
     void setDrawChartHostNamed(bool named);
     // The hint shows only once the store has been read, and not while another program holds it
     // locked: an empty grid then says nothing of what the store holds.
     void setStoreLocked(bool locked);
-    // The objectName of that hint, a QLabel over the grid's viewport.
+    // The settings file that hint names, by its full path; until one is given, by the name
+    // suanhaotong.ini alone.
+    void setSettingsFile(const QString &path);
+    // The objectName of that hint, a QLabel of the window's own that lies over the grid's
+    // viewport and is read by a screen reader.
     static QString emptyGridHintName();
     QTabWidget *planPages() const;
 
@@ -142,6 +146,7 @@ private:
     bool m_drawChartHostNamed = false;
     bool m_historyShown = false;
     bool m_storeLocked = false;
+    QString m_settingsFile;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_refreshButton = nullptr;
     bool m_painted = false;

@@ -138,6 +138,25 @@ void fitLegend(QCustomPlot &plot)
         plot.legend->setWrap(2);
 }
 
+// What a screen reader says of the chart, which it cannot see: its title, or 图表 (the word beside
+// the chart's choice) while it is empty, and the figures its lines end at.
+void describeChart(QCustomPlot &plot, const QString &title, const QString &figures)
+{
+    plot.setAccessibleName(title.isEmpty() ? u"图表"_s : title);
+    plot.setAccessibleDescription(figures);
+}
+
+QString endFigures(const plans::PlanTally &plan, ChartKind kind)
+{
+    if (plan.judged == 0)
+        return u"还没有判过的期。"_s;
+    if (kind == ChartKind::HitRate) {
+        return u"已判%1期，命中率%2，随机命中率%3。"_s.arg(
+            QString::number(plan.judged), plans::rateText(plan.hitRate()), plans::rateText(plan.chanceRate()));
+    }
+    return u"已判%1期，累计盈亏%2元。"_s.arg(QString::number(plan.judged), QString::number(plan.profit()));
+}
+
 } // namespace
 
 void setUpRecordChart(QCustomPlot &plot)
@@ -163,6 +182,7 @@ void setUpRecordChart(QCustomPlot &plot)
     plot.legend->setColumnSpacing(6);
     plot.legend->setMargins(QMargins(4, 1, 4, 1));
     plot.legend->setVisible(true);
+    describeChart(plot, QString(), QString());
     plot.xAxis->setLabel(u"已判期数"_s);
     plot.xAxis->setTicker(QSharedPointer<WholeNumberTicker>::create());
     // Whole numbers in full ("-1250000", never "-1.25e+06"), fractions without trailing noise.
@@ -177,15 +197,13 @@ void setUpRecordChart(QCustomPlot &plot)
     });
 }
 
-void fillRecordChart(QCustomPlot &plot,
-                     const QString &planName,
-                     const plans::PlanTally *plan,
-                     ChartKind kind)
+void fillRecordChart(QCustomPlot &plot, const QString &planName, const plans::PlanTally *plan, ChartKind kind)
 {
     plot.clearGraphs();
     QCPTextElement *title = titleOf(plot);
     if (!plan) {
         title->setText(QString());
+        describeChart(plot, QString(), QString());
         plot.yAxis->setLabel(QString());
         plot.xAxis->setRange(0, 1);
         plot.yAxis->setRange(0, 1);
@@ -213,6 +231,7 @@ void fillRecordChart(QCustomPlot &plot,
         plot.yAxis->setLabel(u"元"_s);
         values = valueRange(shown);
     }
+    describeChart(plot, title->text(), endFigures(*plan, kind));
     const double lastX = shown.constFirst().keys.isEmpty() ? 1.0 : shown.constFirst().keys.constLast();
     plot.xAxis->setRange(0, std::max(1.0, lastX));
     plot.yAxis->setRange(values);

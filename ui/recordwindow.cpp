@@ -289,6 +289,8 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_pending = new QPlainTextEdit(this);
     m_pending->setObjectName(u"pendingPlan"_s);
     m_pending->setReadOnly(true);
+    // Read aloud by this name; its description is the heading above it, for the plan chosen.
+    m_pending->setAccessibleName(u"下期计划"_s);
     m_pending->setMinimumHeight(PendingLinesShown * m_pending->fontMetrics().lineSpacing()
                                 + 2 * int(m_pending->document()->documentMargin()) + 2 * m_pending->frameWidth());
     auto *pendingBox = new QWidget(this);
@@ -560,6 +562,7 @@ void RecordWindow::showChosenPlan()
         m_pendingHeading->setText(u"下期无计划"_s);
         m_pending->setPlainText(QString());
     }
+    m_pending->setAccessibleDescription(planName(plan) + u"的"_s + m_pendingHeading->text());
     showChart();
 }
 
