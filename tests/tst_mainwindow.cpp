@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "app/storelocation.h"
+#include "history/drawlist.h"
 #include "plans/plancalculator.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
@@ -369,6 +370,9 @@ void TestMainWindow::clientAreaAndTitle()
 
 void TestMainWindow::stackingOrder()
 {
+    // The hint shows over an empty store once it has been read.
+    const history::DrawList none;
+    m_window->showDraws(none);
     // Front first.
     const QStringList expected = {u"透明标签1"_s,
                                   u"标签11"_s,
