@@ -370,8 +370,8 @@ void TestMainWindow::clientAreaAndTitle()
 
 void TestMainWindow::stackingOrder()
 {
-    // The hint shows over an empty store once it has been read.
-    const history::DrawList none;
+    // The hint shows over an empty store once it has been read; the grid keeps the list it shows.
+    static const history::DrawList none;
     m_window->showDraws(none);
     // Front first.
     const QStringList expected = {u"透明标签1"_s,
