@@ -398,18 +398,19 @@ void MainWindow::buildPlanPages()
     m_pages->tabBar()->setFont(makeFont(Song, 12, Style::Normal));
     m_pages->tabBar()->setStyle(new CompactTabStyle(m_pages->tabBar()));
 
-    const QString pageCaptions[] = {
-        u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
-    for (int i = 0; i < 4; ++i) {
-        const QString name = PlanBox::All[i].toString();
+    static_assert(PlanBox::All.size() == plans::PlanKinds.size(), "a plan box for each plan");
+    for (int i = 0; i < int(PlanBox::All.size()); ++i) {
+        const QString name = PlanBox::All[std::size_t(i)].toString();
+        // The page is captioned as its plan's text heads it: "后二单式(方案1)".
+        const QString caption = plans::planHeading(plans::PlanKinds[std::size_t(i)]);
         auto *page = new QWidget;
         auto *box = new QPlainTextEdit(page);
         box->setObjectName(name);
         box->setFont(makeFont(Kai, 24, Style::BoldItalic));
         setColours(box, PlanBlue, Qt::white);
         // The box is read aloud by the caption of its page; its text is the plan itself.
-        box->setAccessibleName(pageCaptions[i]);
-        m_pages->addTab(page, pageCaptions[i]);
+        box->setAccessibleName(caption);
+        m_pages->addTab(page, caption);
         m_pages->setTabToolTip(i, PagesToolTip);
         new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
         offerContextMenu(box);

@@ -29,9 +29,19 @@ namespace ui {
 
 namespace {
 
+// The columns the code reads by place, of SummaryColumns and of LatestColumns.
+constexpr int NameColumn = 0;
+constexpr int IntervalColumn = 5;
+constexpr int PairColumn = 2;
+constexpr int OutcomeColumn = 3;
+// The one column of either table that reads from the left: the plan's name, the issue number.
+constexpr int LeftAlignedColumn = 0;
+// A row of the summary for each plan.
+constexpr int SummaryRows = int(plans::PlanKinds.size());
+
 QString planName(const plans::PlanTally &tally)
 {
-    return plans::pairWord(tally.pair) + u"方案"_s + QString::number(tally.number);
+    return plans::planName(tally.pair, tally.number);
 }
 
 QString multiplierText(int multiplier)
@@ -194,7 +204,8 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
 {
     for (int column = 0; column < table->columnCount(); ++column) {
         auto *item = new QTableWidgetItem(cells.value(column));
-        item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(column == LeftAlignedColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                           : Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, column, item);
     }
 }
@@ -239,8 +250,13 @@ const QStringList RecordWindow::SummaryColumns = {u"方案"_s,
                                                   u"盈亏"_s,
                                                   u"返奖率"_s};
 
-const QStringList RecordWindow::LatestColumns = {
-    u"期号"_s, u"开奖号码"_s, u"后二"_s, u"结果"_s, u"倍数"_s, u"本期盈亏"_s};
+// The pair's column is named after the chosen plan's pair; the first plan's until one is chosen.
+const QStringList RecordWindow::LatestColumns = {u"期号"_s,
+                                                 u"开奖号码"_s,
+                                                 plans::pairWord(plans::PlanKinds.front().pair).toString(),
+                                                 u"结果"_s,
+                                                 u"倍数"_s,
+                                                 u"本期盈亏"_s};
 
 QString RecordWindow::settingsFileName()
 {
@@ -255,7 +271,7 @@ RecordWindow::RecordWindow(QWidget *parent)
     resize(DefaultSize);
 
     m_summary = makeTable(this, u"summary"_s, SummaryColumns);
-    m_summary->setRowCount(4);
+    m_summary->setRowCount(SummaryRows);
     m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Sized by fitSummaryColumns() whenever the table's width or figures change.
@@ -264,7 +280,8 @@ RecordWindow::RecordWindow(QWidget *parent)
     // All four rows, whatever the window's height.
     m_summary->setMinimumWidth(SummaryMinimumWidth);
     m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height()
-                              + 4 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth());
+                              + SummaryRows * m_summary->verticalHeader()->defaultSectionSize()
+                              + 2 * m_summary->frameWidth());
     m_chanceLine = new WrappedLine(u"chanceLine"_s, this);
     m_chanceLine->setText(ChanceLine + moneyText(m_record.stakes));
 
@@ -358,7 +375,7 @@ void RecordWindow::fitSummaryColumns()
     QList<int> sharing;
     int room = m_summary->viewport()->width();
     for (int column = 0; column < count; ++column) {
-        if (column == 0 || column == 5)
+        if (column == NameColumn || column == IntervalColumn)
             room -= widths[column];
         else
             sharing.append(column);
@@ -389,7 +406,7 @@ void RecordWindow::fitSummaryColumns()
         const int giving = count - 2;
         const int part = (-room + giving - 1) / giving;
         for (int column = 0; column < count; ++column) {
-            if (column != 0 && column != 5)
+            if (column != NameColumn && column != IntervalColumn)
                 widths[column] = std::max(header->minimumSectionSize(), widths[column] - part);
         }
     }
@@ -542,13 +559,14 @@ void RecordWindow::showChosenPlan()
     const plans::PlanTally &plan = m_record.plans[std::size_t(chosen)];
     m_latestHeading->setText(planName(plan) + u"：最近"_s + QString::number(plan.latest.size()) + u"期开奖"_s);
     QStringList columns = LatestColumns;
-    columns[2] = plans::pairWord(plan.pair).toString();
+    columns[PairColumn] = plans::pairWord(plan.pair).toString();
     m_latest->setHorizontalHeaderLabels(columns);
     m_latest->setRowCount(int(plan.latest.size()));
     for (int row = 0; row < plan.latest.size(); ++row) {
         const plans::JudgedIssue &issue = plan.latest.at(row);
         fillRow(m_latest, row, latestRow(issue));
-        m_latest->item(row, 3)->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
+        m_latest->item(row, OutcomeColumn)
+            ->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
     }
     const std::optional<QString> pending =
         m_pendingPlans ? m_pendingPlans->plans[std::size_t(chosen)].text : std::optional<QString>();
