@@ -27,6 +27,7 @@
 #include "ui/fieldnames.h"
 #include "ui/gridcolumns.h"
 #include "ui/historymodel.h"
+#include "ui/programtexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,8 +44,6 @@ const QColor BadgeRed(234, 0, 0);
 const QString Kai = u"楷体_GB2312"_s;
 const QString Song = u"宋体"_s;
 const QString PagesToolTip = u"云鹊二星计划软件"_s;
-const QString PlanRecordItem = u"计划记录..."_s;
-const QString TrendChartItem = u"开奖走势..."_s;
 const QString ImportItem = u"导入开奖数据..."_s;
 const QString ExportItem = u"导出开奖数据..."_s;
 const QString EmptyGridHintName = u"空表提示"_s;
@@ -664,7 +663,12 @@ QTabWidget *MainWindow::planPages() const
 
 QString MainWindow::idleTitle()
 {
-    return u"云鹊重庆时时彩二星 V2.0  算号通"_s;
+    return IdleTitle;
+}
+
+void MainWindow::showUpdating(bool updating)
+{
+    setWindowTitle(updating ? UpdatingTitle : IdleTitle);
 }
 
 void MainWindow::installFontSubstitutions()
@@ -694,11 +698,11 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
     const int plan = planBox ? int(planBoxNames().indexOf(planBox->objectName())) : -1;
     QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
-    auto *record = new QAction(PlanRecordItem, menu);
+    auto *record = new QAction(RecordWindowItem, menu);
     connect(record, &QAction::triggered, this, [this, plan] {
         emit planRecordRequested(plan);
     });
-    auto *trend = new QAction(TrendChartItem, menu);
+    auto *trend = new QAction(TrendWindowItem, menu);
     connect(trend, &QAction::triggered, this, &MainWindow::trendChartRequested);
     // The plan boxes keep their editing items, under the record's and the trend chart's.
     QAction *first = menu->actions().value(0);

@@ -4,14 +4,12 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -21,7 +19,10 @@
 #include <qcustomplot.h>
 
 #include "plans/recordfigures.h"
+#include "ui/programtexts.h"
 #include "ui/recordchart.h"
+#include "ui/usersettings.h"
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -210,17 +211,6 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
     }
 }
 
-// The user's own settings (the registry on Windows, ~/.config on Linux), where the window keeps
-// its size and splitters between runs.
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
-}
-
-const QString SizeKey = u"recordWindow/size"_s;
-const QString SplittersKey = u"recordWindow/splitters"_s;
-
 // The smallest sizes that still show a part: the summary's fifteen columns, five rows of the latest
 // issues, three lines of the next plan, a chart whose axes and lines can be read. At its smallest
 // the window is no larger than the main window's client area (656 x 470).
@@ -260,14 +250,14 @@ const QStringList RecordWindow::LatestColumns = {u"期号"_s,
 
 QString RecordWindow::settingsFileName()
 {
-    return userSettings()->fileName();
+    return userSettingsFileName();
 }
 
 RecordWindow::RecordWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(u"计划记录"_s);
-    setWindowTitle(u"计划记录"_s);
+    setObjectName(RecordWindowTitle);
+    setWindowTitle(RecordWindowTitle);
     resize(DefaultSize);
 
     m_summary = makeTable(this, u"summary"_s, SummaryColumns);
@@ -445,11 +435,8 @@ QList<QSplitter *> RecordWindow::splitters() const
 void RecordWindow::placeOver(const QWidget *owner)
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    QSize size = settings->value(SizeKey).toSize();
-    if (!size.isValid())
-        size = DefaultSize;
-    size = size.expandedTo(minimumSizeHint());
-    const QVariantList states = settings->value(SplittersKey).toList();
+    const QSize size = rememberedSize(*settings, SettingKey::RecordWindowSize, DefaultSize, *this);
+    const QVariantList states = settings->value(SettingKey::RecordWindowSplitters).toList();
     for (int index = 0; index < states.size() && index < splitters().size(); ++index)
         splitters().at(index)->restoreState(states.at(index).toByteArray());
 
@@ -457,43 +444,14 @@ void RecordWindow::placeOver(const QWidget *owner)
     m_placed = true;
 }
 
-void RecordWindow::placeWindow(QWidget &window, QSize size, const QWidget *owner)
-{
-    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    // This window has no frame before it is first shown; the owner's frame is the same kind.
-    QMargins frame;
-    if (owner && owner->isVisible()) {
-        const QRect outer = owner->frameGeometry();
-        const QRect inner = owner->geometry();
-        frame = QMargins(inner.left() - outer.left(),
-                         inner.top() - outer.top(),
-                         outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
-    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
-    const QRect placed = fitFrame(size.grownBy(frame), over, screen->availableGeometry());
-    window.resize(placed.size().shrunkBy(frame));
-    window.move(placed.topLeft());
-}
-
-QRect RecordWindow::fitFrame(QSize wanted, const QRect &over, const QRect &available)
-{
-    wanted = wanted.boundedTo(available.size());
-    QRect frame(QPoint(), wanted);
-    frame.moveCenter(over.center());
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
-    return frame;
-}
-
 void RecordWindow::remember() const
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    rememberSize(*settings, SettingKey::RecordWindowSize, *this);
     QVariantList states;
     for (const QSplitter *splitter : splitters())
         states.append(splitter->saveState());
-    settings->setValue(SplittersKey, states);
+    settings->setValue(SettingKey::RecordWindowSplitters, states);
 }
 
 void RecordWindow::setRecord(const plans::PlanRecord &record)

@@ -4,20 +4,19 @@
 #include <numeric>
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/recordwindow.h"
+#include "ui/programtexts.h"
 #include "ui/trendchart.h"
+#include "ui/usersettings.h"
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +24,11 @@ namespace ui {
 
 namespace {
 
-const QString SizeKey = u"trendWindow/size"_s;
-const QString RangeKey = u"trendWindow/range"_s;
 constexpr int PairCellWidth = 34;
 constexpr int PairCellHeight = 22;
 // The 遗漏 at which a pair's cell is at its warmest; the mean 遗漏 of a pair is about 99.
 constexpr double WarmestMiss = 300.0;
 const QString NotMoreLikely = u"遗漏久的号码下期并不更容易开出：每一期每个号码都是百分之一的机会。"_s;
-
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
-}
 
 // The pair tables stand in the order of plans::Pairs, each at its plans::pairIndex().
 QString pairWord(std::size_t table)
@@ -129,8 +120,8 @@ const QStringList TrendWindow::PlanNames = [] {
 TrendWindow::TrendWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(u"开奖走势"_s);
-    setWindowTitle(u"开奖走势"_s);
+    setObjectName(TrendWindowTitle);
+    setWindowTitle(TrendWindowTitle);
     resize(DefaultSize);
 
     m_rangeChoice = new QComboBox(this);
@@ -222,21 +213,17 @@ void TrendWindow::placeOver(const QWidget *owner)
 {
     const std::unique_ptr<QSettings> settings = userSettings();
     bool isNumber = false;
-    const int range = settings->value(RangeKey).toInt(&isNumber);
+    const int range = settings->value(SettingKey::TrendWindowRange).toInt(&isNumber);
     chooseRange(isNumber && range >= 0 && range < RangeNames.size() ? Range(range) : DefaultRange);
-    QSize size = settings->value(SizeKey).toSize();
-    if (!size.isValid())
-        size = DefaultSize;
-    size = size.expandedTo(minimumSizeHint());
-    RecordWindow::placeWindow(*this, size, owner);
+    placeWindow(*this, rememberedSize(*settings, SettingKey::TrendWindowSize, DefaultSize, *this), owner);
     m_placed = true;
 }
 
 void TrendWindow::remember() const
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
-    settings->setValue(RangeKey, int(chosenRange()));
+    rememberSize(*settings, SettingKey::TrendWindowSize, *this);
+    settings->setValue(SettingKey::TrendWindowRange, int(chosenRange()));
 }
 
 void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory history)
