@@ -19,6 +19,7 @@
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
 #include "ui/platform.h"
+#include "ui/programtexts.h"
 #include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
 #include "ui/trendwindow.h"
@@ -29,21 +30,20 @@ namespace app {
 
 namespace {
 
-const QString CloseMessage = u"   关   闭  "_s;
-const QString CloseTitle = u"云鹊重庆时时彩二星 V2.0"_s;
-// Shown from the end of the download until the countdown ends.
-const QString UpdatingTitle = u"云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！"_s;
-
-// The pause before the plan computation reads the draws, and the note after the first plan.
+// The pause before the plan computation reads the draws; the note after the first plan is
+// ui::PlansUpdatedNote.
 constexpr int PlanWaitMilliseconds = 1500;
-const QString PlansUpdatedNote = u"  更新成功"_s;
 
+// What the player reads: ui/programtexts.h and ui/drawfiletexts.h.
+using ui::CloseMessage;
+using ui::CloseTitle;
 using ui::ExportFilter;
 using ui::ExportSuggestedName;
 using ui::ExportTitle;
 using ui::ImportFilter;
 using ui::ImportLabel;
 using ui::ImportTitle;
+using ui::PlansUpdatedNote;
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -60,7 +60,7 @@ void switchOnVisualStyle(int styleNumber)
 
 } // namespace
 
-const QString Controller::RefreshCaption = u"刷新彩票数据"_s;
+const QString Controller::RefreshCaption = ui::RefreshCaption;
 
 Controller::Controller(
     ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory, QString settingsFile)
@@ -414,7 +414,7 @@ void Controller::fetchThen(std::function<void()> then)
                          // not take wait for the next refresh, and the player is told.
                          m_lastFetch = result;
                          m_waitingDraws = result.waiting;
-                         m_window.setWindowTitle(UpdatingTitle);
+                         m_window.showUpdating(true);
                          if (result.storeLocked)
                              tellStoreLocked();
                          then();
@@ -481,7 +481,7 @@ void Controller::onCountdownTick()
     if (m_countdownTicks == CountdownTicks) {
         m_countdownTimer.stop();
         setRefreshState(true, RefreshCaption);
-        m_window.setWindowTitle(ui::MainWindow::idleTitle());
+        m_window.showUpdating(false);
     }
 }
 

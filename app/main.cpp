@@ -7,10 +7,14 @@
 #include "feed/httpfetcher.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
+#include "ui/usersettings.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The organisation the user's own settings are kept under (ui/usersettings.h). The
+    // application keeps its Chinese name: Qt shows it where a window has no title of its own.
+    QApplication::setOrganizationName(ui::SettingsOrganization);
     QApplication::setApplicationName(ui::ProgramName);
     QApplication::setApplicationVersion(QStringLiteral(SHT_VERSION));
     ui::installQtChineseTranslation(app);

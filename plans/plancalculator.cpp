@@ -25,11 +25,6 @@ QString nextIssueNumber(const QString &issueTail)
     return lastChars(decimalText(next), 3);
 }
 
-QStringView pairWord(Pair pair)
-{
-    return pair == Pair::LastTwo ? text::LastTwo : text::FirstTwo;
-}
-
 Plan makePlan(Pair pair, int number, const QString &selector, const QString &nextIssue)
 {
     Plan plan{pair, number, selector, choosePlan(selector), std::nullopt};
@@ -66,13 +61,27 @@ Derivation derive(const QString &latestDraw, const QString &previousDraw, const 
     d.latestFifth = lastChars(d.latestLastTwo, 1);
     d.fifthDifference = digitDifference(d.previousFifth, d.latestFifth);
 
-    d.plans = {
-        makePlan(Pair::LastTwo, 1, d.fourthDifference, d.nextIssue),
-        makePlan(Pair::LastTwo, 2, d.fifthDifference, d.nextIssue),
-        makePlan(Pair::FirstTwo, 1, d.firstDifference, d.nextIssue),
-        makePlan(Pair::FirstTwo, 2, d.secondDifference, d.nextIssue),
-    };
+    for (std::size_t plan = 0; plan < PlanKinds.size(); ++plan) {
+        const PlanKind &kind = PlanKinds[plan];
+        d.plans[plan] = makePlan(kind.pair, kind.number, d.differenceAt(kind.selectorCharacter()), d.nextIssue);
+    }
     return d;
+}
+
+QString Derivation::differenceAt(int character) const
+{
+    switch (character) {
+    case 0:
+        return firstDifference;
+    case 1:
+        return secondDifference;
+    case 3:
+        return fourthDifference;
+    case 4:
+        return fifthDifference;
+    default:
+        return QString();
+    }
 }
 
 QString Inputs::issueTail() const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "plans/plankinds.h"
 #include "plans/plantext.h"
 
 // The plan computation: from the latest draw, the previous draw and the latest issue tail, the
@@ -24,15 +25,6 @@ QString issueTail(const QString &issueNumber);
 // The last three characters of the decimal text of the tail's integer value plus one:
 // "023" -> "24", "099" -> "100", "999" -> "000", "" -> "1". No wrap at the end of a day.
 QString nextIssueNumber(const QString &issueTail);
-
-// Which two digits of the next draw a plan bets on.
-enum class Pair
-{
-    LastTwo,  // 后二: characters 4 and 5 of a draw
-    FirstTwo, // 前二: characters 1 and 2
-};
-
-QStringView pairWord(Pair pair);
 
 struct Plan
 {
@@ -76,13 +68,17 @@ struct Derivation
     QString latestFifth;
     QString fifthDifference;
 
-    // 后二 plan 1 (fourth-digit difference), 后二 plan 2 (fifth), 前二 plan 1 (first) and 前二
-    // plan 2 (second), in the order their boxes are written.
+    // The plans of PlanKinds, in its order (the order their boxes are written), each chosen by
+    // the difference at its selector character: 后二 plan 1 by the fourth digits, 后二 plan 2 by
+    // the fifth, 前二 plan 1 by the first and 前二 plan 2 by the second.
     std::array<Plan, 4> plans;
 
     // The plan after which the user is told that the plans are up to date: 后二 plan 1. Once it
     // has been shown, the fifth-digit values and the other three plans follow.
     static constexpr std::size_t AnnouncedPlan = 0;
+
+    // The digit difference of a draw's character (0 to 4); the third character has none.
+    QString differenceAt(int character) const;
 
     friend bool operator==(const Derivation &, const Derivation &) = default;
 };

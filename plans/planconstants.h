@@ -13,6 +13,8 @@ inline constexpr QStringView IssueSuffix = u"期：";
 inline constexpr QStringView BetKind = u"单式";
 inline constexpr QStringView PlanOpen = u"(方案";
 inline constexpr QStringView PlanClose = u")";
+// Between the pair and the number in a plan's name: "后二方案1".
+inline constexpr QStringView PlanName = u"方案";
 inline constexpr QStringView StakingLine = u"请按倍数投资:2倍 6倍 15倍";
 inline constexpr QStringView LineBreak = u"\r\n";
 

@@ -12,11 +12,6 @@ namespace plans {
 
 namespace {
 
-// The character (0 to 4) whose digits, previous and latest, choose each plan's number set: the
-// fourth for 后二 plan 1, the fifth for 后二 plan 2, the first for 前二 plan 1 and the second
-// for 前二 plan 2. recordedPlanNumbers() is checked against derive() for this.
-constexpr std::array<int, 4> SelectorCharacter = {3, 4, 0, 1};
-
 // A plan's list as a set of the values 0 to 99.
 struct NumberMask
 {
@@ -58,8 +53,7 @@ const PlanTable &planTable()
                             mask.high |= quint64(1) << (value - 64);
                         ++mask.count;
                     }
-                    t.betCharacters[plan] =
-                        derived.plans[plan].pair == Pair::LastTwo ? std::array{3, 4} : std::array{0, 1};
+                    t.betCharacters[plan] = pairCharacters(derived.plans[plan].pair);
                     t.pairs[plan] = derived.plans[plan].pair;
                     t.numbers[plan] = derived.plans[plan].number;
                 }
@@ -268,7 +262,7 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
                 startAgain();
             } else {
                 for (std::size_t plan = 0; plan < runs.size(); ++plan) {
-                    const std::size_t at = std::size_t(SelectorCharacter[plan]);
+                    const std::size_t at = std::size_t(PlanKinds[plan].selectorCharacter());
                     const NumberMask &mask = table.masks[plan][previous.values[at] * 10u + latest.values[at]];
                     PlanRun &run = runs[plan];
                     PlanTally &tally = record.plans[plan];
@@ -337,9 +331,9 @@ QList<int> recordedPlanNumbers(std::size_t plan, QStringView latest, QStringView
 {
     const ParsedDraw latestDraw = parse({0, latest});
     const ParsedDraw previousDraw = parse({0, previous});
-    if (plan >= SelectorCharacter.size() || !latestDraw.digits || !previousDraw.digits)
+    if (plan >= PlanKinds.size() || !latestDraw.digits || !previousDraw.digits)
         return {};
-    const std::size_t at = std::size_t(SelectorCharacter[plan]);
+    const std::size_t at = std::size_t(PlanKinds[plan].selectorCharacter());
     const NumberMask &mask = planTable().masks[plan][previousDraw.values[at] * 10u + latestDraw.values[at]];
     QList<int> numbers;
     for (int value = 0; value < 100; ++value) {

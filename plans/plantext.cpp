@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "plans/planconstants.h"
+#include "plans/plankinds.h"
 
 namespace plans {
 
@@ -71,7 +72,7 @@ QString planText(const QString &issueNumber, QStringView pairWord, int planNumbe
     lines << issueNumber % text::IssueSuffix % pairWord % text::BetKind;
     if (choice.hasExtraBlankLine)
         lines << QString();
-    lines << pairWord % text::BetKind % text::PlanOpen % QString::number(planNumber) % text::PlanClose;
+    lines << planHeading(pairWord, planNumber);
     lines << QString();
     lines << numberSetText(choice.numberSet).toString();
     lines << text::StakingLine.toString();

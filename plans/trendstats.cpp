@@ -8,14 +8,6 @@ namespace plans {
 
 namespace {
 
-// The two positions of a pair, and where it is kept in the arrays indexed by Pair.
-constexpr std::array<std::array<int, 2>, 2> PairPositions = {{{3, 4}, {0, 1}}};
-
-std::size_t pairIndex(Pair pair)
-{
-    return pair == Pair::LastTwo ? 0 : 1;
-}
-
 // The chance that no run of failures reaches run in draws trials (a(draws) of the recurrence).
 double noRunChance(qint64 draws, qint64 run, double failChance)
 {
@@ -65,9 +57,10 @@ TrendHistory::TrendHistory(const DrawSequence &draws)
                 packed |= quint32(value) << (4 * position);
                 last[std::size_t(position * TrendDigits + value)] = qint32(index);
             }
-            for (std::size_t pair = 0; pair < PairPositions.size(); ++pair) {
-                const auto &at = PairPositions[pair];
-                m_lastPair[pair][(*values)[std::size_t(at[0])] * 10u + (*values)[std::size_t(at[1])]] = index;
+            for (const Pair pair : Pairs) {
+                const std::array<int, 2> at = pairCharacters(pair);
+                m_lastPair[pairIndex(pair)][(*values)[std::size_t(at[0])] * 10u + (*values)[std::size_t(at[1])]] =
+                    index;
             }
         } else {
             packed |= NoDigits;
@@ -203,8 +196,8 @@ RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
         figure.verdict = *figure.pValue >= UnevenLevel ? SpreadVerdict::LikeChance : SpreadVerdict::Uneven;
     }
     figures.expectedLongestMiss = expectedLongestRun(length);
-    for (std::size_t pair = 0; pair < PairPositions.size(); ++pair)
-        figures.pairs[pair].misses = history.pairMisses(pair == 0 ? Pair::LastTwo : Pair::FirstTwo);
+    for (const Pair pair : Pairs)
+        figures.pairs[pairIndex(pair)].misses = history.pairMisses(pair);
     return figures;
 }
 

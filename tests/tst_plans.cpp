@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "plans/plancalculator.h"
+#include "plans/plankinds.h"
 #include "plans/plantext.h"
 #include "plans/textrules.h"
 
@@ -86,6 +87,8 @@ private slots:
     void eachBoxFollowsItsOwnSelector_data();
     void eachBoxFollowsItsOwnSelector();
     void secondRunGivesTheSameValues();
+    void planKindsAreThePlansTheComputationMakes_data();
+    void planKindsAreThePlansTheComputationMakes();
 };
 
 void TestPlans::firstAndLastChars_data()
@@ -571,6 +574,59 @@ void TestPlans::secondRunGivesTheSameValues()
     QVERIFY(first == second);
     QVERIFY(!(first == derive(u"57924"_s, u"30862"_s, u"023"_s)));
     QVERIFY(!(first == derive(u"57924"_s, u"30861"_s, u"024"_s)));
+}
+
+// The description every window reads against what the computation does for each plan box.
+void TestPlans::planKindsAreThePlansTheComputationMakes_data()
+{
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<Pair>("pair");
+    QTest::addColumn<int>("number");
+    // The draw character (0 to 4) whose digit difference chooses the number set.
+    QTest::addColumn<int>("selectorCharacter");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("后二方案1") << 0 << Pair::LastTwo << 1 << 3 << u"后二单式(方案1)"_s;
+    QTest::newRow("后二方案2") << 1 << Pair::LastTwo << 2 << 4 << u"后二单式(方案2)"_s;
+    QTest::newRow("前二方案1") << 2 << Pair::FirstTwo << 1 << 0 << u"前二单式(方案1)"_s;
+    QTest::newRow("前二方案2") << 3 << Pair::FirstTwo << 2 << 1 << u"前二单式(方案2)"_s;
+}
+
+void TestPlans::planKindsAreThePlansTheComputationMakes()
+{
+    QFETCH(int, plan);
+    QFETCH(Pair, pair);
+    QFETCH(int, number);
+    QFETCH(int, selectorCharacter);
+    QFETCH(QString, heading);
+
+    const PlanKind &kind = PlanKinds[std::size_t(plan)];
+    QCOMPARE(kind.pair, pair);
+    QCOMPARE(kind.number, number);
+    QCOMPARE(kind.selectorCharacter(), selectorCharacter);
+    QCOMPARE(planName(kind), QString::fromUtf8(QTest::currentDataTag()));
+    QCOMPARE(planHeading(kind), heading);
+
+    // Every character's difference differs (previous 1 to 5 against latest 0), and so does every
+    // digit of the latest draw: each value shows which character it came from.
+    const QString previous = u"12345"_s;
+    const QString latest = u"00000"_s;
+    const Derivation d = derive(latest, previous, u"023"_s);
+    const Plan &made = d.plans[std::size_t(plan)];
+    QCOMPARE(made.pair, pair);
+    QCOMPARE(made.number, number);
+    QCOMPARE(made.selector, QString::number(selectorCharacter + 1));
+    QVERIFY(made.text);
+    QCOMPARE(made.text->split(u"\r\n"_s).at(1), heading);
+
+    // The pair's characters are the ones the computation cuts the pair from.
+    const std::array<int, 2> characters = pairCharacters(pair);
+    QVERIFY(characters[0] == selectorCharacter || characters[1] == selectorCharacter);
+    const QString drawn = u"13579"_s;
+    const Derivation cut = derive(drawn, drawn, u"023"_s);
+    const QString cutPair = pair == Pair::LastTwo ? cut.latestLastTwo : cut.latestFirstTwo;
+    QCOMPARE(cutPair, QString(drawn.at(characters[0])) + drawn.at(characters[1]));
+    QCOMPARE(pairWord(pair).toString(), cutPair == u"79"_s ? u"后二"_s : u"前二"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPlans)

@@ -6,11 +6,14 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -27,8 +30,10 @@
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
+#include "ui/qtplatform.h"
 #include "ui/trendchart.h"
 #include "ui/trendwindow.h"
+#include "ui/usersettings.h"
 
 using namespace Qt::StringLiterals;
 using history::DrawRecord;
@@ -166,6 +171,7 @@ private slots:
     void fitsASmallScreenAndRemembersItsSize();
     void remembersItsRange_data();
     void remembersItsRange();
+    void bothWindowsRememberInTheOneSettingsFile();
     void storedRangeOutOfRangeFallsBack_data();
     void storedRangeOutOfRangeFallsBack();
     void keyboardFocusLandsOnTheNewestDraw();
@@ -644,6 +650,41 @@ void TestTrendWindow::storedRangeOutOfRangeFallsBack()
     QCOMPARE(int(trend->chosenRange()), range);
     QCOMPARE(trend->chart()->model()->rowCount(),
              int(trend->rangeLength(trend->chosenRange())) + TrendModel::StatisticsRows);
+}
+
+// The record and the trend window remember into the one file of the user's settings, under the
+// names users' settings already hold, while Qt knows the program by the names main() gives it.
+void TestTrendWindow::bothWindowsRememberInTheOneSettingsFile()
+{
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const auto restoreNames = qScopeGuard([&] {
+        QCoreApplication::setOrganizationName(organization);
+        QCoreApplication::setApplicationName(application);
+    });
+    QCoreApplication::setOrganizationName(ui::SettingsOrganization);
+    QCoreApplication::setApplicationName(ui::ProgramName);
+
+    start(daysOfDraws(250));
+    m_app->controller().showPlanRecord();
+    QVERIFY(m_app->controller().recordWindow());
+    TrendWindow *trend = openTrend();
+    QVERIFY(trend);
+    trend->chooseRange(TrendWindow::Range::All);
+    m_app->end();
+
+    // Where a user's settings have been all along.
+    const QSettings stored(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
+    QCOMPARE(ui::userSettingsFileName(), stored.fileName());
+#ifndef Q_OS_WIN
+    QVERIFY2(stored.fileName().endsWith(u"/suanhaotong/suanhaotong.conf"_s), qPrintable(stored.fileName()));
+    QCOMPARE(QDir(QFileInfo(stored.fileName()).absolutePath()).entryList(QDir::Files),
+             QStringList{u"suanhaotong.conf"_s});
+#endif
+    QCOMPARE(stored.value(u"trendWindow/range"_s).toInt(), int(TrendWindow::Range::All));
+    QVERIFY(stored.value(u"trendWindow/size"_s).toSize().isValid());
+    QVERIFY(stored.value(u"recordWindow/size"_s).toSize().isValid());
+    QCOMPARE(stored.value(u"recordWindow/splitters"_s).toList().size(), 2);
 }
 
 // Tab into the chart starts at the newest draw, the row in sight at the bottom, and the arrows go

@@ -27,6 +27,7 @@
 #include "ui/fieldnames.h"
 #include "ui/gridcolumns.h"
 #include "ui/historymodel.h"
+#include "ui/programtexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,8 +44,6 @@ const QColor BadgeRed(234, 0, 0);
 const QString Kai = u"楷体_GB2312"_s;
 const QString Song = u"宋体"_s;
 const QString PagesToolTip = u"云鹊二星计划软件"_s;
-const QString PlanRecordItem = u"计划记录..."_s;
-const QString TrendChartItem = u"开奖走势..."_s;
 const QString ImportItem = u"导入开奖数据..."_s;
 const QString ExportItem = u"导出开奖数据..."_s;
 const QString EmptyGridHintName = u"空表提示"_s;
@@ -398,18 +397,19 @@ void MainWindow::buildPlanPages()
     m_pages->tabBar()->setFont(makeFont(Song, 12, Style::Normal));
     m_pages->tabBar()->setStyle(new CompactTabStyle(m_pages->tabBar()));
 
-    const QString pageCaptions[] = {
-        u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
-    for (int i = 0; i < 4; ++i) {
-        const QString name = PlanBox::All[i].toString();
+    static_assert(PlanBox::All.size() == plans::PlanKinds.size(), "a plan box for each plan");
+    for (int i = 0; i < int(PlanBox::All.size()); ++i) {
+        const QString name = PlanBox::All[std::size_t(i)].toString();
+        // The page is captioned as its plan's text heads it: "后二单式(方案1)".
+        const QString caption = plans::planHeading(plans::PlanKinds[std::size_t(i)]);
         auto *page = new QWidget;
         auto *box = new QPlainTextEdit(page);
         box->setObjectName(name);
         box->setFont(makeFont(Kai, 24, Style::BoldItalic));
         setColours(box, PlanBlue, Qt::white);
         // The box is read aloud by the caption of its page; its text is the plan itself.
-        box->setAccessibleName(pageCaptions[i]);
-        m_pages->addTab(page, pageCaptions[i]);
+        box->setAccessibleName(caption);
+        m_pages->addTab(page, caption);
         m_pages->setTabToolTip(i, PagesToolTip);
         new ContainerPlacement(m_pages, page, box, QRect(2, 25, 451, 314));
         offerContextMenu(box);
@@ -663,7 +663,12 @@ QTabWidget *MainWindow::planPages() const
 
 QString MainWindow::idleTitle()
 {
-    return u"云鹊重庆时时彩二星 V2.0  算号通"_s;
+    return IdleTitle;
+}
+
+void MainWindow::showUpdating(bool updating)
+{
+    setWindowTitle(updating ? UpdatingTitle : IdleTitle);
 }
 
 void MainWindow::installFontSubstitutions()
@@ -693,11 +698,11 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
     const int plan = planBox ? int(planBoxNames().indexOf(planBox->objectName())) : -1;
     QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
-    auto *record = new QAction(PlanRecordItem, menu);
+    auto *record = new QAction(RecordWindowItem, menu);
     connect(record, &QAction::triggered, this, [this, plan] {
         emit planRecordRequested(plan);
     });
-    auto *trend = new QAction(TrendChartItem, menu);
+    auto *trend = new QAction(TrendWindowItem, menu);
     connect(trend, &QAction::triggered, this, &MainWindow::trendChartRequested);
     // The plan boxes keep their editing items, under the record's and the trend chart's.
     QAction *first = menu->actions().value(0);

@@ -93,7 +93,11 @@ public:
     // close request too, and a later request is not asked again.
     void closeForGood();
 
+    // The title while the draws rest (ui::IdleTitle).
     static QString idleTitle();
+    // The title says whether the draws are being updated: from the end of a download until the
+    // countdown ends.
+    void showUpdating(bool updating);
 
     // Maps the face names the window asks for to the installed CJK fonts.
     static void installFontSubstitutions();

@@ -4,14 +4,12 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -21,7 +19,10 @@
 #include <qcustomplot.h>
 
 #include "plans/recordfigures.h"
+#include "ui/programtexts.h"
 #include "ui/recordchart.h"
+#include "ui/usersettings.h"
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +30,19 @@ namespace ui {
 
 namespace {
 
+// The columns the code reads by place, of SummaryColumns and of LatestColumns.
+constexpr int NameColumn = 0;
+constexpr int IntervalColumn = 5;
+constexpr int PairColumn = 2;
+constexpr int OutcomeColumn = 3;
+// The one column of either table that reads from the left: the plan's name, the issue number.
+constexpr int LeftAlignedColumn = 0;
+// A row of the summary for each plan.
+constexpr int SummaryRows = int(plans::PlanKinds.size());
+
 QString planName(const plans::PlanTally &tally)
 {
-    return plans::pairWord(tally.pair) + u"方案"_s + QString::number(tally.number);
+    return plans::planName(tally.pair, tally.number);
 }
 
 QString multiplierText(int multiplier)
@@ -194,21 +205,11 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
 {
     for (int column = 0; column < table->columnCount(); ++column) {
         auto *item = new QTableWidgetItem(cells.value(column));
-        item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(column == LeftAlignedColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                           : Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, column, item);
     }
 }
-
-// The user's own settings (the registry on Windows, ~/.config on Linux), where the window keeps
-// its size and splitters between runs.
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
-}
-
-const QString SizeKey = u"recordWindow/size"_s;
-const QString SplittersKey = u"recordWindow/splitters"_s;
 
 // The smallest sizes that still show a part: the summary's fifteen columns, five rows of the latest
 // issues, three lines of the next plan, a chart whose axes and lines can be read. At its smallest
@@ -239,23 +240,28 @@ const QStringList RecordWindow::SummaryColumns = {u"方案"_s,
                                                   u"盈亏"_s,
                                                   u"返奖率"_s};
 
-const QStringList RecordWindow::LatestColumns = {
-    u"期号"_s, u"开奖号码"_s, u"后二"_s, u"结果"_s, u"倍数"_s, u"本期盈亏"_s};
+// The pair's column is named after the chosen plan's pair; the first plan's until one is chosen.
+const QStringList RecordWindow::LatestColumns = {u"期号"_s,
+                                                 u"开奖号码"_s,
+                                                 plans::pairWord(plans::PlanKinds.front().pair).toString(),
+                                                 u"结果"_s,
+                                                 u"倍数"_s,
+                                                 u"本期盈亏"_s};
 
 QString RecordWindow::settingsFileName()
 {
-    return userSettings()->fileName();
+    return userSettingsFileName();
 }
 
 RecordWindow::RecordWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(u"计划记录"_s);
-    setWindowTitle(u"计划记录"_s);
+    setObjectName(RecordWindowTitle);
+    setWindowTitle(RecordWindowTitle);
     resize(DefaultSize);
 
     m_summary = makeTable(this, u"summary"_s, SummaryColumns);
-    m_summary->setRowCount(4);
+    m_summary->setRowCount(SummaryRows);
     m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Sized by fitSummaryColumns() whenever the table's width or figures change.
@@ -264,7 +270,8 @@ RecordWindow::RecordWindow(QWidget *parent)
     // All four rows, whatever the window's height.
     m_summary->setMinimumWidth(SummaryMinimumWidth);
     m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height()
-                              + 4 * m_summary->verticalHeader()->defaultSectionSize() + 2 * m_summary->frameWidth());
+                              + SummaryRows * m_summary->verticalHeader()->defaultSectionSize()
+                              + 2 * m_summary->frameWidth());
     m_chanceLine = new WrappedLine(u"chanceLine"_s, this);
     m_chanceLine->setText(ChanceLine + moneyText(m_record.stakes));
 
@@ -358,7 +365,7 @@ void RecordWindow::fitSummaryColumns()
     QList<int> sharing;
     int room = m_summary->viewport()->width();
     for (int column = 0; column < count; ++column) {
-        if (column == 0 || column == 5)
+        if (column == NameColumn || column == IntervalColumn)
             room -= widths[column];
         else
             sharing.append(column);
@@ -389,7 +396,7 @@ void RecordWindow::fitSummaryColumns()
         const int giving = count - 2;
         const int part = (-room + giving - 1) / giving;
         for (int column = 0; column < count; ++column) {
-            if (column != 0 && column != 5)
+            if (column != NameColumn && column != IntervalColumn)
                 widths[column] = std::max(header->minimumSectionSize(), widths[column] - part);
         }
     }
@@ -428,11 +435,8 @@ QList<QSplitter *> RecordWindow::splitters() const
 void RecordWindow::placeOver(const QWidget *owner)
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    QSize size = settings->value(SizeKey).toSize();
-    if (!size.isValid())
-        size = DefaultSize;
-    size = size.expandedTo(minimumSizeHint());
-    const QVariantList states = settings->value(SplittersKey).toList();
+    const QSize size = rememberedSize(*settings, SettingKey::RecordWindowSize, DefaultSize, *this);
+    const QVariantList states = settings->value(SettingKey::RecordWindowSplitters).toList();
     for (int index = 0; index < states.size() && index < splitters().size(); ++index)
         splitters().at(index)->restoreState(states.at(index).toByteArray());
 
@@ -440,43 +444,14 @@ void RecordWindow::placeOver(const QWidget *owner)
     m_placed = true;
 }
 
-void RecordWindow::placeWindow(QWidget &window, QSize size, const QWidget *owner)
-{
-    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    // This window has no frame before it is first shown; the owner's frame is the same kind.
-    QMargins frame;
-    if (owner && owner->isVisible()) {
-        const QRect outer = owner->frameGeometry();
-        const QRect inner = owner->geometry();
-        frame = QMargins(inner.left() - outer.left(),
-                         inner.top() - outer.top(),
-                         outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
-    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
-    const QRect placed = fitFrame(size.grownBy(frame), over, screen->availableGeometry());
-    window.resize(placed.size().shrunkBy(frame));
-    window.move(placed.topLeft());
-}
-
-QRect RecordWindow::fitFrame(QSize wanted, const QRect &over, const QRect &available)
-{
-    wanted = wanted.boundedTo(available.size());
-    QRect frame(QPoint(), wanted);
-    frame.moveCenter(over.center());
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - frame.width()));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - frame.height()));
-    return frame;
-}
-
 void RecordWindow::remember() const
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    rememberSize(*settings, SettingKey::RecordWindowSize, *this);
     QVariantList states;
     for (const QSplitter *splitter : splitters())
         states.append(splitter->saveState());
-    settings->setValue(SplittersKey, states);
+    settings->setValue(SettingKey::RecordWindowSplitters, states);
 }
 
 void RecordWindow::setRecord(const plans::PlanRecord &record)
@@ -542,13 +517,14 @@ void RecordWindow::showChosenPlan()
     const plans::PlanTally &plan = m_record.plans[std::size_t(chosen)];
     m_latestHeading->setText(planName(plan) + u"：最近"_s + QString::number(plan.latest.size()) + u"期开奖"_s);
     QStringList columns = LatestColumns;
-    columns[2] = plans::pairWord(plan.pair).toString();
+    columns[PairColumn] = plans::pairWord(plan.pair).toString();
     m_latest->setHorizontalHeaderLabels(columns);
     m_latest->setRowCount(int(plan.latest.size()));
     for (int row = 0; row < plan.latest.size(); ++row) {
         const plans::JudgedIssue &issue = plan.latest.at(row);
         fillRow(m_latest, row, latestRow(issue));
-        m_latest->item(row, 3)->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
+        m_latest->item(row, OutcomeColumn)
+            ->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
     }
     const std::optional<QString> pending =
         m_pendingPlans ? m_pendingPlans->plans[std::size_t(chosen)].text : std::optional<QString>();

@@ -36,7 +36,8 @@ public:
     // The size the window opens at where nothing is remembered and the screen has room.
     static constexpr QSize DefaultSize{1000, 760};
 
-    // Where the window remembers its size: the user's own settings file (on Windows a registry key).
+    // Where the window remembers its size: the user's own settings file (on Windows a registry key),
+    // ui::userSettingsFileName().
     static QString settingsFileName();
 
     explicit RecordWindow(QWidget *parent = nullptr);
@@ -48,12 +49,6 @@ public:
     // primary screen without owner), frame included, and centres it over owner as far as that
     // area allows.
     void placeOver(const QWidget *owner);
-    // The frame rectangle of a window whose frame wants wanted, centred over over but kept inside
-    // available, and shrunk to it where it is larger.
-    // Sizes and places a window of the program's as near size as fits, over its owner where there
-    // is room (fitFrame()), on the owner's screen.
-    static void placeWindow(QWidget &window, QSize size, const QWidget *owner);
-    static QRect fitFrame(QSize wanted, const QRect &over, const QRect &available);
 
     // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan
     // boxes show; until they are given, the window shows none.

@@ -4,20 +4,19 @@
 #include <numeric>
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/recordwindow.h"
+#include "ui/programtexts.h"
 #include "ui/trendchart.h"
+#include "ui/usersettings.h"
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,27 +24,16 @@ namespace ui {
 
 namespace {
 
-const QString SizeKey = u"trendWindow/size"_s;
-const QString RangeKey = u"trendWindow/range"_s;
 constexpr int PairCellWidth = 34;
 constexpr int PairCellHeight = 22;
 // The 遗漏 at which a pair's cell is at its warmest; the mean 遗漏 of a pair is about 99.
 constexpr double WarmestMiss = 300.0;
 const QString NotMoreLikely = u"遗漏久的号码下期并不更容易开出：每一期每个号码都是百分之一的机会。"_s;
 
-std::unique_ptr<QSettings> userSettings()
+// The pair tables stand in the order of plans::Pairs, each at its plans::pairIndex().
+QString pairWord(std::size_t table)
 {
-    return std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s);
-}
-
-// The pairs' positions, by the index of the pair tables: 后二 (十位, 个位) and 前二 (万位, 千位).
-const std::array<std::array<int, 2>, 2> PairPositions = {{{3, 4}, {0, 1}}};
-const QStringList PairWords = {u"后二"_s, u"前二"_s};
-
-std::size_t tableOf(plans::Pair pair)
-{
-    return pair == plans::Pair::LastTwo ? 0 : 1;
+    return plans::pairWord(plans::Pairs[table]).toString();
 }
 
 // From a pale straw at 遗漏 0 to a deep red at WarmestMiss and beyond.
@@ -76,10 +64,12 @@ public:
     }
 };
 
-QTableWidget *makePairTable(QWidget *parent, std::size_t table)
+// Rows by the pair's first digit, columns by its second, each header named by its position.
+QTableWidget *makePairTable(QWidget *parent, plans::Pair pair)
 {
+    const std::array<int, 2> positions = plans::pairCharacters(pair);
     auto *pairs = new QTableWidget(plans::TrendDigits, plans::TrendDigits, parent);
-    pairs->setObjectName(PairWords.at(qsizetype(table)));
+    pairs->setObjectName(plans::pairWord(pair).toString());
     pairs->setItemDelegate(new PairDelegate(pairs));
     pairs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pairs->setSelectionMode(QAbstractItemView::NoSelection);
@@ -89,15 +79,14 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
     pairs->verticalHeader()->setMinimumSectionSize(8);
     pairs->horizontalHeader()->setDefaultSectionSize(PairCellWidth);
     pairs->verticalHeader()->setDefaultSectionSize(PairCellHeight);
-    const QStringList &positions = TrendModel::PositionNames;
+    const QStringList &names = TrendModel::PositionNames;
     for (int digit = 0; digit < plans::TrendDigits; ++digit) {
         auto *row = new QTableWidgetItem(QString::number(digit));
-        row->setData(Qt::AccessibleTextRole, QString(positions.at(PairPositions[table][0]) + QString::number(digit)));
+        row->setData(Qt::AccessibleTextRole, QString(names.at(positions[0]) + QString::number(digit)));
         row->setToolTip(row->data(Qt::AccessibleTextRole).toString());
         pairs->setVerticalHeaderItem(digit, row);
         auto *column = new QTableWidgetItem(QString::number(digit));
-        column->setData(Qt::AccessibleTextRole,
-                        QString(positions.at(PairPositions[table][1]) + QString::number(digit)));
+        column->setData(Qt::AccessibleTextRole, QString(names.at(positions[1]) + QString::number(digit)));
         column->setToolTip(column->data(Qt::AccessibleTextRole).toString());
         pairs->setHorizontalHeaderItem(digit, column);
         for (int second = 0; second < plans::TrendDigits; ++second) {
@@ -121,13 +110,18 @@ QTableWidget *makePairTable(QWidget *parent, std::size_t table)
 
 const QStringList TrendWindow::RangeNames = {
     u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"最新一天"_s, u"全部"_s};
-const QStringList TrendWindow::PlanNames = {u"后二方案1"_s, u"后二方案2"_s, u"前二方案1"_s, u"前二方案2"_s};
+const QStringList TrendWindow::PlanNames = [] {
+    QStringList names;
+    for (const plans::PlanKind &kind : plans::PlanKinds)
+        names.append(plans::planName(kind));
+    return names;
+}();
 
 TrendWindow::TrendWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(u"开奖走势"_s);
-    setWindowTitle(u"开奖走势"_s);
+    setObjectName(TrendWindowTitle);
+    setWindowTitle(TrendWindowTitle);
     resize(DefaultSize);
 
     m_rangeChoice = new QComboBox(this);
@@ -166,11 +160,15 @@ TrendWindow::TrendWindow(QWidget *parent)
     planRow->addWidget(m_planChoice);
     planRow->addStretch(1);
     auto *tables = new QHBoxLayout;
-    const QStringList tableHeadings = {u"后二（行：十位，列：个位）"_s, u"前二（行：万位，列：千位）"_s};
-    for (std::size_t table = 0; table < m_pairTables.size(); ++table) {
-        m_pairTables[table] = makePairTable(this, table);
+    for (const plans::Pair pair : plans::Pairs) {
+        const std::size_t table = plans::pairIndex(pair);
+        m_pairTables[table] = makePairTable(this, pair);
+        const std::array<int, 2> positions = plans::pairCharacters(pair);
         auto *column = new QVBoxLayout;
-        column->addWidget(new QLabel(tableHeadings.at(qsizetype(table)), this));
+        column->addWidget(new QLabel(u"%1（行：%2，列：%3）"_s.arg(plans::pairWord(pair),
+                                                                   TrendModel::PositionNames.at(positions[0]),
+                                                                   TrendModel::PositionNames.at(positions[1])),
+                                     this));
         column->addWidget(m_pairTables[table]);
         column->addStretch(1);
         tables->addLayout(column);
@@ -215,21 +213,17 @@ void TrendWindow::placeOver(const QWidget *owner)
 {
     const std::unique_ptr<QSettings> settings = userSettings();
     bool isNumber = false;
-    const int range = settings->value(RangeKey).toInt(&isNumber);
+    const int range = settings->value(SettingKey::TrendWindowRange).toInt(&isNumber);
     chooseRange(isNumber && range >= 0 && range < RangeNames.size() ? Range(range) : DefaultRange);
-    QSize size = settings->value(SizeKey).toSize();
-    if (!size.isValid())
-        size = DefaultSize;
-    size = size.expandedTo(minimumSizeHint());
-    RecordWindow::placeWindow(*this, size, owner);
+    placeWindow(*this, rememberedSize(*settings, SettingKey::TrendWindowSize, DefaultSize, *this), owner);
     m_placed = true;
 }
 
 void TrendWindow::remember() const
 {
     const std::unique_ptr<QSettings> settings = userSettings();
-    settings->setValue(SizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
-    settings->setValue(RangeKey, int(chosenRange()));
+    rememberSize(*settings, SettingKey::TrendWindowSize, *this);
+    settings->setValue(SettingKey::TrendWindowRange, int(chosenRange()));
 }
 
 void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory history)
@@ -306,7 +300,7 @@ const TrendModel &TrendWindow::model() const
 
 QTableWidget *TrendWindow::pairTable(plans::Pair pair) const
 {
-    return m_pairTables[tableOf(pair)];
+    return m_pairTables[plans::pairIndex(pair)];
 }
 
 QTabWidget *TrendWindow::pages() const
@@ -343,7 +337,7 @@ void TrendWindow::showPairs()
     const std::optional<plans::Plan> chosen =
         m_pendingPlans ? std::optional(m_pendingPlans->plans[std::size_t(plan)]) : std::nullopt;
     const QList<int> numbers = chosen ? chosen->numbers() : QList<int>();
-    const std::size_t outlined = chosen ? tableOf(chosen->pair) : (plan < 2 ? 0 : 1);
+    const std::size_t outlined = plans::pairIndex(plans::PlanKinds[std::size_t(plan)].pair);
     for (std::size_t table = 0; table < m_pairTables.size(); ++table) {
         const plans::PairFigures &pairs = figures.pairs[table];
         QTableWidget *cells = m_pairTables[table];
@@ -354,13 +348,12 @@ void TrendWindow::showPairs()
             const bool inPlan = table == outlined && numbers.contains(value);
             const QString pair = u"%1%2"_s.arg(value / 10).arg(value % 10);
             item->setText(QString::number(miss));
-            item->setData(Qt::AccessibleTextRole,
-                          u"%1 %2 遗漏 %3"_s.arg(PairWords.at(qsizetype(table)), pair).arg(miss));
+            item->setData(Qt::AccessibleTextRole, u"%1 %2 遗漏 %3"_s.arg(pairWord(table), pair).arg(miss));
             item->setData(Qt::AccessibleDescriptionRole,
-                          u"%1 %2，出现次数%3%4"_s.arg(PairWords.at(qsizetype(table)), pair)
+                          u"%1 %2，出现次数%3%4"_s.arg(pairWord(table), pair)
                               .arg(seen)
                               .arg(inPlan ? u"，在方案内"_s : QString()));
-            item->setToolTip(u"%1 %2：遗漏%3期，出现次数%4（%5）"_s.arg(PairWords.at(qsizetype(table)), pair)
+            item->setToolTip(u"%1 %2：遗漏%3期，出现次数%4（%5）"_s.arg(pairWord(table), pair)
                                  .arg(miss)
                                  .arg(seen)
                                  .arg(RangeNames.at(int(chosenRange()))));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What the player reads in the windows' titles and in the questions and notes of the refresh
+// cycle, in Chinese, in one place beside ui/drawfiletexts.h (the draw files' words). No Gui.
+namespace ui {
+
+// The main window's title while the draws rest, and from the end of a download until the
+// countdown ends.
+inline const QString IdleTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0  算号通");
+inline const QString UpdatingTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！");
+
+// The question before the program closes, and the title of every question about closing.
+inline const QString CloseMessage = QStringLiteral("   关   闭  ");
+inline const QString CloseTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0");
+
+// The note after the first plan of a computation is shown.
+inline const QString PlansUpdatedNote = QStringLiteral("  更新成功");
+
+// The refresh button's caption whenever the countdown does not show on it.
+inline const QString RefreshCaption = QStringLiteral("刷新彩票数据");
+
+// The secondary windows' titles, which also name them, and the context menu items that open them.
+inline const QString RecordWindowTitle = QStringLiteral("计划记录");
+inline const QString TrendWindowTitle = QStringLiteral("开奖走势");
+inline const QString RecordWindowItem = QStringLiteral("计划记录...");
+inline const QString TrendWindowItem = QStringLiteral("开奖走势...");
+
+} // namespace ui
