@@ -771,6 +771,9 @@ void TestDrawImport::cancelLeavesStoreUntouched_data()
 
     QTest::newRow("while the file is read") << u"reading"_s;
     QTest::newRow("while the store is written") << u"writing"_s;
+    // Between reading the stored rows and writing, the import counts what becomes of each issue:
+    // it asks again, without having come further, every few thousand issues.
+    QTest::newRow("while the outcomes are counted") << u"counting"_s;
     QTest::newRow("at the last call") << u"last"_s;
 }
 
@@ -802,8 +805,13 @@ void TestDrawImport::cancelLeavesStoreUntouched()
     QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
 
     qint64 call = 0;
+    qint64 previousDone = -1;
     const auto cancelling = [&](qint64 done, qint64 total) {
         ++call;
+        const bool asksAgain = done == previousDone;
+        previousDone = done;
+        if (when == u"counting"_s)
+            return !asksAgain;
         if (when == u"reading"_s)
             return call < 2;
         if (when == u"writing"_s)
