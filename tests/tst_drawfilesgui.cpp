@@ -195,6 +195,7 @@ private slots:
     void cancelledImportLeavesTheStore_data();
     void cancelledImportLeavesTheStore();
     void importLeavesTheWindowsThreadFree();
+    void dialogCancelStopsALargeImport();
     void progressDialogCancelsAndServesNoEvents();
     void dropOntoTheGrid_data();
     void dropOntoTheGrid();
@@ -521,6 +522,43 @@ void TestDrawFilesGui::importLeavesTheWindowsThreadFree()
     QVERIFY2(
         longestGap < m_app->progress.endedAfterMs / 2,
         qPrintable(u"longest gap %1 ms in an import of %2 ms"_s.arg(longestGap).arg(m_app->progress.endedAfterMs)));
+}
+
+// The program's own dialog over a large import: it comes up while the import runs, and 取消 on it
+// stops the import at once, with the store as it was.
+void TestDrawFilesGui::dialogCancelStopsALargeImport()
+{
+    m_app->useQtProgress();
+    QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
+    m_app->messageBoxes = {};
+    const QString file = tempPath(u"draws.txt"_s);
+    QVERIFY(writeFile(file, largeDrawFile()));
+    const QByteArray storeBefore = fileBytes(dbPath());
+
+    m_app->controller().importDrawFile(file);
+    const auto shownDialog = [this]() -> QProgressDialog * {
+        auto *dialog = m_app->window().findChild<QProgressDialog *>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    QTRY_VERIFY(shownDialog() || !m_app->controller().isBusy());
+    QProgressDialog *dialog = shownDialog();
+    QVERIFY2(dialog, "the import ended before its dialog came up");
+    QCOMPARE(dialog->windowTitle(), ImportTitle);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QElapsedTimer sinceCancel;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    sinceCancel.start();
+    QVERIFY(m_app->settle());
+
+    // A bound only to catch an import that went on to its end, which takes seconds.
+    QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY(!m_app->window().findChild<QProgressDialog *>());
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
+    QCOMPARE(fileBytes(dbPath()), storeBefore);
 }
 
 // The real dialog: its texts and modality, 取消 cancels the task. advance() never serves events
