@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <memory>
 #include <optional>
 
 #include <QApplication>
@@ -596,31 +597,63 @@ void Controller::importDrawFile(const QString &path)
 
 void Controller::importUnlocked(const QString &path)
 {
+    // The import runs on a pool thread, so that the window paints and answers throughout. The
+    // window's thread shows its reports in the dialog from a timer, and passes the player's 取消
+    // on to it; the import stops at its next report, with the store as it was.
     ui::Progress &progress = m_platform.progress;
     progress.begin(ImportTitle, ImportLabel);
+    const auto job = std::make_shared<history::JobProgress>();
+    const auto showNews = [this, job] {
+        if (job->isCancelled())
+            return;
+        const std::optional<history::JobProgress::Report> news = job->news();
+        if (news && !m_platform.progress.advance(news->done, news->total))
+            job->cancel();
+    };
+    // Often enough that the bar moves smoothly and a cancel reaches the import at once.
+    constexpr int PollMilliseconds = 20;
+    auto *poll = new QTimer(this);
+    poll->setInterval(PollMilliseconds);
+    connect(poll, &QTimer::timeout, this, showNews);
+    // Should the controller go before the import has ended, the import is cancelled too.
+    connect(poll, &QObject::destroyed, poll, [job] {
+        job->cancel();
+    });
+    poll->start();
     // Where no store is there at all, the file's draws start a new one: the player who lost the
     // store, or never had one, has a way to begin.
-    const history::ImportResult result = history::importDraws(
-        databasePath(),
-        path,
-        [&progress](qint64 done, qint64 total) {
-            return progress.advance(done, total);
+    history::runOffThread(
+        this,
+        [store = databasePath(), path, job] {
+            return history::importDraws(
+                store,
+                path,
+                [job](qint64 done, qint64 total) {
+                    return job->report(done, total);
+                },
+                history::MissingStore::Create);
         },
-        history::MissingStore::Create);
-    progress.end();
-    if (result.error != history::ImportError::None) {
-        // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
-        const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
-                                                                          : ui::MessageBoxes::Kind::Warning;
-        m_platform.messageBoxes.show(kind, ui::importErrorText(result), ImportTitle);
-        endSteps();
-        return;
-    }
-    m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Information, ui::importSummaryText(result), ImportTitle);
-    loadThen([this] {
-        takeReferenceDraws();
-        endSteps();
-    });
+        [this, poll, showNews](const history::ImportResult &result) {
+            // The dialog shows where the import got to before it closes; a cancel that comes now
+            // is too late, and the result says what the import did.
+            showNews();
+            delete poll;
+            m_platform.progress.end();
+            if (result.error != history::ImportError::None) {
+                // The store is as it was: nothing to reload. A cancel is the user's own choice, no fault.
+                const auto kind = result.error == history::ImportError::Cancelled ? ui::MessageBoxes::Kind::Information
+                                                                                  : ui::MessageBoxes::Kind::Warning;
+                m_platform.messageBoxes.show(kind, ui::importErrorText(result), ImportTitle);
+                endSteps();
+                return;
+            }
+            m_platform.messageBoxes.show(
+                ui::MessageBoxes::Kind::Information, ui::importSummaryText(result), ImportTitle);
+            loadThen([this] {
+                takeReferenceDraws();
+                endSteps();
+            });
+        });
 }
 
 void Controller::exportDraws()

@@ -1,8 +1,11 @@
 // Times the import and the export of draw files on files made by bench/import.sh.
-//   bench_import import STORE FILE   one import of FILE into STORE (ms), the draws added and the
-//                                    process's resident memory before it and at its peak (KiB)
+//   bench_import import STORE FILE   one import of FILE into STORE (ms), the draws added, the
+//                                    longest time the import went without asking its progress
+//                                    (ms: how late a cancel can be seen) and the process's
+//                                    resident memory before it and at its peak (KiB)
 //   bench_import export STORE FILE   best of three exports of STORE to FILE (ms)
 
+#include <algorithm>
 #include <limits>
 
 #include <QCoreApplication>
@@ -37,10 +40,19 @@ int benchImport(const QString &store, const QString &file)
     const qint64 before = statusKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    const history::ImportResult result = history::importDraws(store, file);
+    qint64 lastAsked = 0;
+    qint64 longestGap = 0;
+    const history::ImportResult result = history::importDraws(store, file, [&](qint64, qint64) {
+        const qint64 now = timer.elapsed();
+        longestGap = std::max(longestGap, now - lastAsked);
+        lastAsked = now;
+        return true;
+    });
     const qint64 took = timer.elapsed();
+    longestGap = std::max(longestGap, took - lastAsked);
     QTextStream(stdout) << "import_ms " << took << "\nadded " << result.added << "\nalready " << result.alreadyStored
-                        << "\nbase_kib " << before << "\npeak_kib " << statusKiB("VmHWM") << '\n';
+                        << "\nlongest_gap_ms " << longestGap << "\nbase_kib " << before << "\npeak_kib "
+                        << statusKiB("VmHWM") << '\n';
     return result.error == history::ImportError::None ? 0 : 1;
 }
 

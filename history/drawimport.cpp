@@ -152,7 +152,9 @@ public:
         if (!sortRows()) {
             return ImportError::Cancelled;
         }
-        countOutcomes();
+        if (!countOutcomes()) {
+            return ImportError::Cancelled;
+        }
         return write();
     }
 
@@ -369,10 +371,16 @@ private:
 
     // What became of every issue of the file: new, stored already, in conflict with the store or
     // within the file; and of its lines, which repeat an earlier one. An issue with several digits
-    // in the file may count both as stored already and as a conflict.
-    void countOutcomes()
+    // in the file may count both as stored already and as a conflict. This counts no work of its
+    // own, but asks the progress as often as the rest does, so that a cancel is seen meanwhile;
+    // false once it was.
+    bool countOutcomes()
     {
+        qint64 issues = 0;
         for (std::size_t first = 0, end = 0; first < m_draws.size(); first = end) {
+            if (++issues % RowsPerProgress == 0 && !ask()) {
+                return false;
+            }
             end = runEnd(first);
             const qint32 issue = m_draws[first].issue;
             const Stored stored = m_stored[first];
@@ -401,6 +409,7 @@ private:
                 ++(stored == Stored::No ? m_result.fileConflicts : m_result.conflicts);
             }
         }
+        return true;
     }
 
     // Walks the stored rows and the file's new draws together, oldest first, numbering each row
@@ -472,7 +481,13 @@ private:
         const qint64 before = m_done;
         m_done += steps;
         const bool tell = before / RowsPerProgress != m_done / RowsPerProgress;
-        return !tell || !m_progress || m_progress(m_done, std::max(m_work, m_done));
+        return !tell || ask();
+    }
+
+    // Tells the progress how far the work has come; false once it was cancelled.
+    bool ask() const
+    {
+        return !m_progress || m_progress(m_done, std::max(m_work, m_done));
     }
 
     const sql::Connection &m_db;

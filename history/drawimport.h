@@ -76,8 +76,8 @@ struct ImportResult
 // table as the program ships it) and names it in the result; an import that then fails removes
 // it again. A file that is there is used as it is, or not at all.
 // The file is refused before anything is read when it is larger than MaxImportFileBytes.
-// progress is called every few thousand lines and rows, first while the file is read, then while
-// the store is written, with done out of total; false cancels. Any error, a cancel included,
+// progress is called every few thousand lines, rows and issues, first while the file is read, then
+// while the store is written, with done out of total; false cancels. Any error, a cancel included,
 // leaves the store exactly as it was.
 enum class MissingStore
 {

@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -24,9 +28,9 @@
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakes.h"
 #include "tests/support/windowfixture.h"
+#include "ui/drawfiletexts.h"
 #include "ui/fieldnames.h"
 #include "ui/historymodel.h"
-#include "ui/drawfiletexts.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
@@ -34,13 +38,13 @@
 using namespace Qt::StringLiterals;
 using app::Controller;
 using history::DrawRecord;
-using ui::MainWindow;
-using ui::MessageBoxes;
 using support::FakeFileChooser;
 using support::FakeMessageBoxes;
 using support::newestFirst;
 using support::openContextMenu;
 using support::readDrawStoreFile;
+using ui::MainWindow;
+using ui::MessageBoxes;
 
 namespace {
 
@@ -91,6 +95,40 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A draw file of a million lines, a draw on each: 120 a day from 2016-01-01 on, among them the
+// stored issues. Made once.
+constexpr int LargeFileLines = 1000000;
+const QByteArray &largeDrawFile()
+{
+    static const QByteArray bytes = [] {
+        const QByteArray header = "日期,期号,开奖号码\n";
+        constexpr int LineBytes = 27;
+        QByteArray content(header.size() + qsizetype(LargeFileLines) * LineBytes + 1, Qt::Uninitialized);
+        std::memcpy(content.data(), header.constData(), std::size_t(header.size()));
+        char *out = content.data() + header.size();
+        const QDate first(2016, 1, 1);
+        QByteArray date;
+        QByteArray day;
+        for (int line = 0; line < LargeFileLines; ++line) {
+            if (line % 120 == 0) {
+                const QDate today = first.addDays(line / 120);
+                date = today.toString(u"yyyy-MM-dd"_s).toLatin1();
+                day = today.toString(u"yyMMdd"_s).toLatin1();
+            }
+            out += std::snprintf(out,
+                                 LineBytes + 1,
+                                 "%s,%s%03d,%05d\n",
+                                 date.constData(),
+                                 day.constData(),
+                                 1 + line % 120,
+                                 int((qint64(line) * 7919) % 100000));
+        }
+        content.truncate(out - content.constData());
+        return content;
+    }();
+    return bytes;
 }
 
 // What the grid shows: its rows below the header row as 序号|期号|开奖号码.
@@ -156,7 +194,9 @@ private slots:
     void badImportChangesNothing();
     void cancelledImportLeavesTheStore_data();
     void cancelledImportLeavesTheStore();
-    void progressDialogCancelsAndKeepsServingEvents();
+    void importLeavesTheWindowsThreadFree();
+    void dialogCancelStopsALargeImport();
+    void progressDialogCancelsAndServesNoEvents();
     void dropOntoTheGrid_data();
     void dropOntoTheGrid();
     void exportWritesTheChosenFile();
@@ -388,58 +428,48 @@ void TestDrawFilesGui::badImportChangesNothing()
 void TestDrawFilesGui::cancelledImportLeavesTheStore_data()
 {
     QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<double>("cancelPast");
     QTest::addColumn<bool>("writing");
 
-    // 20,000 lines: the reading reports every 4096 lines and at its end, the writing every 4096
-    // rows of its work; each in its half of the whole.
-    QTest::newRow("at the first report") << 1 << false;
-    QTest::newRow("while the file is read") << 3 << false;
-    QTest::newRow("while the store is written") << 7 << true;
-    QTest::newRow("at the last report") << -1 << true;
+    // A million lines: the reading is the first half of the whole, the writing the second. The
+    // window's thread shows the import's latest report every few milliseconds; the import itself
+    // reports every 4096 lines and rows.
+    QTest::newRow("at the first step") << 1 << 0.0 << false;
+    QTest::newRow("while the file is read") << 3 << 0.0 << false;
+    QTest::newRow("while the store is written") << 0 << 0.5 << true;
 }
 
+// 取消, answered on the window's thread, stops the import running on the pool thread at once; the
+// store, the grid and the reference draws stay as they were.
 void TestDrawFilesGui::cancelledImportLeavesTheStore()
 {
     QFETCH(int, cancelAt);
+    QFETCH(double, cancelPast);
     QFETCH(bool, writing);
-    QByteArray content = "日期,期号,开奖号码\n";
-    const QDate first(2016, 1, 1);
-    for (int line = 0; line < 20000; ++line) {
-        const QDate day = first.addDays(line / 120);
-        content += u"%1,%2%3,%4\n"_s.arg(day.toString(u"yyyy-MM-dd"_s), day.toString(u"yyMMdd"_s))
-                       .arg(1 + line % 120, 3, 10, QChar(u'0'))
-                       .arg(10000 + line)
-                       .toLatin1();
-    }
     const QString file = tempPath(u"draws.txt"_s);
-    QVERIFY(writeFile(file, content));
-    if (cancelAt < 0) {
-        // How many reports a whole import gives, counted on a copy of the store.
-        const QString copy = tempPath(u"copy.mdb"_s);
-        QVERIFY(QFile::copy(dbPath(), copy));
-        int reports = 0;
-        const history::ImportResult whole = history::importDraws(copy, file, [&](qint64, qint64) {
-            ++reports;
-            return true;
-        });
-        QCOMPARE(whole.error, history::ImportError::None);
-        // The file holds the stored issues too.
-        QCOMPARE(whole.added, qint64(20000 - StoredDraws.size()));
-        cancelAt = reports;
-    }
+    QVERIFY(writeFile(file, largeDrawFile()));
     const QByteArray storeBefore = fileBytes(dbPath());
     const QStringList gridBefore = gridRows(m_app->window());
     markReferenceFields();
     m_app->progress.cancelAt = cancelAt;
+    m_app->progress.cancelPast = cancelPast;
     m_app->fileChooser.answers = {file};
 
     m_app->controller().importDraws();
     QVERIFY(m_app->settle());
 
-    QCOMPARE(m_app->progress.steps.size(), cancelAt);
+    // No step is shown once one has cancelled, and every one was shown on the window's thread.
+    if (cancelAt > 0)
+        QCOMPARE(m_app->progress.steps.size(), cancelAt);
     const auto [done, total] = m_app->progress.steps.last();
     QCOMPARE(done > total / 2, writing);
+    QVERIFY(!m_app->progress.offThread);
     QCOMPARE(m_app->progress.ended, 1);
+    // The import saw the cancel at its next report; the bound is only there to catch one that
+    // went on to the end, which takes seconds.
+    QVERIFY(m_app->progress.cancelledAfterMs >= 0);
+    const qint64 endedAfterCancel = m_app->progress.endedAfterMs - m_app->progress.cancelledAfterMs;
+    QVERIFY2(endedAfterCancel < 2000, qPrintable(QString::number(endedAfterCancel)));
     QCOMPARE(fileBytes(dbPath()), storeBefore);
     QCOMPARE(readDrawStoreFile(dbPath()), newestFirst(StoredDraws));
     QCOMPARE(gridRows(m_app->window()), gridBefore);
@@ -449,9 +479,91 @@ void TestDrawFilesGui::cancelledImportLeavesTheStore()
     QCOMPARE(m_app->messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
 }
 
-// The real dialog: its texts and modality, 取消 cancels the task, and while it is up each step
-// lets the window's events be served.
-void TestDrawFilesGui::progressDialogCancelsAndKeepsServingEvents()
+// While a large import runs, the window's thread is free: a timer on it keeps firing at its
+// interval, and the progress is shown from there, step by step.
+void TestDrawFilesGui::importLeavesTheWindowsThreadFree()
+{
+    const QString file = tempPath(u"draws.txt"_s);
+    QVERIFY(writeFile(file, largeDrawFile()));
+    // The gaps between the ticks until the first tick after the import has ended.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    bool measuring = true;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (!measuring)
+            return;
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        measuring = m_app->progress.ended == 0;
+    });
+    m_app->fileChooser.answers = {file};
+    clock.start();
+    ticker.start();
+
+    m_app->controller().importDraws();
+    QVERIFY(m_app->settle(60000));
+    ticker.stop();
+    QVERIFY(!measuring);
+
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().title, ImportTitle);
+    QVERIFY2(m_app->messageBoxes.calls.first().text.startsWith(u"新增开奖数据：999997 期\n"_s),
+             qPrintable(m_app->messageBoxes.calls.first().text));
+    QCOMPARE(m_app->controller().draws().size(), qsizetype(LargeFileLines));
+    QCOMPARE(m_app->progress.ended, 1);
+    QVERIFY(!m_app->progress.offThread);
+    QVERIFY2(m_app->progress.steps.size() > 2, qPrintable(QString::number(m_app->progress.steps.size())));
+    // The import takes seconds; a window's thread that ran it would miss the timer throughout.
+    QVERIFY2(
+        longestGap < m_app->progress.endedAfterMs / 2,
+        qPrintable(u"longest gap %1 ms in an import of %2 ms"_s.arg(longestGap).arg(m_app->progress.endedAfterMs)));
+}
+
+// The program's own dialog over a large import: it comes up while the import runs, and 取消 on it
+// stops the import at once, with the store as it was.
+void TestDrawFilesGui::dialogCancelStopsALargeImport()
+{
+    m_app->useQtProgress();
+    QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
+    m_app->messageBoxes = {};
+    const QString file = tempPath(u"draws.txt"_s);
+    QVERIFY(writeFile(file, largeDrawFile()));
+    const QByteArray storeBefore = fileBytes(dbPath());
+
+    m_app->controller().importDrawFile(file);
+    const auto shownDialog = [this]() -> QProgressDialog * {
+        auto *dialog = m_app->window().findChild<QProgressDialog *>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    QTRY_VERIFY(shownDialog() || !m_app->controller().isBusy());
+    QProgressDialog *dialog = shownDialog();
+    QVERIFY2(dialog, "the import ended before its dialog came up");
+    QCOMPARE(dialog->windowTitle(), ImportTitle);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QElapsedTimer sinceCancel;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    sinceCancel.start();
+    QVERIFY(m_app->settle());
+
+    // A bound only to catch an import that went on to its end, which takes seconds.
+    QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY(!m_app->window().findChild<QProgressDialog *>());
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Information);
+    QCOMPARE(m_app->messageBoxes.calls.first().text, u"导入已取消，开奖数据没有改变。"_s);
+    QCOMPARE(fileBytes(dbPath()), storeBefore);
+}
+
+// The real dialog: its texts and modality, 取消 cancels the task. advance() never serves events
+// itself: the task runs off the window's thread, whose own event loop keeps the window painting.
+void TestDrawFilesGui::progressDialogCancelsAndServesNoEvents()
 {
     ui::QtProgress progress(&m_app->window());
     progress.begin(ImportTitle, u"正在导入开奖数据……"_s);
@@ -462,23 +574,32 @@ void TestDrawFilesGui::progressDialogCancelsAndKeepsServingEvents()
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(dialog->minimumDuration(), 500);
     QVERIFY(!dialog->isVisible());
-    QVERIFY(progress.advance(1, 1000));
-
-    // A long task: the dialog comes up and from then on each step serves the pending events.
-    QTRY_VERIFY(dialog->isVisible());
     bool served = false;
     QTimer::singleShot(0, this, [&] {
         served = true;
     });
+    QVERIFY(progress.advance(1, 1000));
+    QVERIFY(!served);
+
+    // A long task: the dialog comes up by itself, from the event loop.
+    QTRY_VERIFY(dialog->isVisible());
+    served = false;
+    QTimer::singleShot(0, this, [&] {
+        served = true;
+    });
     QVERIFY(progress.advance(500, 1000));
-    QVERIFY(served);
+    QVERIFY(!served);
     QCOMPARE(dialog->value(), dialog->minimum() + (dialog->maximum() - dialog->minimum()) / 2);
+    QTRY_VERIFY(served);
 
     auto *cancel = dialog->findChild<QPushButton *>();
     QVERIFY(cancel);
     QCOMPARE(cancel->text(), u"取消"_s);
     QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(!progress.advance(600, 1000));
+    // Cancelled it stays, and hidden.
+    QVERIFY(!progress.advance(700, 1000));
+    QVERIFY(!dialog->isVisible());
     progress.end();
     QTRY_VERIFY(!m_app->window().findChild<QProgressDialog *>());
 }
@@ -573,8 +694,9 @@ void TestDrawFilesGui::failedExportSaysSo_data()
     QTest::newRow("a folder by that name")
         << u"folder"_s << true << u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
     QTest::newRow("store gone") << u"开奖数据.csv"_s << false << u"无法读取开奖数据库，没有导出。"_s;
-    QTest::newRow("a draw store") << u"copy.mdb"_s << true
-                                  << u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
+    QTest::newRow("a draw store")
+        << u"copy.mdb"_s << true
+        << u"这是程序自己的文件（开奖数据库或设置文件），导出不能覆盖它，没有导出。请另选一个文件名。"_s;
 }
 
 void TestDrawFilesGui::failedExportSaysSo()

@@ -20,6 +20,7 @@
 #include "history/drawimport.h"
 #include "history/drawlines.h"
 #include "history/drawstore.h"
+#include "history/offthread.h"
 #include "tests/support/drawstorefile.h"
 #include "ui/drawfiletexts.h"
 #include "tests/support/faultvfs.h"
@@ -172,6 +173,8 @@ private slots:
     void storeThatCannotKeepDraws_data();
     void storeThatCannotKeepDraws();
     void importMakesAMissingStore();
+    void jobProgressPassesReportsAndCancel();
+    void importOffThreadCancelsFromThisThread();
 
     void messages();
 
@@ -771,6 +774,9 @@ void TestDrawImport::cancelLeavesStoreUntouched_data()
 
     QTest::newRow("while the file is read") << u"reading"_s;
     QTest::newRow("while the store is written") << u"writing"_s;
+    // Between reading the stored rows and writing, the import counts what becomes of each issue:
+    // it asks again, without having come further, every few thousand issues.
+    QTest::newRow("while the outcomes are counted") << u"counting"_s;
     QTest::newRow("at the last call") << u"last"_s;
 }
 
@@ -802,8 +808,13 @@ void TestDrawImport::cancelLeavesStoreUntouched()
     QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
 
     qint64 call = 0;
+    qint64 previousDone = -1;
     const auto cancelling = [&](qint64 done, qint64 total) {
         ++call;
+        const bool asksAgain = done == previousDone;
+        previousDone = done;
+        if (when == u"counting"_s)
+            return !asksAgain;
         if (when == u"reading"_s)
             return call < 2;
         if (when == u"writing"_s)
@@ -1241,6 +1252,58 @@ void TestDrawImport::messages()
              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n    第 160115001 期：已有 11111，文件中 22222\n"
              u"文件中同一期有不同的开奖号码：1 期（保留文件中先出现的）\n"
              u"    第 160115120 期：文件中先为 90544，后又为 11111"_s);
+}
+
+// The window's thread sees the latest report once, and a cancel from it stops the work at its
+// next report.
+void TestDrawImport::jobProgressPassesReportsAndCancel()
+{
+    history::JobProgress job;
+    QVERIFY(!job.news());
+    QVERIFY(job.report(1, 10));
+    QVERIFY(job.report(4, 10));
+    const std::optional<history::JobProgress::Report> news = job.news();
+    QVERIFY(news);
+    QCOMPARE(news->done, 4);
+    QCOMPARE(news->total, 10);
+    QVERIFY(!job.news());
+    QVERIFY(!job.isCancelled());
+    job.cancel();
+    QVERIFY(job.isCancelled());
+    QVERIFY(!job.report(5, 10));
+    QCOMPARE(job.news()->done, 5);
+}
+
+// An import on a pool thread, cancelled from this thread once it has reported: it stops, and the
+// store is as it was.
+void TestDrawImport::importOffThreadCancelsFromThisThread()
+{
+    QVERIFY(createDrawStoreFile(m_store, daysOfDraws(QDate(2016, 1, 1), 3000, 500)));
+    const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 6, 1), 200000)));
+    const QByteArray before = fileBytes(m_store);
+    const auto job = std::make_shared<history::JobProgress>();
+    std::optional<history::ImportResult> result;
+    QObject context;
+    history::runOffThread(
+        &context,
+        [store = m_store, path, job] {
+            return history::importDraws(store, path, [job](qint64 done, qint64 total) {
+                return job->report(done, total);
+            });
+        },
+        [&result](history::ImportResult imported) {
+            result = std::move(imported);
+        });
+    bool reported = false;
+    const auto reportedOrEnded = [&] {
+        reported = reported || job->news().has_value();
+        return reported || result.has_value();
+    };
+    QTRY_VERIFY(reportedOrEnded());
+    job->cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    QCOMPARE(result->error, ImportError::Cancelled);
+    QCOMPARE(fileBytes(m_store), before);
 }
 
 QTEST_GUILESS_MAIN(TestDrawImport)

@@ -63,14 +63,15 @@ public:
     virtual QString saveFile(const QString &title, const QString &suggestedName, const QString &filter) = 0;
 };
 
-// How far a long task inside a handler has come, with a way for the user to cancel it. The real
-// one appears only once the task has taken a moment, and keeps the window painting while it runs.
+// How far a long task of a handler has come, with a way for the user to cancel it. The real one
+// appears only once the task has taken a moment. The task runs off the window's thread; the
+// handler calls these on the window's thread, from its event loop, and each returns at once.
 class Progress
 {
 public:
     virtual ~Progress() = default;
     virtual void begin(const QString &title, const QString &label) = 0;
-    // done out of total; false once the user has cancelled.
+    // done out of total; false once the user has cancelled, and from then on.
     virtual bool advance(qint64 done, qint64 total) = 0;
     virtual void end() = 0;
 };

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -99,12 +100,17 @@ void QtProgress::begin(const QString &title, const QString &label)
     constexpr int Steps = 1000;
     m_dialog = std::make_unique<QProgressDialog>(label, u"取消"_s, 0, Steps, m_parent);
     m_dialog->setWindowTitle(title);
-    // Window-modal: setValue() then serves the events, so the window paints and 取消 works, while
-    // the window's own controls stay blocked and no other handler starts inside this one.
+    // The bar is the dialog's, but kept here: the dialog's own setValue() serves the events of a
+    // window-modal dialog once it shows, and this one never does.
+    m_bar = new QProgressBar(m_dialog.get());
+    m_dialog->setBar(m_bar);
+    // Window-modal: the window's own controls stay blocked while the task runs, and only the
+    // dialog's button takes clicks.
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(ShowAfterMilliseconds);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
+    // Starts the dialog's timer, which shows it once the task has taken ShowAfterMilliseconds.
     m_dialog->setValue(0);
 }
 
@@ -112,9 +118,19 @@ bool QtProgress::advance(qint64 done, qint64 total)
 {
     if (!m_dialog)
         return true;
-    if (total > 0)
-        m_dialog->setValue(int(std::clamp<qint64>(done, 0, total) * m_dialog->maximum() / total));
-    return !m_dialog->wasCanceled();
+    // A cancelled dialog has hidden itself, and is left so.
+    if (m_dialog->wasCanceled())
+        return false;
+    if (total > 0) {
+        const int value = int(std::clamp<qint64>(done, 0, total) * m_dialog->maximum() / total);
+        // Until it shows, the dialog's setValue() judges whether the task looks long enough to
+        // show it now, and serves no events; from then on only the bar moves.
+        if (m_dialog->isVisible())
+            m_bar->setValue(value);
+        else
+            m_dialog->setValue(value);
+    }
+    return true;
 }
 
 void QtProgress::end()

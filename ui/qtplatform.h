@@ -5,6 +5,7 @@
 #include "ui/platform.h"
 
 class QCoreApplication;
+class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
@@ -61,8 +62,9 @@ private:
 };
 
 // A QProgressDialog modal to the main window, with the button 取消. It shows itself once the task
-// looks like taking longer than ShowAfterMilliseconds; from then on each advance() lets the window
-// paint, and the dialog's button, but nothing else of the window, take clicks.
+// looks like taking longer than ShowAfterMilliseconds; while it shows, the dialog's button, but
+// nothing else of the window, takes clicks. advance() only moves the bar and serves no events: the
+// task runs elsewhere, and the window's event loop keeps the dialog and the window painting.
 class QtProgress final : public Progress
 {
 public:
@@ -77,6 +79,8 @@ public:
 private:
     QWidget *m_parent;
     std::unique_ptr<QProgressDialog> m_dialog;
+    // The dialog's bar, which the dialog owns.
+    QProgressBar *m_bar = nullptr;
 };
 
 } // namespace ui

@@ -1,5 +1,8 @@
 #include "tests/support/fakes.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace support {
 
 ui::MessageBoxes::Answer FakeMessageBoxes::show(Kind kind, const QString &text, const QString &title)
@@ -39,20 +42,36 @@ QString FakeFileChooser::saveFile(const QString &title, const QString &suggested
 
 void FakeProgress::begin(const QString &taskTitle, const QString &taskLabel)
 {
+    noteThread();
     title = taskTitle;
     label = taskLabel;
     ++begun;
+    m_clock.start();
 }
 
 bool FakeProgress::advance(qint64 done, qint64 total)
 {
+    noteThread();
     steps.append({done, total});
-    return cancelAt == 0 || steps.size() < cancelAt;
+    const bool cancels = (cancelAt > 0 && steps.size() >= cancelAt)
+                         || (cancelPast > 0 && total > 0 && double(done) > cancelPast * double(total))
+                         || cancelledAfterMs >= 0;
+    if (cancels && cancelledAfterMs < 0)
+        cancelledAfterMs = m_clock.elapsed();
+    return !cancels;
 }
 
 void FakeProgress::end()
 {
+    noteThread();
     ++ended;
+    endedAfterMs = m_clock.elapsed();
+}
+
+void FakeProgress::noteThread()
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        offThread = true;
 }
 
 } // namespace support

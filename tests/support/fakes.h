@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -69,7 +70,10 @@ public:
 };
 
 // Records each step of a task as done out of total; cancels at the step numbered cancelAt (from
-// 1), and at every later one, when it is set.
+// 1), or at the first step past cancelPast (a share of the total, above 0), when either is set,
+// and at every later one. The handler feeds it on the window's thread while the task runs on
+// another: offThread tells whether any call came from elsewhere, and the times, in ms from
+// begin(), show how soon the task ended after its cancel.
 class FakeProgress final : public ui::Progress
 {
 public:
@@ -83,6 +87,16 @@ public:
     int ended = 0;
     QList<std::pair<qint64, qint64>> steps;
     qsizetype cancelAt = 0;
+    double cancelPast = 0;
+    bool offThread = false;
+    // When the first step that cancelled was answered, and when the task ended; -1 before.
+    qint64 cancelledAfterMs = -1;
+    qint64 endedAfterMs = -1;
+
+private:
+    void noteThread();
+
+    QElapsedTimer m_clock;
 };
 
 } // namespace support

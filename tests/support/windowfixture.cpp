@@ -59,6 +59,11 @@ void WindowFixture::useQtMessageBoxes()
     m_qtMessageBoxes = true;
 }
 
+void WindowFixture::useQtProgress()
+{
+    m_qtProgress = true;
+}
+
 void WindowFixture::useHttpFetcher(std::unique_ptr<feed::HttpFetcher> httpFetcher)
 {
     m_httpFetcher = std::move(httpFetcher);
@@ -74,12 +79,14 @@ void WindowFixture::build()
     }
     if (m_qtMessageBoxes)
         m_windowMessageBoxes = std::make_unique<ui::QtMessageBoxes>(m_window.get());
+    if (m_qtProgress)
+        m_windowProgress = std::make_unique<ui::QtProgress>(m_window.get());
     const app::Platform platform{m_windowMessageBoxes ? *m_windowMessageBoxes : messageBoxes,
                                  waiter,
                                  urlOpener,
                                  m_httpFetcher ? *m_httpFetcher : fetcher,
                                  fileChooser,
-                                 progress};
+                                 m_windowProgress ? *m_windowProgress : progress};
     m_controller = std::make_unique<app::Controller>(*m_window, platform, settings, storeDirectory());
 }
 
@@ -102,6 +109,7 @@ void WindowFixture::end()
 {
     m_controller.reset();
     m_windowMessageBoxes.reset();
+    m_windowProgress.reset();
     m_window.reset();
 }
 

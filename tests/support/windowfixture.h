@@ -67,6 +67,8 @@ public:
     void placeOn(QScreen *screen, QPoint offset = {50, 50});
     // Qt's message boxes, modal to the main window as in the program, in place of the fake.
     void useQtMessageBoxes();
+    // Qt's progress dialog, modal to the main window as in the program, in place of the fake.
+    void useQtProgress();
     // Another fetcher in place of the fake, such as the real one against a loopback server.
     void useHttpFetcher(std::unique_ptr<feed::HttpFetcher> httpFetcher);
 
@@ -103,9 +105,11 @@ private:
     QScreen *m_screen = nullptr;
     QPoint m_offset;
     bool m_qtMessageBoxes = false;
+    bool m_qtProgress = false;
     std::unique_ptr<feed::HttpFetcher> m_httpFetcher;
     std::unique_ptr<ui::MainWindow> m_window;
     std::unique_ptr<ui::MessageBoxes> m_windowMessageBoxes;
+    std::unique_ptr<ui::Progress> m_windowProgress;
     std::unique_ptr<app::Controller> m_controller;
 };
 
