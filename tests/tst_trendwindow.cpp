@@ -618,6 +618,7 @@ void TestTrendWindow::remembersItsRange()
 
     m_app->end();
     QVERIFY(m_app->start());
+    QVERIFY(m_app->settle());
     trend = openTrend();
     QVERIFY(trend);
     QCOMPARE(trend->findChild<QComboBox *>(u"范围"_s)->currentIndex(), range);

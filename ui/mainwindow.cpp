@@ -635,9 +635,9 @@ QStringList MainWindow::planBoxNames()
 
 void MainWindow::showDraws(const history::DrawList &draws)
 {
+    // The model's reset brings the hint up to date.
     m_historyShown = true;
     m_history->setDraws(draws);
-    updateEmptyGridHint();
 }
 
 void MainWindow::setStoreLocked(bool locked)
