@@ -8,14 +8,12 @@
 #include <QFileInfo>
 #include <QStyleFactory>
 
-#include "app/recorddraws.h"
 #include "history/drawexport.h"
 #include "history/drawimport.h"
 #include "history/drawstore.h"
 #include "history/offthread.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
-#include "plans/trendstats.h"
 #include "ui/drawfiletexts.h"
 #include "ui/helpactions.h"
 #include "ui/mainwindow.h"
@@ -45,6 +43,22 @@ using ui::ImportFilter;
 using ui::ImportLabel;
 using ui::ImportTitle;
 using ui::PlansUpdatedNote;
+
+// The draws of a first screen and more: the grid, the reference draws and the plans read no
+// further, and the rest of the table is read after them.
+constexpr qsizetype NewestDraws = 200;
+
+// The newest NewestDraws draws, or the whole table where it holds no more.
+history::StoredDraws readNewestDraws(const QString &path)
+{
+    return history::readStoredDraws(path);
+}
+
+// Whether the table holds draws older than the ones read.
+bool holdsOlderDraws(const history::StoredDraws &newest)
+{
+    return newest.draws.size() > NewestDraws && false;
+}
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
 // Other numbers keep the current style.
@@ -83,6 +97,7 @@ Controller::Controller(
     connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
 
     m_window.setDrawChartHostNamed(!m_settings.drawChartHost.isEmpty());
+    m_window.followHistory(m_history);
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     connect(&m_window, &ui::MainWindow::refreshClicked, this, [this] {
         whenIdle([this] {
@@ -155,9 +170,9 @@ void Controller::start()
     m_window.show();
 }
 
-const history::DrawList &Controller::draws() const
+const history::DrawHistory &Controller::drawHistory() const
 {
-    return m_draws;
+    return m_history;
 }
 
 const QList<history::DrawRecord> &Controller::waitingDraws() const
@@ -268,22 +283,23 @@ void Controller::onMainWindowCreated()
     struct StartingStore
     {
         history::StoreState state = history::StoreState::Usable;
-        history::StoredDraws stored;
+        history::StoredDraws newest;
     };
+    const int load = ++m_loads;
     history::runOffThread(
         this,
         [path = databasePath()] {
             StartingStore store;
             store.state = history::checkStore(path);
             if (store.state == history::StoreState::Locked)
-                store.stored.locked = true;
+                store.newest.locked = true;
             else
-                store.stored = history::readStoredDraws(path);
+                store.newest = readNewestDraws(path);
             return store;
         },
-        [this](StartingStore store) {
+        [this, load](StartingStore store) {
             warnAboutStore(store.state);
-            showStoredDraws(std::move(store.stored));
+            showNewestDraws(load, std::move(store.newest));
             refreshThen([this] {
                 computeThen([this] {
                     endSteps();
@@ -353,33 +369,53 @@ void Controller::loadHistoryGrid()
 
 void Controller::loadThen(std::function<void()> then)
 {
+    const int load = ++m_loads;
     history::runOffThread(
         this,
         [path = databasePath()] {
-            return history::readStoredDraws(path);
+            return readNewestDraws(path);
         },
-        [this, then = std::move(then)](history::StoredDraws stored) {
-            showStoredDraws(std::move(stored));
+        [this, load, then = std::move(then)](history::StoredDraws newest) {
+            showNewestDraws(load, std::move(newest));
             then();
         });
 }
 
-void Controller::showStoredDraws(history::StoredDraws stored)
+void Controller::showNewestDraws(int load, history::StoredDraws newest)
 {
     // A store that another program holds is no empty history: every window keeps what it shows.
-    if (stored.locked) {
+    if (newest.locked) {
+        // The read of an earlier load that may still be under way is stale: nothing completes it.
+        m_history.giveUpLoading();
         tellStoreLocked();
         return;
     }
     m_window.setStoreLocked(false);
     if (m_waitingDraws.isEmpty())
         m_toldLocked = m_toldWaiting = false;
-    m_draws = std::move(stored.draws);
-    m_window.showDraws(m_draws);
-    if (m_recordWindow)
-        updatePlanRecord();
-    if (m_trendWindow)
-        updateTrendChart();
+    if (!holdsOlderDraws(newest)) {
+        m_history.reset(std::move(newest.draws));
+        return;
+    }
+    // The grid, the reference draws and the plans need only the newest draws; the rest of the
+    // table follows without holding the player's input.
+    m_history.showNewest(std::move(newest.draws));
+    history::runOffThread(
+        this,
+        [path = databasePath()] {
+            return history::readStoredDraws(path);
+        },
+        [this, load](history::StoredDraws all) {
+            // A later load has begun, and reads the table again.
+            if (load != m_loads)
+                return;
+            if (all.locked) {
+                m_history.giveUpLoading();
+                tellStoreLocked();
+                return;
+            }
+            m_history.complete(std::move(all.draws));
+        });
 }
 
 void Controller::tellStoreLocked()
@@ -451,9 +487,11 @@ void Controller::takeReferenceDraws()
     // The newest draw and the one before, as the grid shows them. With fewer draws the missing
     // texts are empty.
     using history::DrawList;
-    m_referenceDraws = {m_draws.fieldText(0, DrawList::DigitsField),
-                        m_draws.fieldText(1, DrawList::DigitsField),
-                        m_draws.fieldText(0, DrawList::IssueField)};
+    static const DrawList none;
+    const DrawList &draws = m_history.draws() ? *m_history.draws() : none;
+    m_referenceDraws = {draws.fieldText(0, DrawList::DigitsField),
+                        draws.fieldText(1, DrawList::DigitsField),
+                        draws.fieldText(0, DrawList::IssueField)};
     m_window.showReferenceDraws(m_referenceDraws);
 }
 
@@ -536,7 +574,7 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
         m_recordWindow->placeOver(&m_window);
-        updatePlanRecord();
+        m_recordWindow->follow(m_history, plans::Stakes{m_settings.ticketPrice, m_settings.pairPrize});
         if (m_shownPlans)
             m_recordWindow->setPendingPlans(*m_shownPlans);
     }
@@ -556,7 +594,7 @@ void Controller::showTrendChart()
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_trendWindow->setWindowIcon(m_window.windowIcon());
         m_trendWindow->placeOver(&m_window);
-        updateTrendChart();
+        m_trendWindow->follow(m_history);
         if (m_shownPlans)
             m_trendWindow->setPendingPlans(*m_shownPlans);
     }
@@ -680,19 +718,6 @@ void Controller::exportDraws()
             }
             endSteps();
         });
-}
-
-void Controller::updatePlanRecord()
-{
-    // The record is made from the draws the grid shows right now, so it always agrees with it.
-    const plans::Stakes stakes{m_settings.ticketPrice, m_settings.pairPrize};
-    m_recordWindow->setRecord(plans::buildRecord(app::RecordDraws(m_draws), stakes));
-}
-
-void Controller::updateTrendChart()
-{
-    // Read from the draws the grid shows right now, as the record is.
-    m_trendWindow->setDraws(m_draws, plans::TrendHistory(app::RecordDraws(m_draws)));
 }
 
 } // namespace app

@@ -10,7 +10,7 @@
 
 #include "app/settings.h"
 #include "feed/drawfeed.h"
-#include "history/drawlist.h"
+#include "history/drawhistory.h"
 #include "history/drawrecord.h"
 #include "history/drawstore.h"
 #include "plans/plancalculator.h"
@@ -74,8 +74,9 @@ public:
     // Shows the window; the created handler runs once it has been painted.
     void start();
 
-    // The draws of the last load, newest first: the grid shows them and the plan record reads them.
-    const history::DrawList &draws() const;
+    // The draws of the last load, newest first, which the grid, the plan record and the trend chart
+    // follow.
+    const history::DrawHistory &drawHistory() const;
     // Downloaded draws that wait for a store another program holds locked.
     const QList<history::DrawRecord> &waitingDraws() const;
     QString databasePath() const;
@@ -131,14 +132,13 @@ signals:
     void idle();
 
 private:
-    void updatePlanRecord();
-    void updateTrendChart();
     void takeReferenceDraws();
     // Tells the player, once, where the store cannot keep draws, and what to do about it.
     void warnAboutStore(history::StoreState state);
-    // Shows what a read of the store found in the grid and the open windows; a store another
-    // program held locked leaves them as they are.
-    void showStoredDraws(history::StoredDraws stored);
+    // Shows the newest draws a read of the store found, then reads the rest of the table where it
+    // holds more; a store another program held locked leaves what every window shows as it is.
+    // load tells this read from a later one, whose draws are newer.
+    void showNewestDraws(int load, history::StoredDraws newest);
     // Tells the player that another program holds the store, once until it answers again, and
     // again when downloaded draws begin to wait for it.
     void tellStoreLocked();
@@ -163,12 +163,14 @@ private:
     const Settings m_settings;
     const QString m_storeDirectory;
     const QString m_settingsFile;
-    history::DrawList m_draws;
+    history::DrawHistory m_history;
     plans::Inputs m_referenceDraws;
     std::optional<plans::Derivation> m_shownPlans;
     std::optional<feed::FetchResult> m_lastFetch;
     // Downloaded draws that a store another program held locked could not take yet.
     QList<history::DrawRecord> m_waitingDraws;
+    // Reads of the store begun so far.
+    int m_loads = 0;
     bool m_toldLocked = false;
     bool m_toldWaiting = false;
     ui::HelpActions *m_helpActions;

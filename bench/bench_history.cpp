@@ -43,13 +43,12 @@ int benchLoad(const QString &path)
     int rows = 0;
     for (int run = 0; run < 3; ++run) {
         const qint64 before = residentKiB();
-        // As the program holds them: the controller keeps the list, the grid's model shows it.
-        auto draws = std::make_unique<history::DrawList>();
+        // As the program holds them: the history shares the list, the grid's model shows it.
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        *draws = history::readDraws(path);
-        grid->setDraws(*draws);
+        const auto draws = std::make_shared<const history::DrawList>(history::readDraws(path));
+        grid->setDraws(draws);
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
         rows = grid->rowCount() - 1;

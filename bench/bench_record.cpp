@@ -6,17 +6,17 @@
 //                       without it (ms, best of nine)
 
 #include <limits>
+#include <memory>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
-
 #include <qcustomplot.h>
 
-#include "app/recorddraws.h"
 #include "history/drawstore.h"
 #include "plans/planrecord.h"
 #include "plans/recordfigures.h"
+#include "ui/oldestfirst.h"
 #include "ui/recordwindow.h"
 
 using namespace Qt::StringLiterals;
@@ -26,11 +26,11 @@ namespace {
 // From the draws to the window painted on the screen: the record built, the window built,
 // filled, shown and painted. Without the chart the window shows no chart and is given no points
 // for it.
-qint64 openRecordWindow(const history::DrawList &list, bool withChart)
+qint64 openRecordWindow(const history::DrawHistory::Draws &list, bool withChart)
 {
     QElapsedTimer timer;
     timer.start();
-    const app::RecordDraws draws(list);
+    const ui::OldestFirst draws(list);
     plans::PlanRecord record = plans::buildRecord(draws);
     ui::RecordWindow window;
     if (!withChart) {
@@ -84,12 +84,12 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const history::DrawList list = history::readDraws(arguments.at(1));
+        auto list = std::make_shared<const history::DrawList>(history::readDraws(arguments.at(1)));
         load = std::min(load, timer.elapsed());
-        rows = int(list.size());
+        rows = int(list->size());
 
         timer.restart();
-        const app::RecordDraws draws(list);
+        const ui::OldestFirst draws(std::move(list));
         const qint64 taken = timer.nsecsElapsed();
         const plans::PlanRecord built = plans::buildRecord(draws);
         const qint64 total = timer.nsecsElapsed();
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         judged = built.plans[0].judged;
     }
     // Best of nine, taken in turn, so that both meet the same state of the machine.
-    const history::DrawList list = history::readDraws(arguments.at(1));
+    const auto list = std::make_shared<const history::DrawList>(history::readDraws(arguments.at(1)));
     qint64 withChart = Never;
     qint64 withoutChart = Never;
     for (int run = 0; run < 9; ++run) {

@@ -7,13 +7,13 @@
 //                      screen of rows (ms); best of five, painting best of nine
 
 #include <limits>
+#include <memory>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
-#include "app/recorddraws.h"
 #include "history/drawstore.h"
 #include "plans/trendstats.h"
 #include "ui/trendchart.h"
@@ -35,11 +35,11 @@ qint64 residentKiB()
     return 0;
 }
 
-void openOn(ui::TrendWindow &window, const history::DrawList &list)
+void openOn(ui::TrendWindow &window, const history::DrawHistory::Draws &list)
 {
     window.resize(1080, 720);
     window.chooseRange(ui::TrendWindow::Range::All);
-    window.setDraws(list, plans::TrendHistory(app::RecordDraws(list)));
+    window.setDraws(list);
     window.show();
     QCoreApplication::processEvents();
     window.repaint();
@@ -63,8 +63,8 @@ int main(int argc, char *argv[])
         const history::DrawList list = history::readDraws(arguments.at(1));
         load = std::min(load, timer.elapsed());
     }
-    const history::DrawList list = history::readDraws(arguments.at(1));
-    const history::DrawList none;
+    const auto list = std::make_shared<const history::DrawList>(history::readDraws(arguments.at(1)));
+    const auto none = std::make_shared<const history::DrawList>();
 
     qint64 added = 0;
     {
@@ -106,5 +106,5 @@ int main(int argc, char *argv[])
     }
     QTextStream(stdout) << "rows " << rows << "\nload_ms " << load << "\nopen_ms " << open / 1000.0 << "\nchange_ms "
                         << change / 1000.0 << "\npaint_ms " << paint / 1000.0 << "\nadded_kib " << added << '\n';
-    return rows == list.size() && rows > 0 ? 0 : 1;
+    return rows == list->size() && rows > 0 ? 0 : 1;
 }

@@ -514,7 +514,7 @@ void TestDrawFilesGui::importLeavesTheWindowsThreadFree()
     QCOMPARE(m_app->messageBoxes.calls.first().title, ImportTitle);
     QVERIFY2(m_app->messageBoxes.calls.first().text.startsWith(u"新增开奖数据：999997 期\n"_s),
              qPrintable(m_app->messageBoxes.calls.first().text));
-    QCOMPARE(m_app->controller().draws().size(), qsizetype(LargeFileLines));
+    QCOMPARE(m_app->controller().drawHistory().draws()->size(), qsizetype(LargeFileLines));
     QCOMPARE(m_app->progress.ended, 1);
     QVERIFY(!m_app->progress.offThread);
     QVERIFY2(m_app->progress.steps.size() > 2, qPrintable(QString::number(m_app->progress.steps.size())));

@@ -325,7 +325,7 @@ void TestDrawStore::load()
     }
 
     LoadedGrid grid;
-    grid.setDraws(draws);
+    grid.show(draws);
     QCOMPARE(grid.rowCount(), expected.size() + 1);
     QCOMPARE(gridTexts(grid).mid(1), expected);
     verifyGridLook(grid);

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "history/drawhistory.h"
 #include "history/drawlist.h"
 #include "ui/historymodel.h"
 
@@ -49,20 +50,21 @@ private slots:
     void loadSendsOneReset();
     void textsSurviveManyLoads();
     void drawListIsCompact();
+    void followsTheHistory_data();
+    void followsTheHistory();
+    void keepsTheWholeTableWhileItIsReadAgain();
 
 private:
     // As the controller does: it keeps the list, the model shows it.
     void show(history::DrawList draws);
 
-    history::DrawList m_draws;
     HistoryModel *m_grid = nullptr;
     QAbstractItemModelTester *m_tester = nullptr;
 };
 
 void TestHistoryModel::show(history::DrawList draws)
 {
-    m_draws = std::move(draws);
-    m_grid->setDraws(m_draws);
+    m_grid->setDraws(std::make_shared<const history::DrawList>(std::move(draws)));
 }
 
 void TestHistoryModel::init()
@@ -243,6 +245,102 @@ void TestHistoryModel::drawListIsCompact()
     QCOMPARE(list.size(), 1000);
     QCOMPARE(list.at(999), (DrawRecord{999, 20240999, u"12345"_s}));
     QVERIFY2(list.memoryBytes() <= 1000 * 17 + 64, qPrintable(QString::number(list.memoryBytes())));
+}
+
+using Draws = QList<DrawRecord>;
+
+void TestHistoryModel::followsTheHistory_data()
+{
+    QTest::addColumn<Draws>("newest");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Draws>("whole");
+    // Whether the grid keeps the rows it shows (and adds the older ones below), or is made anew.
+    QTest::addColumn<bool>("kept");
+
+    const Draws newest{{9, 240101009, u"90000"_s}, {8, 240101008, u"80000"_s}};
+    const Draws older{{7, 240101007, u"70000"_s}, {6, 240101006, u"60000"_s}, {5, 240101005, u"50000"_s}};
+    QTest::newRow("older draws below the newest") << newest << DrawFields << newest + older << true;
+    QTest::newRow("nothing older") << newest << DrawFields << newest << true;
+    // A download stored in between: the first rows are no longer the ones shown.
+    QTest::newRow("a newer draw came in between")
+        << newest << DrawFields << Draws{{10, 240101010, u"00000"_s}} + newest + older << false;
+    QTest::newRow("a shown draw was replaced")
+        << newest << DrawFields << Draws{{9, 240101009, u"99999"_s}, {8, 240101008, u"80000"_s}} + older << false;
+    QTest::newRow("the table's fields changed")
+        << newest << QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s, u"备注"_s} << newest + older << false;
+    QTest::newRow("fewer draws than shown") << newest << DrawFields << newest.mid(0, 1) << false;
+}
+
+void TestHistoryModel::followsTheHistory()
+{
+    QFETCH(Draws, newest);
+    QFETCH(QStringList, fields);
+    QFETCH(Draws, whole);
+    QFETCH(bool, kept);
+
+    history::DrawHistory history;
+    m_grid->follow(history);
+    QCOMPARE(m_grid->rowCount(), 0);
+    QSignalSpy resets(m_grid, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m_grid, &QAbstractItemModel::rowsInserted);
+
+    history.showNewest(drawList(DrawFields, newest));
+    QVERIFY(history.isLoading());
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(m_grid->rowCount(), newest.size() + 1);
+    QCOMPARE(m_grid->cellText(1, HistoryModel::DigitsColumn), newest.first().digits);
+
+    QSignalSpy completed(&history, &history::DrawHistory::completed);
+    history.complete(drawList(fields, whole));
+    QVERIFY(!history.isLoading());
+    QCOMPARE(completed.size(), 1);
+    const bool grew = kept && whole.size() > newest.size();
+    QCOMPARE(resets.size(), kept ? 1 : 2);
+    QCOMPARE(inserted.size(), grew ? 1 : 0);
+    if (grew) {
+        // Row 0 is the header row: the older draws start below the shown ones.
+        QCOMPARE(inserted.first().at(1).toInt(), newest.size() + 1);
+        QCOMPARE(inserted.first().at(2).toInt(), whole.size());
+    }
+    QCOMPARE(m_grid->rowCount(), whole.size() + 1);
+    QCOMPARE(m_grid->columnCount(), fields.size());
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        QCOMPARE(m_grid->cellText(int(i) + 1, HistoryModel::DigitsColumn), whole.at(i).digits);
+
+    // A grid made later shows what the history holds at once.
+    HistoryModel late;
+    late.follow(history);
+    QCOMPARE(late.rowCount(), whole.size() + 1);
+}
+
+void TestHistoryModel::keepsTheWholeTableWhileItIsReadAgain()
+{
+    // Each refresh reads the newest draws, then the whole table again: a grid that already shows
+    // them keeps its rows, and the windows that read every draw keep their figures.
+    const Draws whole{{3, 240101003, u"30000"_s}, {2, 240101002, u"20000"_s}, {1, 240101001, u"10000"_s}};
+    history::DrawHistory history;
+    history.reset(drawList(DrawFields, whole));
+    m_grid->follow(history);
+    QSignalSpy resets(m_grid, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m_grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy completed(&history, &history::DrawHistory::completed);
+
+    history.showNewest(drawList(DrawFields, whole.mid(0, 2)));
+    QVERIFY(history.isLoading());
+    QVERIFY(history.isWhole());
+    QCOMPARE(m_grid->rowCount(), whole.size() + 1);
+    history.complete(drawList(DrawFields, whole));
+    QVERIFY(!history.isLoading());
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(completed.size(), 0);
+
+    // An import that added older draws: they come below.
+    history.showNewest(drawList(DrawFields, whole.mid(0, 2)));
+    history.complete(drawList(DrawFields, whole + Draws{{0, 231231120, u"00000"_s}}));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(m_grid->cellText(int(whole.size()) + 1, HistoryModel::IssueColumn), u"231231120"_s);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryModel)

@@ -24,7 +24,7 @@
 #include <QTimer>
 
 #include "app/storelocation.h"
-#include "history/drawlist.h"
+#include "history/drawhistory.h"
 #include "plans/plancalculator.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
@@ -371,8 +371,9 @@ void TestMainWindow::clientAreaAndTitle()
 void TestMainWindow::stackingOrder()
 {
     // The hint shows over an empty store once it has been read; the grid keeps the list it shows.
-    static const history::DrawList none;
-    m_window->showDraws(none);
+    history::DrawHistory none;
+    none.reset({});
+    m_window->followHistory(none);
     // Front first.
     const QStringList expected = {u"透明标签1"_s,
                                   u"标签11"_s,

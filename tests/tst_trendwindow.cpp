@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include "app/controller.h"
+#include "history/drawhistory.h"
 #include "history/drawrecord.h"
 #include "plans/plancalculator.h"
 #include "plans/trendstats.h"
@@ -166,6 +167,7 @@ private slots:
     void statisticsRowsAsAScreenReaderReadsThem();
     void pairTablesAsAScreenReaderReadsThem();
     void followsAReload();
+    void waitsForTheWholeTable();
     void planOutlineFollowsThePlanBoxes_data();
     void planOutlineFollowsThePlanBoxes();
     void fitsASmallScreenAndRemembersItsSize();
@@ -473,6 +475,44 @@ void TestTrendWindow::followsAReload()
     QCOMPARE(model->index(7, 2 + 0).data().toString(), u"1"_s);
     QCOMPARE(trend->pairTable(plans::Pair::LastTwo)->item(9, 9)->text(), u"0"_s);
     QCOMPARE(m_app->controller().trendWindow(), trend);
+}
+
+void TestTrendWindow::waitsForTheWholeTable()
+{
+    // The grid shows the newest draws before the rest of the table is read; the chart's figures
+    // read every draw, and a chart of the newest alone would show the wrong 遗漏.
+    const auto listOf = [](const QList<DrawRecord> &draws) {
+        history::DrawList list;
+        list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
+        for (qsizetype i = draws.size() - 1; i >= 0; --i)
+            list.append(draws.at(i));
+        return list;
+    };
+    history::DrawHistory history;
+    history.reset(listOf(Worked.mid(0, 1)));
+    TrendWindow trend;
+    trend.chooseRange(TrendWindow::Range::All);
+    trend.follow(history);
+    QCOMPARE(trend.rangeLength(TrendWindow::Range::All), 1);
+
+    history.showNewest(listOf(Worked.mid(Worked.size() - 2)));
+    QCOMPARE(trend.rangeLength(TrendWindow::Range::All), 1);
+    history.complete(listOf(Worked));
+    QCOMPARE(trend.rangeLength(TrendWindow::Range::All), Worked.size());
+    const QAbstractItemModel *model = trend.chart()->model();
+    QCOMPARE(model->rowCount(), Worked.size() + TrendModel::StatisticsRows);
+    QCOMPARE(model->index(0, TrendModel::IssueColumn).data().toString(), plans::issueText(Worked.first().issue));
+    QCOMPARE(model->index(int(Worked.size()) - 1, TrendModel::DigitsColumn).data().toString(), Worked.last().digits);
+
+    // A window opened while the rest is read waits for it too.
+    history.reset(listOf(Worked.mid(0, 1)));
+    history.showNewest(listOf(Worked.mid(Worked.size() - 1)));
+    TrendWindow late;
+    late.chooseRange(TrendWindow::Range::All);
+    late.follow(history);
+    QCOMPARE(late.rangeLength(TrendWindow::Range::All), 0);
+    history.complete(listOf(Worked));
+    QCOMPARE(late.rangeLength(TrendWindow::Range::All), Worked.size());
 }
 
 void TestTrendWindow::planOutlineFollowsThePlanBoxes_data()

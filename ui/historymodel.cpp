@@ -55,10 +55,30 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void HistoryModel::setDraws(const history::DrawList &draws)
+void HistoryModel::follow(const history::DrawHistory &history)
+{
+    // The connections end with the history: the lambdas never outlive it.
+    connect(&history, &history::DrawHistory::drawsReset, this, [this, &history] {
+        setDraws(history.draws());
+    });
+    connect(&history, &history::DrawHistory::olderDrawsAdded, this, [this, &history](qsizetype first, qsizetype last) {
+        if (!m_draws) {
+            setDraws(history.draws());
+            return;
+        }
+        // Row 0 is the header row: draw i is row i + 1.
+        beginInsertRows({}, int(first) + 1, int(last) + 1);
+        m_draws = history.draws();
+        endInsertRows();
+    });
+    if (history.draws())
+        setDraws(history.draws());
+}
+
+void HistoryModel::setDraws(history::DrawHistory::Draws draws)
 {
     beginResetModel();
-    m_draws = &draws;
+    m_draws = std::move(draws);
     endResetModel();
     emit rowHeightChanged(HeaderRow, HeaderHeight);
 }

@@ -4,15 +4,15 @@
 #include <QColor>
 #include <QString>
 
-#include "history/drawlist.h"
+#include "history/drawhistory.h"
 
 namespace ui {
 
 // The history grid: row 0 holds the table's field names, rows 1 to N the draws newest first, in
 // the fixed columns 序号, 期号 and 开奖号码 (a table with more fields shows them as empty columns).
-// The view hides its own headers. Before the first setDraws() the grid is empty; a table that
-// could not be read leaves the header row alone, without columns. It shows a list its caller
-// owns and never changes it.
+// The view hides its own headers. Before the first draws the grid is empty; a table that could not
+// be read leaves the header row alone, without columns. It shares the list it shows and never
+// changes it.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,11 +42,12 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // Shows the history's draws from now on, and whatever it holds later: a new list as a reset,
+    // older draws read after the newest as rows inserted below the ones shown.
+    void follow(const history::DrawHistory &history);
     // Shows these draws instead of the ones before: one model reset, then rowHeightChanged() for
-    // the header row, whose height a view forgets on the reset. The list must outlive the model,
-    // and whoever changes it calls setDraws() again before the next event is served.
-    void setDraws(const history::DrawList &draws);
-    void setDraws(history::DrawList &&) = delete;
+    // the header row, whose height a view forgets on the reset. Null shows nothing.
+    void setDraws(history::DrawHistory::Draws draws);
 
     // What the cell shows; a cell outside the grid gives an empty text.
     QString cellText(int row, int column) const;
@@ -57,7 +58,7 @@ signals:
     void rowHeightChanged(int row, int pixels);
 
 private:
-    const history::DrawList *m_draws = nullptr;
+    history::DrawHistory::Draws m_draws;
 };
 
 } // namespace ui

@@ -487,6 +487,7 @@ void MainWindow::buildGrid()
     m_emptyGridHint = new CoveringHint(m_grid, this);
     m_emptyGridHint->setFont(m_grid->font());
     connect(m_history, &QAbstractItemModel::modelReset, this, &MainWindow::updateEmptyGridHint);
+    connect(m_history, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateEmptyGridHint);
     updateEmptyGridHint();
 }
 
@@ -516,7 +517,8 @@ void MainWindow::updateEmptyGridHint()
     }
     m_emptyGridHint->setText(text);
     // The header row alone is no draw.
-    m_emptyGridHint->setHidden(m_history->rowCount() > 1 || !m_historyShown || m_storeLocked);
+    // No rows at all: the store has not been read yet; the header row alone: it holds no draw.
+    m_emptyGridHint->setHidden(m_history->rowCount() != 1 || m_storeLocked);
 }
 
 void MainWindow::buildBand()
@@ -633,11 +635,10 @@ QStringList MainWindow::planBoxNames()
     return names;
 }
 
-void MainWindow::showDraws(const history::DrawList &draws)
+void MainWindow::followHistory(const history::DrawHistory &history)
 {
     // The model's reset brings the hint up to date.
-    m_historyShown = true;
-    m_history->setDraws(draws);
+    m_history->follow(history);
 }
 
 void MainWindow::setStoreLocked(bool locked)

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 namespace history {
-class DrawList;
+class DrawHistory;
 }
 
 namespace plans {
@@ -66,10 +66,8 @@ public:
     // The four plan boxes, in the order of their pages.
     static QStringList planBoxNames();
 
-    // The grid shows these draws from now on; the list must outlive the window, and whoever
-    // changes it calls showDraws() again before the next event is served.
-    void showDraws(const history::DrawList &draws);
-    void showDraws(history::DrawList &&) = delete;
+    // The grid shows the history's draws from now on, and follows it as it changes.
+    void followHistory(const history::DrawHistory &history);
     // What the grid shows.
     const HistoryModel &historyModel() const;
 
@@ -148,7 +146,6 @@ private:
     QTableView *m_grid = nullptr;
     QLabel *m_emptyGridHint = nullptr;
     bool m_drawChartHostNamed = false;
-    bool m_historyShown = false;
     bool m_storeLocked = false;
     QString m_settingsFile;
     QTabWidget *m_pages = nullptr;

@@ -19,6 +19,7 @@
 #include <qcustomplot.h>
 
 #include "plans/recordfigures.h"
+#include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
 #include "ui/recordchart.h"
 #include "ui/usersettings.h"
@@ -452,6 +453,18 @@ void RecordWindow::remember() const
     for (const QSplitter *splitter : splitters())
         states.append(splitter->saveState());
     settings->setValue(SettingKey::RecordWindowSplitters, states);
+}
+
+void RecordWindow::follow(const history::DrawHistory &history, const plans::Stakes &stakes)
+{
+    // The record is made from the draws the grid shows, so it always agrees with it.
+    const auto update = [this, &history, stakes] {
+        setRecord(plans::buildRecord(OldestFirst(history.draws()), stakes));
+    };
+    // Every figure reads the whole history: the window waits until the whole table is read.
+    connect(&history, &history::DrawHistory::completed, this, update);
+    if (history.isWhole())
+        update();
 }
 
 void RecordWindow::setRecord(const plans::PlanRecord &record)

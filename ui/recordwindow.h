@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "history/drawhistory.h"
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
 #include "ui/chartkind.h"
@@ -50,6 +51,9 @@ public:
     // area allows.
     void placeOver(const QWidget *owner);
 
+    // The record of the history's draws from now on, at these stakes, made anew whenever the
+    // history holds another whole table.
+    void follow(const history::DrawHistory &history, const plans::Stakes &stakes);
     // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan
     // boxes show; until they are given, the window shows none.
     void setRecord(const plans::PlanRecord &record);

@@ -76,10 +76,10 @@ QString TrendModel::spreadExplanation()
            u"通常说明开奖数据有损坏或录入错误。"_s;
 }
 
-void TrendModel::setDraws(const history::DrawList &draws, plans::TrendHistory history, qsizetype length)
+void TrendModel::setDraws(history::DrawHistory::Draws draws, plans::TrendHistory history, qsizetype length)
 {
     beginResetModel();
-    m_draws = &draws;
+    m_draws = std::make_unique<const OldestFirst>(std::move(draws));
     m_history = std::move(history);
     for (auto &recent : m_recent)
         recent.first = -1;
@@ -114,7 +114,6 @@ QVariant TrendModel::data(const QModelIndex &index, int role) const
 QVariant TrendModel::drawData(int row, int column, int role) const
 {
     const qsizetype draw = m_figures.first + row;
-    const qsizetype listed = m_draws->size() - 1 - draw;
     switch (role) {
     case BreakRole:
         return m_history.isBreak(draw);
@@ -126,7 +125,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         break;
     }
     if (column == IssueColumn) {
-        const QString issue = plans::issueText(m_draws->issue(listed));
+        const QString issue = plans::issueText(m_draws->at(draw).issue);
         if (role == Qt::DisplayRole)
             return issue;
         if (role == Qt::AccessibleTextRole)
@@ -137,7 +136,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
     }
     if (column == DigitsColumn) {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return m_draws->fieldText(listed, history::DrawList::DigitsField);
+            return m_draws->at(draw).digits.toString();
         if (role == Qt::ToolTipRole && !m_history.hasDigits(draw))
             return NoDigitsTip;
         return role == BallRole ? QVariant(-1) : QVariant();

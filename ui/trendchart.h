@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -9,8 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "history/drawlist.h"
+#include "history/drawhistory.h"
 #include "plans/trendstats.h"
+#include "ui/oldestfirst.h"
 
 namespace ui {
 
@@ -62,11 +64,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The draws (newest first, as the grid holds them) and the history read from them; the list
-    // must outlive the model, and whoever changes it calls setDraws() again before the next event.
-    // Shows the newest length draws.
-    void setDraws(const history::DrawList &draws, plans::TrendHistory history, qsizetype length);
-    void setDraws(history::DrawList &&, plans::TrendHistory, qsizetype) = delete;
+    // The draws (newest first, as the grid holds them) and the history read from them. Shows the
+    // newest length draws.
+    void setDraws(history::DrawHistory::Draws draws, plans::TrendHistory history, qsizetype length);
     // Shows the newest length draws of the same history.
     void setRangeLength(qsizetype length);
 
@@ -93,7 +93,7 @@ private:
     QVariant statisticsData(int row, int column, int role) const;
     const plans::CellMisses &missesAt(qsizetype draw) const;
 
-    const history::DrawList *m_draws = nullptr;
+    std::unique_ptr<const OldestFirst> m_draws;
     plans::TrendHistory m_history;
     plans::RangeFigures m_figures;
     // The rows a view asked for last: painting asks for every cell of a row several times.

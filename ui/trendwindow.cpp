@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
 #include "ui/trendchart.h"
 #include "ui/usersettings.h"
@@ -226,11 +227,22 @@ void TrendWindow::remember() const
     settings->setValue(SettingKey::TrendWindowRange, int(chosenRange()));
 }
 
-void TrendWindow::setDraws(const history::DrawList &draws, plans::TrendHistory history)
+void TrendWindow::follow(const history::DrawHistory &history)
 {
-    m_draws = &draws;
+    // Every figure reads the whole history: the window waits until the whole table is read.
+    const auto update = [this, &history] {
+        setDraws(history.draws());
+    };
+    connect(&history, &history::DrawHistory::completed, this, update);
+    if (history.isWhole())
+        update();
+}
+
+void TrendWindow::setDraws(history::DrawHistory::Draws draws)
+{
+    plans::TrendHistory history{OldestFirst(draws)};
     const qsizetype length = lengthIn(chosenRange(), history);
-    m_model->setDraws(draws, std::move(history), length);
+    m_model->setDraws(std::move(draws), std::move(history), length);
     m_chart->layOut();
     m_chart->scrollToBottom();
     showNewestDay();

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "history/drawlist.h"
+#include "history/drawhistory.h"
 #include "plans/plancalculator.h"
 #include "plans/trendstats.h"
 
@@ -55,11 +55,11 @@ public:
     // centred over owner as far as it allows. Chooses the remembered range.
     void placeOver(const QWidget *owner);
 
-    // The draws the grid shows (newest first) and the history read from them; the list must
-    // outlive the window, and whoever changes it calls setDraws() again before the next event.
-    // The chosen range stays; the chart scrolls to the newest draw.
-    void setDraws(const history::DrawList &draws, plans::TrendHistory history);
-    void setDraws(history::DrawList &&, plans::TrendHistory) = delete;
+    // Shows the history's draws from now on, and each whole table it holds later.
+    void follow(const history::DrawHistory &history);
+    // The draws the grid shows (newest first). The chosen range stays; the chart scrolls to the
+    // newest draw.
+    void setDraws(history::DrawHistory::Draws draws);
     // The plans the plan boxes show; until they are given no pair is outlined.
     void setPendingPlans(const plans::Derivation &shown);
 
@@ -83,7 +83,6 @@ private:
     void showPairs();
     void remember() const;
 
-    const history::DrawList *m_draws = nullptr;
     std::optional<plans::Derivation> m_pendingPlans;
     bool m_placed = false;
     TrendModel *m_model = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include <QString>
@@ -10,23 +11,18 @@
 
 namespace support {
 
-// The grid's model over draws it keeps itself, the way the controller keeps the list that the
-// window's grid shows.
+// The grid's model over draws read from a store, as the window's grid shows them.
 class LoadedGrid final : public ui::HistoryModel
 {
 public:
     void show(history::DrawList draws)
     {
-        m_draws = std::move(draws);
-        setDraws(m_draws);
+        setDraws(std::make_shared<const history::DrawList>(std::move(draws)));
     }
     void load(const QString &databasePath)
     {
         show(history::readDraws(databasePath));
     }
-
-private:
-    history::DrawList m_draws;
 };
 
 } // namespace support

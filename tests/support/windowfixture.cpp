@@ -117,7 +117,8 @@ bool WindowFixture::settle(int timeoutMs)
 {
     return QTest::qWaitFor(
         [this] {
-            return !m_controller->isBusy();
+            // The older draws read after the newest ones are no step: nothing waits for them.
+            return !m_controller->isBusy() && !m_controller->drawHistory().isLoading();
         },
         timeoutMs);
 }

@@ -80,8 +80,8 @@ public:
     [[nodiscard]] bool start();
     // The controller, then the window, are destroyed; the folders, the fakes and the choices stay.
     void end();
-    // Waits until the handlers' steps have ended (a download, a pause); false if they did not
-    // within timeoutMs.
+    // Waits until the handlers' steps have ended (a download, a pause) and the whole store has been
+    // read; false if they did not within timeoutMs.
     [[nodiscard]] bool settle(int timeoutMs = 20000);
 
     bool isBuilt() const;
