@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -949,12 +950,22 @@ void TestMainWindow::contextMenusListTheCommands()
         for (const QAction *item : editing->actions())
             expected << (item->isSeparator() ? u"-"_s : item->text());
     }
-    const QStringList items = openContextMenu(*owner, keyboard, QString());
+    QList<QPointer<QAction>> actions;
+    const QStringList items = openContextMenu(*owner, keyboard, QString(), &actions);
     m_window->planPages()->setCurrentIndex(0);
     QCOMPARE(items, expected);
-    // The items are the window's own actions, which outlive the menu.
+    // The program's items are the window's own actions, which outlive the menu; the editing items
+    // went with it.
+    using Command = MainWindow::Command;
+    QList<QAction *> commands{m_window->commandAction(Command::PlanRecord),
+                              m_window->commandAction(Command::TrendChart)};
+    if (plan < 0)
+        commands << m_window->commandAction(Command::Import) << m_window->commandAction(Command::Export);
+    QCOMPARE(actions.size(), items.size());
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions.at(i).data(), commands.value(i));
     QCOMPARE(m_window->actions().size(), qsizetype(std::size(MainWindow::Commands)));
-    QCOMPARE(m_window->commandAction(MainWindow::Command::PlanRecord)->data().toInt(), -1);
+    QCOMPARE(m_window->commandAction(Command::PlanRecord)->data().toInt(), -1);
 }
 
 // Each method writes its work fields in the given order, one change each, and no other field;
