@@ -63,6 +63,7 @@ public:
         Import,
         Export,
     };
+    // Every command, in the order of the window's actions(); a later submenu's commands go after them.
     static constexpr Command Commands[] = {Command::Refresh,
                                            Command::Compute,
                                            Command::Instructions,
@@ -75,6 +76,7 @@ public:
 
     MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent = nullptr);
 
+    // The action of a command, which the window owns, and its objectName.
     QAction *commandAction(Command command) const;
     static QString commandActionName(Command command);
 
