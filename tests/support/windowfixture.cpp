@@ -170,6 +170,7 @@ bool WindowFixture::dropFile(const QString &path)
 bool WindowFixture::tickCountdown()
 {
     // The controller's timer, not a copy of its handler: what it does on its timeout is what runs.
+    // The controller lends it for reading; a tick is the one thing done to it here.
     auto &timer = const_cast<QTimer &>(controller().countdownTimer());
     if (!timer.isActive())
         return false;
