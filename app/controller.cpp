@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -77,8 +78,12 @@ void switchOnVisualStyle(int styleNumber)
 
 const QString Controller::RefreshCaption = ui::RefreshCaption;
 
-Controller::Controller(
-    ui::MainWindow &window, Platform platform, Settings settings, QString storeDirectory, QString settingsFile)
+Controller::Controller(ui::MainWindow &window,
+                       Platform platform,
+                       Settings settings,
+                       QString storeDirectory,
+                       QString settingsFile,
+                       std::chrono::milliseconds countdownInterval)
     : m_window(window)
     , m_platform(platform)
     , m_settings(std::move(settings))
@@ -93,68 +98,79 @@ Controller::Controller(
                                         this))
 {
     m_countdownTimer.setObjectName(u"时钟1"_s);
-    m_countdownTimer.setInterval(1000);
+    m_countdownTimer.setInterval(countdownInterval);
     connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
 
     m_window.setDrawChartHostNamed(!m_settings.drawChartHost.isEmpty());
     m_window.followHistory(m_history);
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
-    connect(&m_window, &ui::MainWindow::refreshClicked, this, [this] {
-        whenIdle([this] {
-            if (m_refreshEnabled)
-                refreshDrawData();
-        });
-    });
-    connect(&m_window, &ui::MainWindow::computeClicked, this, [this] {
-        whenIdle([this] {
-            computePlans();
-        });
-    });
-    // The help actions' pauses hold the player's input as the handlers' own do.
-    connect(&m_window, &ui::MainWindow::instructionsClicked, this, [this] {
-        runHelpAction([this] {
-            m_helpActions->showInstructions();
-        });
-    });
-    connect(&m_window, &ui::MainWindow::afterSalesClicked, this, [this] {
-        runHelpAction([this] {
-            m_helpActions->onAfterSalesClicked();
-        });
-    });
-    connect(&m_window, &ui::MainWindow::buyClicked, this, [this] {
-        runHelpAction([this] {
-            m_helpActions->onBuyClicked();
-        });
-    });
+    connectCommands();
     connect(m_helpActions, &ui::HelpActions::finished, this, &Controller::endSteps);
     connect(&m_window, &ui::MainWindow::closeRequested, this, [this] {
         whenIdle([this] {
             onMainWindowCloseQuery();
         });
     });
-    connect(&m_window, &ui::MainWindow::planRecordRequested, this, [this](int plan) {
+    connect(&m_window, &ui::MainWindow::fileDropped, this, [this](const QString &path) {
+        whenIdle([this, path] {
+            importDrawFile(path);
+        });
+    });
+}
+
+void Controller::connectCommands()
+{
+    using Command = ui::MainWindow::Command;
+    const auto onTrigger = [this](Command command, auto handler) {
+        connect(m_window.commandAction(command), &QAction::triggered, this, handler);
+    };
+    onTrigger(Command::Refresh, [this] {
+        whenIdle([this] {
+            if (m_refreshEnabled)
+                refreshDrawData();
+        });
+    });
+    onTrigger(Command::Compute, [this] {
+        whenIdle([this] {
+            computePlans();
+        });
+    });
+    // The help actions' pauses hold the player's input as the handlers' own do.
+    onTrigger(Command::Instructions, [this] {
+        runHelpAction([this] {
+            m_helpActions->showInstructions();
+        });
+    });
+    onTrigger(Command::AfterSales, [this] {
+        runHelpAction([this] {
+            m_helpActions->onAfterSalesClicked();
+        });
+    });
+    onTrigger(Command::Buy, [this] {
+        runHelpAction([this] {
+            m_helpActions->onBuyClicked();
+        });
+    });
+    // The plan box whose menu it came from is read at once: the menu sets it only while it is open.
+    onTrigger(Command::PlanRecord, [this] {
+        const int plan = m_window.commandAction(Command::PlanRecord)->data().toInt();
         whenIdle([this, plan] {
             showPlanRecord(plan);
         });
     });
-    connect(&m_window, &ui::MainWindow::trendChartRequested, this, [this] {
+    onTrigger(Command::TrendChart, [this] {
         whenIdle([this] {
             showTrendChart();
         });
     });
-    connect(&m_window, &ui::MainWindow::importRequested, this, [this] {
+    onTrigger(Command::Import, [this] {
         whenIdle([this] {
             importDraws();
         });
     });
-    connect(&m_window, &ui::MainWindow::exportRequested, this, [this] {
+    onTrigger(Command::Export, [this] {
         whenIdle([this] {
             exportDraws();
-        });
-    });
-    connect(&m_window, &ui::MainWindow::fileDropped, this, [this](const QString &path) {
-        whenIdle([this, path] {
-            importDrawFile(path);
         });
     });
 }
@@ -168,6 +184,11 @@ Controller::~Controller()
 void Controller::start()
 {
     m_window.show();
+}
+
+void Controller::tidyUpAtExit()
+{
+    onMainWindowDestroy();
 }
 
 const history::DrawHistory &Controller::drawHistory() const
@@ -190,7 +211,7 @@ int Controller::countdownTicks() const
     return m_countdownTicks;
 }
 
-QTimer &Controller::countdownTimer()
+const QTimer &Controller::countdownTimer() const
 {
     return m_countdownTimer;
 }
@@ -472,7 +493,7 @@ void Controller::refreshThen(std::function<void()> then)
     // the countdown running and the reference draws taken from whatever the grid holds.
     fetchThen([this, then = std::move(then)]() mutable {
         loadThen([this, then = std::move(then)] {
-            m_countdownTimer.start(1000);
+            m_countdownTimer.start();
             m_countdownTicks = 0;
             // The caption stays until the first tick.
             setRefreshState(false, m_refreshCaption);

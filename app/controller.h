@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -47,7 +48,8 @@ struct Platform
 
 // The main window's event handlers: start-up, the close question, the refresh cycle with its
 // countdown, the history grid, the import and export of draw files and the plan computation.
-// Handlers are public slots so that a test can call them directly. A handler that waits (for the
+// The handlers answer the main window's command actions, its close button, a file dropped onto its
+// grid and the countdown's timer; none is called from outside. A handler that waits (for the
 // download, for a pause) goes on from the event loop once the wait is over; until its last step
 // has run, whatever the player does in the main window (a click, the close button, a menu item, a
 // dropped file) is held and then served in the order it came, so that no handler ever starts
@@ -62,17 +64,24 @@ public:
     // The refresh button's caption while it is idle.
     static const QString RefreshCaption;
 
+    // The tick of the countdown on the refresh button.
+    static constexpr std::chrono::milliseconds CountdownInterval{1000};
+
     // storeDirectory holds the draw store kerudat.mdb: beside the program, or the user's own.
     // settingsFile is the suanhaotong.ini the settings came from; an export never writes over it.
+    // The program ticks its countdown every CountdownInterval; a test may let it tick faster.
     Controller(ui::MainWindow &window,
                Platform platform,
                Settings settings,
                QString storeDirectory,
-               QString settingsFile = {});
+               QString settingsFile = {},
+               std::chrono::milliseconds countdownInterval = CountdownInterval);
     ~Controller() override;
 
     // Shows the window; the created handler runs once it has been painted.
     void start();
+    // Once the program's event loop has returned: the store is compacted.
+    void tidyUpAtExit();
 
     // The draws of the last load, newest first, which the grid, the plan record and the trend chart
     // follow.
@@ -82,7 +91,7 @@ public:
     QString databasePath() const;
     int countdownTicks() const;
     // The one-second timer of the countdown on the refresh button.
-    QTimer &countdownTimer();
+    const QTimer &countdownTimer() const;
     bool isRefreshEnabled() const;
     const QString &refreshCaption() const;
     // The two newest draws of the last refresh or import, which the plan computation reads.
@@ -98,7 +107,11 @@ public:
     // The trend chart window while it is open; nullptr otherwise.
     ui::TrendWindow *trendWindow() const;
 
-public slots:
+signals:
+    // A handler's last step has run and the input held meanwhile has been served.
+    void idle();
+
+private:
     void onMainWindowCreated();
     // The close question. True where OK closed the windows at once; where downloaded draws wait
     // for a locked store, they are written first (and the player asked again should they still
@@ -127,11 +140,8 @@ public slots:
     // alone.
     void importDrawFile(const QString &path);
 
-signals:
-    // A handler's last step has run and the input held meanwhile has been served.
-    void idle();
-
-private:
+    // Serves a command action's trigger as the player's input.
+    void connectCommands();
     void takeReferenceDraws();
     // Tells the player, once, where the store cannot keep draws, and what to do about it.
     void warnAboutStore(history::StoreState state);

@@ -40,6 +40,6 @@ int main(int argc, char *argv[])
                                files.settingsFile);
     controller.start();
     QApplication::exec();
-    controller.onMainWindowDestroy();
+    controller.tidyUpAtExit();
     return 0;
 }

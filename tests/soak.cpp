@@ -161,8 +161,8 @@ int main(int argc, char *argv[])
         served.insert(drawNumber(n).issue, drawNumber(n));
     if (messageBoxes.calls.size() != 1)
         return fail(0, u"the start-up did not compute the plans"_s);
-    for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
-        controller.onCountdownTick();
+    if (!program.runOutCountdown())
+        return fail(0, u"the start-up did not start the countdown"_s);
 
     const HistoryModel &grid = window.historyModel();
     const auto checkCycle = [&]() -> QString {
@@ -217,7 +217,8 @@ int main(int argc, char *argv[])
             break;
         }
 
-        controller.refreshDrawData();
+        if (!program.triggerAction(u"refreshAction"_s))
+            return fail(cycle, u"the refresh action is disabled"_s);
         if (!program.settle(60000))
             return fail(cycle, u"the refresh did not end"_s);
         const feed::FetchResult &outcome = *controller.lastFetch();
@@ -226,9 +227,10 @@ int main(int argc, char *argv[])
             || (answer == Answer::TimeOut && outcome.downloadError != feed::DownloadError::TimedOut)
             || (answer == Answer::Refused && outcome.downloadError != feed::DownloadError::ConnectionFailed))
             return fail(cycle, u"the download's outcome does not match the server's answer"_s);
-        for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
-            controller.onCountdownTick();
-        controller.computePlans();
+        if (!program.runOutCountdown())
+            return fail(cycle, u"the refresh did not start the countdown"_s);
+        if (!program.triggerAction(u"computeAction"_s))
+            return fail(cycle, u"the compute action is disabled"_s);
 
         if (answer == Answer::Refused && !server.resumeListening())
             return fail(cycle, u"cannot listen again on port %1"_s.arg(server.port()));

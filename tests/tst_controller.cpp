@@ -2,11 +2,13 @@
 #include <optional>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -152,10 +154,11 @@ private slots:
     void fetchOutcomeIsKept();
     void countdownRunsTenTicks();
     void countdownOnTheRealTimer();
+    void refreshActionIsDisabledThroughTheCountdown();
     void createdHandlerRunsItsStepsInOrder();
     void plansFollowTheNewestStoredDraws();
     void computeShowsEveryValueInItsTurn();
-    void computeReadsTheDrawsAfterThePause();
+    void refreshDuringThePauseComesAfterTheComputation();
     void plansAreDerivedFromTheReferenceDraws_data();
     void plansAreDerivedFromTheReferenceDraws();
     void secondComputeRewritesTheSameTexts();
@@ -190,7 +193,7 @@ void TestController::cleanup()
 void TestController::countdownTimerIsTheControllers()
 {
     m_app->build();
-    QTimer &timer = m_app->controller().countdownTimer();
+    const QTimer &timer = m_app->controller().countdownTimer();
     QCOMPARE(timer.objectName(), u"时钟1"_s);
     QVERIFY(!timer.isActive());
     QVERIFY(m_app->controller().isRefreshEnabled());
@@ -203,7 +206,7 @@ void TestController::refreshCopiesTheTwoNewestDraws()
     QVERIFY(m_app->storeDraws({{5, 261213021, u"11111"_s}}));
     m_app->fetcher.page = drawChartPage({{6, 261213022, u"30861"_s}, {7, 261213023, u"57924"_s}});
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     // The download answers from the event loop: until then nothing of the cycle has happened.
     QVERIFY(m_app->controller().isBusy());
     QCOMPARE(m_app->window().windowTitle(), IdleTitle);
@@ -254,7 +257,7 @@ void TestController::refreshWithFewerThanTwoDraws()
     else
         QVERIFY(QFile::remove(m_app->storePath()));
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->controller().referenceDraws(), draws);
@@ -268,14 +271,16 @@ void TestController::failedDownloadKeepsTheStoredHistory()
     const QList<DrawRecord> rows = {{2, 100, u"22222"_s}, {1, 99, u"11111"_s}};
     QVERIFY(m_app->storeDraws(rows));
     m_app->build();
-    m_app->controller().loadHistoryGrid();
+    // The first refresh shows the stored history: its download fails as the second's does.
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
+    QVERIFY(m_app->runOutCountdown());
     QStringList before;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             before.append(m_app->window().historyModel().cellText(r, c));
 
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
 
     QStringList after;
@@ -318,7 +323,7 @@ void TestController::fetchOutcomeIsKept()
     m_app->build();
     QVERIFY(!m_app->controller().lastFetch());
 
-    m_app->controller().fetchDraws();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->controller().lastFetch(), outcome);
@@ -332,21 +337,21 @@ void TestController::countdownRunsTenTicks()
 {
     m_app->build();
     app::Controller &controller = m_app->controller();
-    QTimer &timer = controller.countdownTimer();
+    const QTimer &timer = controller.countdownTimer();
     for (int cycle = 0; cycle < 2; ++cycle) {
-        controller.refreshDrawData();
+        QVERIFY(m_app->triggerAction(u"refreshAction"_s));
         QVERIFY(m_app->settle());
         QCOMPARE(controller.countdownTicks(), 0);
         QCOMPARE(controller.refreshCaption(), RefreshCaption);
         QVERIFY(!controller.isRefreshEnabled());
         for (int left = 9; left >= 1; --left) {
-            controller.onCountdownTick();
+            QVERIFY(m_app->tickCountdown());
             QCOMPARE(controller.refreshCaption(), QString::number(left));
             QVERIFY(!controller.isRefreshEnabled());
             QVERIFY(timer.isActive());
             QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
         }
-        controller.onCountdownTick();
+        QVERIFY(m_app->tickCountdown());
         QCOMPARE(controller.countdownTicks(), 10);
         QVERIFY(!timer.isActive());
         QVERIFY(controller.isRefreshEnabled());
@@ -357,13 +362,14 @@ void TestController::countdownRunsTenTicks()
 
 void TestController::countdownOnTheRealTimer()
 {
-    m_app->build();
-    QTimer &timer = m_app->controller().countdownTimer();
-    QSignalSpy ticks(&timer, &QTimer::timeout);
-    m_app->controller().refreshDrawData();
-    QVERIFY(m_app->settle());
     // Accelerated: the same timer and handler, ticking every 5 ms instead of every second.
-    timer.setInterval(5);
+    m_app->countdownInterval = std::chrono::milliseconds(5);
+    m_app->build();
+    const QTimer &timer = m_app->controller().countdownTimer();
+    QCOMPARE(timer.interval(), 5);
+    QSignalSpy ticks(&timer, &QTimer::timeout);
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+    QVERIFY(m_app->settle());
     QTRY_COMPARE_WITH_TIMEOUT(m_app->window().windowTitle(), IdleTitle, 5000);
     QCOMPARE(ticks.size(), 10);
     QTest::qWait(60);
@@ -372,11 +378,45 @@ void TestController::countdownOnTheRealTimer()
     QCOMPARE(m_app->controller().refreshCaption(), RefreshCaption);
 }
 
+// Through the countdown the refresh action is disabled with its button, which counts down: a
+// trigger of the action or a click on the button starts nothing until the countdown has run out.
+void TestController::refreshActionIsDisabledThroughTheCountdown()
+{
+    m_app->fetcher.page = drawChartPage({});
+    m_app->build();
+    QAction *refresh = m_app->window().commandAction(MainWindow::Command::Refresh);
+    auto *button = m_app->window().findChild<QPushButton *>(u"超级按钮1"_s);
+    QVERIFY(button);
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->fetcher.requests.size(), 1);
+
+    for (int left = 10; left >= 1; --left) {
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(!button->isEnabled());
+        // The caption stays until the first tick.
+        QCOMPARE(button->text(), left == 10 ? RefreshCaption : QString::number(left));
+        QCOMPARE(refresh->text(), RefreshCaption);
+        QVERIFY(!m_app->triggerAction(u"refreshAction"_s));
+        refresh->trigger();
+        button->click();
+        QVERIFY(!m_app->controller().isBusy());
+        QCOMPARE(m_app->fetcher.requests.size(), 1);
+        QVERIFY(m_app->tickCountdown());
+    }
+    QVERIFY(refresh->isEnabled());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), RefreshCaption);
+    button->click();
+    QVERIFY(m_app->controller().isBusy());
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->fetcher.requests.size(), 2);
+}
+
 void TestController::createdHandlerRunsItsStepsInOrder()
 {
     QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
     m_app->fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
-    m_app->build();
     QString gridAtDownload;
     m_app->fetcher.onGet = [&] {
         gridAtDownload = m_app->window().historyModel().cellText(1, 2);
@@ -388,7 +428,7 @@ void TestController::createdHandlerRunsItsStepsInOrder()
         derivationKeptAtNote = m_app->controller().shownPlans().has_value();
     };
 
-    m_app->controller().onMainWindowCreated();
+    QVERIFY(m_app->start());
     QVERIFY(m_app->settle());
 
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
@@ -418,8 +458,7 @@ void TestController::createdHandlerRunsItsStepsInOrder()
 void TestController::plansFollowTheNewestStoredDraws()
 {
     QVERIFY(m_app->storeDraws({{8, 120, u"30861"_s}, {9, 121, u"57924"_s}, {1, 5, u"99999"_s}}));
-    m_app->build();
-    m_app->controller().onMainWindowCreated();
+    QVERIFY(m_app->start());
     QVERIFY(m_app->settle());
 
     auto plan = [](const QString &next, const QString &pair, int number, const QString &difference) {
@@ -433,15 +472,14 @@ void TestController::plansFollowTheNewestStoredDraws()
 
     // A refresh alone leaves the plans as they are; the compute button brings them up to date.
     m_app->fetcher.page = drawChartPage({{10, 122, u"00000"_s}});
-    for (int tick = 0; tick < 10; ++tick)
-        m_app->controller().onCountdownTick();
-    emit m_app->window().refreshClicked();
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->fetcher.requests.size(), 2);
     QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"00000"_s);
     QCOMPARE(m_app->window().planText(0), plan(u"122"_s, u"后二"_s, 1, u"4"_s));
 
-    emit m_app->window().computeClicked();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"123"_s);
     QCOMPARE(planTexts(m_app->window()),
              (QStringList{plan(u"123"_s, u"后二"_s, 1, u"2"_s),
@@ -459,7 +497,7 @@ void TestController::computeShowsEveryValueInItsTurn()
     m_app->settings.drawChartHost.clear();
     QVERIFY(m_app->storeDraws({{2, 261213023, u"57924"_s}, {1, 261213022, u"30861"_s}}));
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     for (int plan = 0; plan < 4; ++plan)
         m_app->window().showPlan(plan, u"before %1"_s.arg(plan));
@@ -474,7 +512,7 @@ void TestController::computeShowsEveryValueInItsTurn()
         plansAtNote = planTexts(m_app->window());
     };
 
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
 
     QStringList expectedLog = {u"wait"_s};
     for (int i = 0; i < 14; ++i)
@@ -494,24 +532,31 @@ void TestController::computeShowsEveryValueInItsTurn()
     QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
 }
 
-// Nothing is read before the pause ends: draws taken during it are the ones computed.
-void TestController::computeReadsTheDrawsAfterThePause()
+// A refresh asked for during the computation's pause is held: the plans come from the draws the
+// computation began with, and the next computation reads the refreshed ones.
+void TestController::refreshDuringThePauseComesAfterTheComputation()
 {
     m_app->settings.drawChartHost.clear();
     QVERIFY(m_app->storeDraws({{1, 140101500, u"11111"_s}, {2, 140101501, u"11111"_s}}));
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
+    const plans::Inputs before = m_app->controller().referenceDraws();
     m_app->waiter.onWait = [&](int) {
         QVERIFY(history::appendDraws(m_app->storePath(), {{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}));
-        m_app->controller().refreshDrawData();
-        QVERIFY(QTest::qWaitFor([&] {
-            return m_app->controller().referenceDraws().latestDraw == u"57924"_s;
-        }));
+        QVERIFY(m_app->runOutCountdown());
+        QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+        QCOMPARE(m_app->controller().referenceDraws(), before);
     };
 
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
 
+    QVERIFY(m_app->settle());
+    QCOMPARE(m_app->controller().shownPlans(), plans::derive(before));
+    QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"57924"_s);
+
+    m_app->waiter.onWait = {};
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"24"_s);
     QCOMPARE(m_app->controller().shownPlans()->fourthDifference, u"4"_s);
@@ -548,10 +593,10 @@ void TestController::plansAreDerivedFromTheReferenceDraws()
     m_app->settings.drawChartHost.clear();
     QVERIFY(m_app->storeDraws({{2, issue, latest}, {1, 1, previous}}));
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
 
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
 
     const plans::Inputs draws{latest, previous, QString::number(issue)};
     QCOMPARE(m_app->controller().referenceDraws(), draws);
@@ -569,9 +614,9 @@ void TestController::secondComputeRewritesTheSameTexts()
     m_app->settings.drawChartHost.clear();
     QVERIFY(m_app->storeDraws({{2, 23, u"57924"_s}, {1, 22, u"30861"_s}}));
     m_app->build();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     const QStringList afterFirstRun = planTexts(m_app->window());
     const std::optional<plans::Derivation> firstPlans = m_app->controller().shownPlans();
     QStringList atSecondNote;
@@ -579,7 +624,7 @@ void TestController::secondComputeRewritesTheSameTexts()
         atSecondNote = planTexts(m_app->window());
     };
 
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
 
     QCOMPARE(planTexts(m_app->window()), afterFirstRun);
     QCOMPARE(m_app->controller().shownPlans(), firstPlans);
@@ -595,29 +640,29 @@ void TestController::buttonsRunTheirHandlers()
     m_app->build();
     MainWindow &window = m_app->window();
 
-    emit window.instructionsClicked();
+    QVERIFY(m_app->triggerAction(u"instructionsAction"_s));
     QCOMPARE(m_app->waiter.waits, QList<int>{500});
     QCOMPARE(window.planText(2), ui::instructionsText(u"123456"_s));
 
-    emit window.afterSalesClicked();
+    QVERIFY(m_app->triggerAction(u"afterSalesAction"_s));
     QCOMPARE(m_app->waiter.waits, (QList<int>{500, 1500}));
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
     QCOMPARE(m_app->messageBoxes.calls.first().text, u"连接数据失败..."_s);
 
-    emit window.buyClicked();
+    QVERIFY(m_app->triggerAction(u"buyAction"_s));
     QCOMPARE(m_app->urlOpener.links, QStringList{u"tencent://message/?uin=123456&Site=qq.com&Menu=yes"_s});
     QVERIFY(!m_app->controller().isBusy());
 
-    // While the countdown runs the refresh button is disabled, so a click starts nothing.
-    emit window.refreshClicked();
+    // While the countdown runs the refresh action is disabled, so a trigger starts nothing.
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QCOMPARE(m_app->fetcher.requests.size(), 1);
     QVERIFY(m_app->settle());
     QVERIFY(!m_app->controller().isRefreshEnabled());
-    emit window.refreshClicked();
+    QVERIFY(!m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->fetcher.requests.size(), 1);
 
-    emit window.computeClicked();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QCOMPARE(m_app->waiter.waits.last(), 1500);
     QCOMPARE(m_app->messageBoxes.calls.last().text, Note);
     QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"1"_s);
@@ -632,15 +677,13 @@ void TestController::inputDuringADownloadIsServedAfterIt()
     m_app->fetcher.page = drawChartPage({{3, 101, u"57924"_s}});
     m_app->fetcher.holding = true;
     m_app->messageBoxes.answers = {MessageBoxes::Answer::Ok, MessageBoxes::Answer::Ok, MessageBoxes::Answer::Cancel};
-    m_app->build();
-    QVERIFY(m_app->show());
-    m_app->controller().onMainWindowCreated();
+    QVERIFY(m_app->start());
     QTRY_COMPARE(m_app->fetcher.heldRequests(), 1);
 
-    emit m_app->window().computeClicked();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QVERIFY(!m_app->window().close());
-    emit m_app->window().refreshClicked();
-    emit m_app->window().instructionsClicked();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+    QVERIFY(m_app->triggerAction(u"instructionsAction"_s));
     QVERIFY(m_app->controller().isBusy());
     QVERIFY(m_app->waiter.waits.isEmpty());
     QVERIFY(m_app->messageBoxes.calls.isEmpty());
@@ -667,7 +710,7 @@ void TestController::cancelKeepsEverythingAsItWas()
     QVERIFY(m_app->storeDraws({{2, 100, u"30861"_s}, {1, 99, u"11111"_s}}));
     QVERIFY(m_app->start());
     QVERIFY(m_app->settle());
-    m_app->controller().onCountdownTick();
+    QVERIFY(m_app->tickCountdown());
     const qsizetype notesBefore = m_app->messageBoxes.calls.size();
     const QStringList plansBefore = planTexts(m_app->window());
     const QString title = m_app->window().windowTitle();
@@ -689,7 +732,7 @@ void TestController::cancelKeepsEverythingAsItWas()
     QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"30861"_s);
     QVERIFY(m_app->controller().countdownTimer().isActive());
     QCOMPARE(m_app->controller().refreshCaption(), u"9"_s);
-    m_app->controller().onCountdownTick();
+    QVERIFY(m_app->tickCountdown());
     QCOMPARE(m_app->controller().refreshCaption(), u"8"_s);
 }
 
@@ -700,12 +743,12 @@ void TestController::destroyCompactsTheStoreAndLosesNothing()
         rows.append({i, 100000 + i, u"%1"_s.arg(i % 100000, 5, 10, QChar(u'0'))});
     QVERIFY(m_app->storeDraws(rows));
     m_app->build();
-    m_app->controller().onMainWindowDestroy();
+    m_app->controller().tidyUpAtExit();
     QCOMPARE(readDrawStoreFile(m_app->storePath()).size(), rows.size());
     QCOMPARE(integrityCheck(m_app->storePath()), u"ok"_s);
 
     QVERIFY(QFile::remove(m_app->storePath()));
-    m_app->controller().onMainWindowDestroy();
+    m_app->controller().tidyUpAtExit();
     QVERIFY(!QFileInfo::exists(m_app->storePath()));
 }
 
@@ -729,7 +772,9 @@ void TestController::gridShowsEveryStoredNumberWhole()
 
     QVERIFY(createDrawStoreFile(
         m_app->storePath(), {{-1234567, 999999999, u"88888"_s}, {9999999, 888888888, u"00000"_s}}, {}));
-    m_app->controller().loadHistoryGrid();
+    // The refresh reloads the grid, though the download fails.
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCoreApplication::processEvents();
     QCOMPARE(grid->model()->index(1, 0).data().toString(), u"9999999"_s);
@@ -789,7 +834,7 @@ void TestController::okEndsTheProgramWithZeroWhileCounting()
 {
     m_app->build();
     m_app->window().show();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QVERIFY(m_app->controller().countdownTimer().isActive());
     QTimer::singleShot(50, &m_app->window(), [this] {

@@ -234,8 +234,7 @@ void TestDrawFilesGui::init()
     // The program has started and its first countdown has run out: the window as the player
     // finds it when reaching for the grid's menu.
     QTRY_COMPARE(m_app->waiter.waits.size(), 1);
-    for (int tick = 0; tick < Controller::CountdownTicks; ++tick)
-        m_app->controller().onCountdownTick();
+    QVERIFY(m_app->runOutCountdown());
     QVERIFY(!m_app->controller().countdownTimer().isActive());
     m_app->messageBoxes = {};
     m_app->waiter = {};
@@ -329,7 +328,7 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
 {
     const QString file = tempPath(u"开奖.csv"_s);
     QVERIFY(writeFile(file, DrawCsv));
-    m_app->controller().showPlanRecord();
+    QVERIFY(m_app->triggerAction(u"planRecordAction"_s));
     ui::RecordWindow *record = m_app->controller().recordWindow();
     QVERIFY(record);
     const QString titleBefore = m_app->window().windowTitle();
@@ -339,7 +338,7 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
         gridWhileSummaryShown = gridRows(m_app->window());
     };
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(readDrawStoreFile(dbPath()), ImportedDraws);
@@ -367,7 +366,7 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
 
     // 计算公式 now computes from the imported draws.
     m_app->messageBoxes = {};
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     const plans::Derivation expected = plans::derive(u"57924"_s, u"12345"_s, u"120"_s);
     for (std::size_t plan = 0; plan < expected.plans.size(); ++plan) {
         QVERIFY(expected.plans[plan].text);
@@ -411,7 +410,7 @@ void TestDrawFilesGui::badImportChangesNothing()
     markReferenceFields();
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
@@ -455,7 +454,7 @@ void TestDrawFilesGui::cancelledImportLeavesTheStore()
     m_app->progress.cancelPast = cancelPast;
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
 
     // No step is shown once one has cancelled, and every one was shown on the window's thread.
@@ -504,7 +503,7 @@ void TestDrawFilesGui::importLeavesTheWindowsThreadFree()
     clock.start();
     ticker.start();
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle(60000));
     ticker.stop();
     QVERIFY(!measuring);
@@ -536,7 +535,7 @@ void TestDrawFilesGui::dialogCancelStopsALargeImport()
     QVERIFY(writeFile(file, largeDrawFile()));
     const QByteArray storeBefore = fileBytes(dbPath());
 
-    m_app->controller().importDrawFile(file);
+    QVERIFY(m_app->dropFile(file));
     const auto shownDialog = [this]() -> QProgressDialog * {
         auto *dialog = m_app->window().findChild<QProgressDialog *>();
         return dialog && dialog->isVisible() ? dialog : nullptr;
@@ -665,7 +664,7 @@ void TestDrawFilesGui::exportWritesTheChosenFile()
     const QString file = tempPath(u"导出.csv"_s);
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().exportDraws();
+    QVERIFY(m_app->triggerAction(u"exportAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->fileChooser.calls.size(), 1);
@@ -713,7 +712,7 @@ void TestDrawFilesGui::failedExportSaysSo()
         QVERIFY(QFile::remove(dbPath()));
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().exportDraws();
+    QVERIFY(m_app->triggerAction(u"exportAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
@@ -741,7 +740,7 @@ void TestDrawFilesGui::exportRefusesTheStore()
     const QByteArray before = fileBytes(dbPath());
     m_app->fileChooser.answers = {dbPath() + suffix};
 
-    m_app->controller().exportDraws();
+    QVERIFY(m_app->triggerAction(u"exportAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
@@ -762,7 +761,7 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
     QVERIFY(writeFile(file, "160115118 90544\n"_ba.repeated(3) + "160115119 12345\n"_ba.repeated(2)));
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
@@ -777,7 +776,7 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
     // A file of digits without one readable draw names the lines it could not read.
     QVERIFY(writeFile(file, "0901150003,99999\n160115120 12345 160115121 54321\n"_ba));
     m_app->fileChooser.answers = {file};
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
     QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Warning);
@@ -795,7 +794,7 @@ void TestDrawFilesGui::importWithoutAStoreStartsOne()
     QVERIFY(writeFile(file, DrawCsv));
     m_app->fileChooser.answers = {file};
 
-    m_app->controller().importDraws();
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
     QVERIFY(m_app->settle());
 
     QCOMPARE(m_app->messageBoxes.calls.size(), 1);

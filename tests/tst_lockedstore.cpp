@@ -125,7 +125,8 @@ void TestLockedStore::startSaysSoInsteadOfTheFirstStartHint()
 
     // Once the other program lets go, the next refresh writes the waiting draw and shows it all.
     m_locker->release();
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(m_app->messageBoxes.calls.size(), 3);
     QVERIFY(m_app->controller().waitingDraws().isEmpty());
@@ -140,7 +141,7 @@ void TestLockedStore::refreshKeepsWhatTheWindowsShow()
     m_app->fetcher.page = drawChartPage({});
     QVERIFY(m_app->start());
     QVERIFY(m_app->settle());
-    m_app->controller().showTrendChart();
+    QVERIFY(m_app->triggerAction(u"trendChartAction"_s));
     QVERIFY(m_app->controller().trendWindow());
     const QStringList grid = gridCells(m_app->window());
     QCOMPARE(grid.size(), 9);
@@ -153,7 +154,8 @@ void TestLockedStore::refreshKeepsWhatTheWindowsShow()
     QVERIFY(m_locker->isLocked());
     m_app->fetcher.page = drawChartPage({Downloaded});
     for (int refresh = 0; refresh < 2; ++refresh) {
-        m_app->controller().refreshDrawData();
+        QVERIFY(m_app->runOutCountdown());
+        QVERIFY(m_app->triggerAction(u"refreshAction"_s));
         QVERIFY(m_app->settle());
         QCOMPARE(gridCells(m_app->window()), grid);
         QCOMPARE(m_app->controller().trendWindow()->model().rowCount(), trendDraws);
@@ -165,7 +167,8 @@ void TestLockedStore::refreshKeepsWhatTheWindowsShow()
 
     m_locker->release();
     QCOMPARE(readDrawStoreFile(m_app->storePath()).size(), 2);
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(readDrawStoreFile(m_app->storePath()).size(), 3);
     QCOMPARE(m_app->window().historyModel().cellText(1, 2), Downloaded.digits);
@@ -231,10 +234,10 @@ void TestLockedStore::importAndExportSaySo()
 
     m_locker.emplace(m_app->storePath());
     QVERIFY(m_locker->isLocked());
-    m_app->controller().importDrawFile(drawFile);
+    QVERIFY(m_app->dropFile(drawFile));
     QVERIFY(m_app->settle());
     m_app->fileChooser.answers = {exported};
-    m_app->controller().exportDraws();
+    QVERIFY(m_app->triggerAction(u"exportAction"_s));
     QVERIFY(m_app->settle());
 
     const QList<FakeMessageBoxes::Call> told = m_app->messageBoxes.calls.mid(shown);

@@ -1,7 +1,10 @@
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <numeric>
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -11,7 +14,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +31,7 @@
 #include "app/storelocation.h"
 #include "history/drawhistory.h"
 #include "plans/plancalculator.h"
+#include "tests/support/contextmenu.h"
 #include "tests/support/gridcells.h"
 #include "ui/gridcolumns.h"
 #include "ui/mainwindow.h"
@@ -34,6 +40,7 @@ using namespace Qt::StringLiterals;
 using support::columnNeeds;
 using support::columnsWidth;
 using support::cutCells;
+using support::openContextMenu;
 using ui::MainWindow;
 namespace gridcolumns = ui::gridcolumns;
 
@@ -169,8 +176,11 @@ private slots:
     void screenReaderNames();
     void switchingPagesChangesNoContent();
     void buttonsAndBoxesByRole();
-    void buttonsTellTheirClicks_data();
-    void buttonsTellTheirClicks();
+    void commandActions_data();
+    void commandActions();
+    void disabledRefreshActionIgnoresTriggers();
+    void contextMenusListTheCommands_data();
+    void contextMenusListTheCommands();
     void valuesGoIntoTheirWorkFieldsInOrder();
 
 private:
@@ -784,39 +794,179 @@ void TestMainWindow::buttonsAndBoxesByRole()
         m_window->showPlan(i, {});
 }
 
-void TestMainWindow::buttonsTellTheirClicks_data()
+void TestMainWindow::commandActions_data()
 {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // The button that triggers it, or none.
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("signal");
+    // Whether the grid's menu and the plan boxes' menus offer it.
+    QTest::addColumn<bool>("inGridMenu");
+    QTest::addColumn<bool>("inPlanMenus");
 
-    QTest::newRow("refresh") << u"超级按钮1"_s << 0;
-    QTest::newRow("compute") << u"超级按钮2"_s << 1;
-    QTest::newRow("instructions") << u"超级按钮3"_s << 2;
-    QTest::newRow("after-sales") << u"超级按钮4"_s << 3;
-    QTest::newRow("buy") << u"超级按钮5"_s << 4;
+    const auto row = [](MainWindow::Command command, const char *tag) -> QTestData & {
+        return QTest::newRow(tag) << int(command);
+    };
+    using Command = MainWindow::Command;
+    row(Command::Refresh, "refresh") << u"refreshAction"_s << u"刷新彩票数据"_s << u"超级按钮1"_s << false << false;
+    row(Command::Compute, "compute") << u"computeAction"_s << u"计算公式"_s << u"超级按钮2"_s << false << false;
+    row(Command::Instructions, "instructions")
+        << u"instructionsAction"_s << u"使用说明"_s << u"超级按钮3"_s << false << false;
+    row(Command::AfterSales, "after-sales")
+        << u"afterSalesAction"_s << u"售后服务"_s << u"超级按钮4"_s << false << false;
+    row(Command::Buy, "buy") << u"buyAction"_s << u"购买软件"_s << u"超级按钮5"_s << false << false;
+    row(Command::PlanRecord, "plan record") << u"planRecordAction"_s << u"计划记录..."_s << QString() << true << true;
+    row(Command::TrendChart, "trend chart") << u"trendChartAction"_s << u"开奖走势..."_s << QString() << true << true;
+    row(Command::Import, "import") << u"importAction"_s << u"导入开奖数据..."_s << QString() << true << false;
+    row(Command::Export, "export") << u"exportAction"_s << u"导出开奖数据..."_s << QString() << true << false;
 }
 
-// Each button's click gives its own signal and no other; the disabled refresh button gives none.
-void TestMainWindow::buttonsTellTheirClicks()
+// Each command is one action of the window, found by its objectName, with the text its button or
+// menu item shows; its button and its menu items trigger it and no other action. The record item
+// tells which plan box's menu it came from only while that menu is open.
+void TestMainWindow::commandActions()
 {
+    QFETCH(int, command);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
     QFETCH(QString, button);
-    QFETCH(int, signal);
-    QSignalSpy refresh(m_window, &MainWindow::refreshClicked);
-    QSignalSpy compute(m_window, &MainWindow::computeClicked);
-    QSignalSpy instructions(m_window, &MainWindow::instructionsClicked);
-    QSignalSpy afterSales(m_window, &MainWindow::afterSalesClicked);
-    QSignalSpy buy(m_window, &MainWindow::buyClicked);
-    const QList<QSignalSpy *> spies = {&refresh, &compute, &instructions, &afterSales, &buy};
+    QFETCH(bool, inGridMenu);
+    QFETCH(bool, inPlanMenus);
 
-    QTest::mouseClick(control(button), Qt::LeftButton);
-    for (int i = 0; i < spies.size(); ++i)
-        QCOMPARE(spies.at(i)->size(), i == signal ? 1 : 0);
+    QList<QAction *> named;
+    for (QAction *action : m_window->actions()) {
+        if (action->objectName() == name)
+            named.append(action);
+    }
+    QCOMPARE(named.size(), 1);
+    QAction *action = named.constFirst();
+    const bool isRecord = command == int(MainWindow::Command::PlanRecord);
+    QCOMPARE(action, m_window->commandAction(MainWindow::Command(command)));
+    QCOMPARE(MainWindow::commandActionName(MainWindow::Command(command)), name);
+    QCOMPARE(action->text(), text);
+    QVERIFY(action->isEnabled());
+    QVERIFY(action->shortcut().isEmpty());
+    QCOMPARE(action->data(), isRecord ? QVariant(-1) : QVariant());
+
+    // Which actions were triggered, with the record action's data as each trigger found it.
+    QStringList triggered;
+    QObject listening;
+    for (QAction *any : m_window->actions()) {
+        connect(any, &QAction::triggered, &listening, [&triggered, any] {
+            const QVariant plan = any->data();
+            triggered.append(plan.isValid() ? any->objectName() + u' ' + plan.toString() : any->objectName());
+        });
+    }
+    const auto triggerOf = [&](int plan) {
+        return isRecord ? name + u' ' + QString::number(plan) : name;
+    };
+    const QString fromGrid = triggerOf(-1);
+    QStringList expected;
+    if (!button.isEmpty()) {
+        auto *pushButton = qobject_cast<QPushButton *>(control(button));
+        QVERIFY(pushButton);
+        QCOMPARE(pushButton->text(), text);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        expected.append(fromGrid);
+    }
+    const QStringList gridItems = openContextMenu(*m_window->grid(), false, text);
+    QCOMPARE(gridItems.contains(text), inGridMenu);
+    if (inGridMenu)
+        expected.append(fromGrid);
+    const QStringList boxes = MainWindow::planBoxNames();
+    for (int plan = 0; plan < boxes.size(); ++plan) {
+        m_window->planPages()->setCurrentIndex(plan);
+        auto *box = qobject_cast<QAbstractScrollArea *>(control(boxes.at(plan)));
+        QVERIFY(box);
+        const QStringList planItems = openContextMenu(*box, false, text);
+        QCOMPARE(planItems.contains(text), inPlanMenus);
+        if (inPlanMenus)
+            expected.append(triggerOf(plan));
+    }
+    m_window->planPages()->setCurrentIndex(0);
+    QCOMPARE(triggered, expected);
+    QCOMPARE(action->data(), isRecord ? QVariant(-1) : QVariant());
+}
+
+// During the countdown the refresh action is disabled with its button: a trigger or a click gives
+// nothing, and the button shows the countdown while the action keeps its text.
+void TestMainWindow::disabledRefreshActionIgnoresTriggers()
+{
+    QAction *refresh = m_window->commandAction(MainWindow::Command::Refresh);
+    auto *button = qobject_cast<QPushButton *>(control(u"超级按钮1"_s));
+    QVERIFY(refresh && button);
+    QSignalSpy triggered(refresh, &QAction::triggered);
 
     m_window->setRefreshState(false, u"5"_s);
-    QTest::mouseClick(control(button), Qt::LeftButton);
-    QCOMPARE(spies.at(signal)->size(), signal == 0 ? 1 : 2);
+    QVERIFY(!refresh->isEnabled());
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->text(), u"5"_s);
+    QCOMPARE(refresh->text(), u"刷新彩票数据"_s);
+    refresh->trigger();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(triggered.size(), 0);
+    // The other buttons go on.
+    QVERIFY(m_window->commandAction(MainWindow::Command::Compute)->isEnabled());
+    QVERIFY(control(u"超级按钮2"_s)->isEnabled());
+
     m_window->setRefreshState(true, u"刷新彩票数据"_s);
-    QCOMPARE(qobject_cast<QPushButton *>(control(u"超级按钮1"_s))->text(), u"刷新彩票数据"_s);
+    QVERIFY(refresh->isEnabled());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), u"刷新彩票数据"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(triggered.size(), 1);
+}
+
+void TestMainWindow::contextMenusListTheCommands_data()
+{
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<bool>("keyboard");
+
+    for (const bool keyboard : {false, true}) {
+        const char *how = keyboard ? "menu key" : "right click";
+        QTest::addRow("grid, %s", how) << -1 << keyboard;
+        for (int plan = 0; plan < int(MainWindow::planBoxNames().size()); ++plan)
+            QTest::addRow("plan box %d, %s", plan, how) << plan << keyboard;
+    }
+}
+
+// The grid's menu holds the record, the trend chart, the import and the export, in that order; a
+// plan box's menu the record and the trend chart, then a separator and the box's own editing items.
+void TestMainWindow::contextMenusListTheCommands()
+{
+    QFETCH(int, plan);
+    QFETCH(bool, keyboard);
+    QAbstractScrollArea *owner = m_window->grid();
+    QStringList expected{u"计划记录..."_s, u"开奖走势..."_s};
+    if (plan < 0) {
+        expected << u"导入开奖数据..."_s << u"导出开奖数据..."_s;
+    } else {
+        m_window->planPages()->setCurrentIndex(plan);
+        auto *box = qobject_cast<QPlainTextEdit *>(control(MainWindow::planBoxNames().at(plan)));
+        QVERIFY(box);
+        owner = box;
+        expected << u"-"_s;
+        const std::unique_ptr<QMenu> editing(box->createStandardContextMenu());
+        for (const QAction *item : editing->actions())
+            expected << (item->isSeparator() ? u"-"_s : item->text());
+    }
+    QList<QPointer<QAction>> actions;
+    const QStringList items = openContextMenu(*owner, keyboard, QString(), &actions);
+    m_window->planPages()->setCurrentIndex(0);
+    QCOMPARE(items, expected);
+    // The program's items are the window's own actions, which outlive the menu; the editing items
+    // went with it.
+    using Command = MainWindow::Command;
+    QList<QAction *> commands{m_window->commandAction(Command::PlanRecord),
+                              m_window->commandAction(Command::TrendChart)};
+    if (plan < 0)
+        commands << m_window->commandAction(Command::Import) << m_window->commandAction(Command::Export);
+    QCOMPARE(actions.size(), items.size());
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions.at(i).data(), commands.value(i));
+    QCOMPARE(m_window->actions().size(), qsizetype(std::size(MainWindow::Commands)));
+    QCOMPARE(m_window->commandAction(Command::PlanRecord)->data().toInt(), -1);
 }
 
 // Each method writes its work fields in the given order, one change each, and no other field;

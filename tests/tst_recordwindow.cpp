@@ -259,7 +259,8 @@ void TestRecordWindow::start(const QList<DrawRecord> &draws, QScreen *screen, QP
 
 RecordWindow *TestRecordWindow::openRecord()
 {
-    m_app->controller().showPlanRecord();
+    if (!m_app->triggerAction(u"planRecordAction"_s))
+        return nullptr;
     return m_app->controller().recordWindow();
 }
 
@@ -864,7 +865,8 @@ void TestRecordWindow::followsAReload()
     // 25000, 17052 -> 前二 differences 1 and 2 (A and B), 后二 0 and 2 (A and B); 12345: 前二
     // "12" is in A (hit at 2x after the hit), 后二 "45" is in neither A's tens 4 (0-3, 6-9).
     QVERIFY(history::appendDraws(m_app->storePath(), {{5, 140102003, u"12345"_s}}));
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QCOMPARE(record->summary()->item(0, 1)->text(), u"3"_s);
     QCOMPARE(record->summary()->item(2, 2)->text(), u"2"_s);
@@ -873,7 +875,7 @@ void TestRecordWindow::followsAReload()
              (QStringList{u"140102003"_s, u"12345"_s, u"12"_s, u"中"_s, u"2倍"_s}));
 
     // The plans of the boxes follow on the compute button, and the window's pending plan agrees.
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), m_app->window().planText(2));
     QVERIFY(record->pendingPlan()->toPlainText().startsWith(u"4期"_s));
 }

@@ -127,7 +127,7 @@ void TestStandardTexts::messageBoxes()
     m_app->controller().start();
     QTRY_COMPARE(answerer.seen.size(), 1);
     if (trigger == u"after-sales"_s)
-        emit m_app->window().afterSalesClicked();
+        QVERIFY(m_app->triggerAction(u"afterSalesAction"_s));
     else if (trigger == u"close"_s)
         m_app->window().close();
     const qsizetype expected = trigger == u"start"_s ? 1 : 2;

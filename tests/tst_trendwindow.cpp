@@ -212,7 +212,8 @@ void TestTrendWindow::start(const QList<DrawRecord> &draws, QScreen *screen)
 
 TrendWindow *TestTrendWindow::openTrend()
 {
-    m_app->controller().showTrendChart();
+    if (!m_app->triggerAction(u"trendChartAction"_s))
+        return nullptr;
     TrendWindow *trend = m_app->controller().trendWindow();
     if (trend && !QTest::qWaitForWindowExposed(trend))
         return nullptr;
@@ -466,7 +467,9 @@ void TestTrendWindow::followsAReload()
     QVERIFY(trend);
     QCOMPARE(trend->chart()->model()->rowCount(), 6 + TrendModel::StatisticsRows);
     QVERIFY(m_app->storeDraws({{7, 240102002, u"00000"_s}, {8, 240102003, u"99999"_s}}));
-    m_app->controller().loadHistoryGrid();
+    // The refresh reloads the grid and the open windows.
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     const QAbstractItemModel *model = trend->chart()->model();
     QCOMPARE(model->rowCount(), 8 + TrendModel::StatisticsRows);
@@ -587,9 +590,10 @@ void TestTrendWindow::planOutlineFollowsThePlanBoxes()
     }
     QVERIFY(!latest.isEmpty());
     QVERIFY(m_app->storeDraws({{301, 140103061, previous}, {302, 140103062, latest}}));
-    m_app->controller().refreshDrawData();
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
-    m_app->controller().computePlans();
+    QVERIFY(m_app->triggerAction(u"computeAction"_s));
     QVERIFY(m_app->settle());
     check();
     const QList<int> after =
@@ -707,7 +711,7 @@ void TestTrendWindow::bothWindowsRememberInTheOneSettingsFile()
     QCoreApplication::setApplicationName(ui::ProgramName);
 
     start(daysOfDraws(250));
-    m_app->controller().showPlanRecord();
+    QVERIFY(m_app->triggerAction(u"planRecordAction"_s));
     QVERIFY(m_app->controller().recordWindow());
     TrendWindow *trend = openTrend();
     QVERIFY(trend);
@@ -761,7 +765,9 @@ void TestTrendWindow::keyboardFocusLandsOnTheNewestDraw()
     QCOMPARE(view->currentIndex().row(), 29);
     // A reload under the keyboard keeps it on the newest draw.
     QVERIFY(m_app->storeDraws({{251, daysOfDraws(251).last().issue, u"12345"_s}}));
-    m_app->controller().loadHistoryGrid();
+    // The refresh reloads the grid and the open windows.
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
     QVERIFY(m_app->settle());
     QVERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex().row(), 29);

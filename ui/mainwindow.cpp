@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -353,6 +354,7 @@ MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail
     move(50, 50);
 
     // Siblings are created back to front: each new control lies in front of the ones before.
+    buildCommands();
     buildWorkFields();
     auto *band = makeLabel(this, u"标签3"_s, QRect(0, 0, 696, 64));
     setColours(band, Qt::black, BandYellow);
@@ -362,6 +364,70 @@ MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail
     buildAboutPage(contactNumber, contactEmail);
     buildGrid();
     buildBand();
+}
+
+void MainWindow::buildCommands()
+{
+    const auto texts = [](Command command) {
+        switch (command) {
+        case Command::Refresh:
+            return RefreshCaption;
+        case Command::Compute:
+            return u"计算公式"_s;
+        case Command::Instructions:
+            return u"使用说明"_s;
+        case Command::AfterSales:
+            return u"售后服务"_s;
+        case Command::Buy:
+            return u"购买软件"_s;
+        case Command::PlanRecord:
+            return RecordWindowItem;
+        case Command::TrendChart:
+            return TrendWindowItem;
+        case Command::Import:
+            return ImportItem;
+        case Command::Export:
+            return ExportItem;
+        }
+        return QString();
+    };
+    for (const Command command : Commands) {
+        auto *action = new QAction(texts(command), this);
+        action->setObjectName(commandActionName(command));
+        addAction(action);
+        m_commands[std::size_t(command)] = action;
+    }
+    commandAction(Command::PlanRecord)->setData(-1);
+}
+
+QAction *MainWindow::commandAction(Command command) const
+{
+    return m_commands[std::size_t(command)];
+}
+
+QString MainWindow::commandActionName(Command command)
+{
+    switch (command) {
+    case Command::Refresh:
+        return u"refreshAction"_s;
+    case Command::Compute:
+        return u"computeAction"_s;
+    case Command::Instructions:
+        return u"instructionsAction"_s;
+    case Command::AfterSales:
+        return u"afterSalesAction"_s;
+    case Command::Buy:
+        return u"buyAction"_s;
+    case Command::PlanRecord:
+        return u"planRecordAction"_s;
+    case Command::TrendChart:
+        return u"trendChartAction"_s;
+    case Command::Import:
+        return u"importAction"_s;
+    case Command::Export:
+        return u"exportAction"_s;
+    }
+    return {};
 }
 
 void MainWindow::buildWorkFields()
@@ -523,21 +589,24 @@ void MainWindow::updateEmptyGridHint()
 
 void MainWindow::buildBand()
 {
-    m_refreshButton = makeFramedButton(
-        this, u"分组框1"_s, QRect(14, 2, 104, 33), u"超级按钮1"_s, QRect(1, 10, 100, 20), u"刷新彩票数据"_s);
-    auto *compute = makeFramedButton(
-        this, u"分组框2"_s, QRect(129, 2, 104, 33), u"超级按钮2"_s, QRect(2, 10, 100, 20), u"计算公式"_s);
-    auto *instructions = makeFramedButton(
-        this, u"分组框3"_s, QRect(240, 3, 104, 33), u"超级按钮3"_s, QRect(2, 10, 100, 20), u"使用说明"_s);
-    auto *afterSales = makeFramedButton(
-        this, u"分组框4"_s, QRect(352, 3, 104, 33), u"超级按钮4"_s, QRect(2, 10, 100, 20), u"售后服务"_s);
-    auto *buy = makeFramedButton(
-        this, u"分组框6"_s, QRect(465, 3, 104, 33), u"超级按钮5"_s, QRect(2, 10, 100, 20), u"购买软件"_s);
-    connect(m_refreshButton, &QPushButton::clicked, this, &MainWindow::refreshClicked);
-    connect(compute, &QPushButton::clicked, this, &MainWindow::computeClicked);
-    connect(instructions, &QPushButton::clicked, this, &MainWindow::instructionsClicked);
-    connect(afterSales, &QPushButton::clicked, this, &MainWindow::afterSalesClicked);
-    connect(buy, &QPushButton::clicked, this, &MainWindow::buyClicked);
+    // Each button shows its action's text and triggers it; the refresh button takes clicks while
+    // its action does.
+    const auto makeCommandButton =
+        [this](
+            Command command, const QString &frameName, const QRect &frameRect, const QString &name, const QRect &rect) {
+            QAction *action = commandAction(command);
+            QPushButton *button = makeFramedButton(this, frameName, frameRect, name, rect, action->text());
+            connect(button, &QPushButton::clicked, action, &QAction::trigger);
+            return button;
+        };
+    m_refreshButton =
+        makeCommandButton(Command::Refresh, u"分组框1"_s, QRect(14, 2, 104, 33), u"超级按钮1"_s, QRect(1, 10, 100, 20));
+    connect(commandAction(Command::Refresh), &QAction::enabledChanged, m_refreshButton, &QPushButton::setEnabled);
+    makeCommandButton(Command::Compute, u"分组框2"_s, QRect(129, 2, 104, 33), u"超级按钮2"_s, QRect(2, 10, 100, 20));
+    makeCommandButton(
+        Command::Instructions, u"分组框3"_s, QRect(240, 3, 104, 33), u"超级按钮3"_s, QRect(2, 10, 100, 20));
+    makeCommandButton(Command::AfterSales, u"分组框4"_s, QRect(352, 3, 104, 33), u"超级按钮4"_s, QRect(2, 10, 100, 20));
+    makeCommandButton(Command::Buy, u"分组框6"_s, QRect(465, 3, 104, 33), u"超级按钮5"_s, QRect(2, 10, 100, 20));
 
     auto *brand = makeLabel<CloseSetLabel>(this, u"标签6"_s, QRect(575, 1, 73, 39), forDisplay(u"云\r\n    鹊"_s));
     brand->setFont(makeFont(Kai, 21, Style::BoldItalic));
@@ -559,7 +628,8 @@ void MainWindow::buildBand()
 
 void MainWindow::setRefreshState(bool enabled, const QString &caption)
 {
-    m_refreshButton->setEnabled(enabled);
+    // The button follows its action.
+    commandAction(Command::Refresh)->setEnabled(enabled);
     m_refreshButton->setText(caption);
 }
 
@@ -699,25 +769,21 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     const auto planBox = qobject_cast<QPlainTextEdit *>(owner);
     const int plan = planBox ? int(planBoxNames().indexOf(planBox->objectName())) : -1;
     QMenu *menu = planBox ? planBox->createStandardContextMenu() : new QMenu;
-    auto *record = new QAction(RecordWindowItem, menu);
-    connect(record, &QAction::triggered, this, [this, plan] {
-        emit planRecordRequested(plan);
-    });
-    auto *trend = new QAction(TrendWindowItem, menu);
-    connect(trend, &QAction::triggered, this, &MainWindow::trendChartRequested);
+    // The record item says which plan box's menu it was chosen from while the menu is open.
+    QAction *record = commandAction(Command::PlanRecord);
+    record->setData(plan);
     // The plan boxes keep their editing items, under the record's and the trend chart's.
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, record);
-    menu->insertAction(first, trend);
+    menu->insertAction(first, commandAction(Command::TrendChart));
     if (first)
         menu->insertSeparator(first);
     // The grid's menu also reads and writes draw files.
-    if (!planBox) {
-        connect(menu->addAction(ImportItem), &QAction::triggered, this, &MainWindow::importRequested);
-        connect(menu->addAction(ExportItem), &QAction::triggered, this, &MainWindow::exportRequested);
-    }
+    if (!planBox)
+        menu->addActions({commandAction(Command::Import), commandAction(Command::Export)});
     menu->exec(globalPos);
     delete menu;
+    record->setData(-1);
 }
 
 void MainWindow::closeForGood()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <iterator>
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +17,7 @@ struct Inputs;
 } // namespace plans
 
 class QAbstractScrollArea;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,8 +31,9 @@ class HistoryModel;
 
 // The program's only window: the button band, the history grid, the plan pages with the about
 // box, the banner, and the hidden edit boxes that serve as work fields. It holds no logic: it
-// shows the values it is given and tells what the player does through its signals. Every control
-// carries its given name as objectName; outside ui/ none is named.
+// shows the values it is given and offers what the player asks of the program as its commands,
+// QActions of its own that its buttons and context menus trigger. Every control carries its given
+// name as objectName; outside ui/ none is named.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -38,9 +43,45 @@ public:
     static constexpr int ClientWidth = 656;
     static constexpr int ClientHeight = 470;
 
+    // What the player asks of the program. Each command is an action of the window (its
+    // objectName in commandActionName()), triggered by a click on its button or by its item in a
+    // context menu, never while it is disabled.
+    enum class Command
+    {
+        // The five buttons of the band.
+        Refresh,
+        Compute,
+        Instructions,
+        AfterSales,
+        Buy,
+        // The items of the context menus, the grid's and the plan boxes'. The record action's data
+        // is the index of the plan box whose menu it was chosen from (in the order of
+        // planBoxNames()), and -1 for the grid's menu or any other trigger.
+        PlanRecord,
+        TrendChart,
+        // The grid's menu alone.
+        Import,
+        Export,
+    };
+    // Every command, in the order of the window's actions(); a later submenu's commands go after them.
+    static constexpr Command Commands[] = {Command::Refresh,
+                                           Command::Compute,
+                                           Command::Instructions,
+                                           Command::AfterSales,
+                                           Command::Buy,
+                                           Command::PlanRecord,
+                                           Command::TrendChart,
+                                           Command::Import,
+                                           Command::Export};
+
     MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent = nullptr);
 
-    // The refresh button: whether it takes clicks, and its caption.
+    // The action of a command, which the window owns, and its objectName.
+    QAction *commandAction(Command command) const;
+    static QString commandActionName(Command command);
+
+    // The refresh button and its action: whether they take clicks, and the button's caption. The
+    // action keeps its text.
     void setRefreshState(bool enabled, const QString &caption);
 
     // The work fields hold the values of the plan computation for whoever reads the window (a
@@ -103,24 +144,10 @@ public:
 signals:
     // Emitted once, after the window has been painted for the first time.
     void firstPainted();
-    // The five buttons of the band. The refresh button gives none while it is disabled.
-    void refreshClicked();
-    void computeClicked();
-    void instructionsClicked();
-    void afterSalesClicked();
-    void buyClicked();
     // The user asked to close the window. It stays open unless the listener calls closeForGood()
     // before the signal returns, or later.
     void closeRequested();
-    // The record item of a context menu: plan is the index of the plan box whose menu it was (in
-    // the order of planBoxNames()), -1 for the grid's menu.
-    void planRecordRequested(int plan);
-    // The trend chart item of a context menu, the grid's or a plan box's.
-    void trendChartRequested();
-    // The grid's menu items for draw files, and a file dropped onto the grid (its local path),
-    // emitted once the drop has ended.
-    void importRequested();
-    void exportRequested();
+    // A file dropped onto the grid (its local path), emitted once the drop has ended.
     void fileDropped(const QString &path);
 
 protected:
@@ -132,6 +159,7 @@ private:
     void offerContextMenu(QAbstractScrollArea *owner);
     void showContextMenu(QAbstractScrollArea *owner, const QPoint &globalPos);
 
+    void buildCommands();
     void buildBand();
     void buildPlanPages();
     void buildAboutPage(const QString &contactNumber, const QString &contactEmail);
@@ -150,6 +178,8 @@ private:
     QString m_settingsFile;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_refreshButton = nullptr;
+    // By Command.
+    std::array<QAction *, std::size(Commands)> m_commands{};
     bool m_painted = false;
     bool m_mayClose = false;
     bool m_askingToClose = false;

@@ -11,7 +11,8 @@
 
 namespace support {
 
-QStringList openContextMenu(QAbstractScrollArea &control, bool keyboard, const QString &item)
+QStringList
+openContextMenu(QAbstractScrollArea &control, bool keyboard, const QString &item, QList<QPointer<QAction>> *actions)
 {
     QWidget *window = control.window();
     if (keyboard) {
@@ -34,6 +35,8 @@ QStringList openContextMenu(QAbstractScrollArea &control, bool keyboard, const Q
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
             items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (actions)
+                actions->append(action);
             if (!action->isSeparator() && action->text() == item)
                 chosen = action;
         }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QAbstractScrollArea;
+class QAction;
 
 namespace support {
 
@@ -11,7 +14,11 @@ namespace support {
 // its viewport, or by the menu key with the control focused. Once the menu is up, it is closed
 // and its item of that text, if any, triggered, as a click on the item does. Returns the menu's
 // items, "-" for a separator; when no menu came up, one line that says why, which is no item of
-// the program's menus.
-QStringList openContextMenu(QAbstractScrollArea &control, bool keyboard, const QString &item);
+// the program's menus. Where actions is given, it receives the menu's actions in the same order:
+// those that went with the menu are null by the time it returns.
+QStringList openContextMenu(QAbstractScrollArea &control,
+                            bool keyboard,
+                            const QString &item,
+                            QList<QPointer<QAction>> *actions = nullptr);
 
 } // namespace support

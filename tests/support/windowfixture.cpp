@@ -1,9 +1,19 @@
 #include "tests/support/windowfixture.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include "app/controller.h"
 #include "tests/support/drawstorefile.h"
@@ -87,7 +97,12 @@ void WindowFixture::build()
                                  m_httpFetcher ? *m_httpFetcher : fetcher,
                                  fileChooser,
                                  m_windowProgress ? *m_windowProgress : progress};
-    m_controller = std::make_unique<app::Controller>(*m_window, platform, settings, storeDirectory());
+    m_controller = std::make_unique<app::Controller>(*m_window,
+                                                     platform,
+                                                     settings,
+                                                     storeDirectory(),
+                                                     QString(),
+                                                     countdownInterval.value_or(app::Controller::CountdownInterval));
 }
 
 bool WindowFixture::show()
@@ -99,10 +114,11 @@ bool WindowFixture::show()
 bool WindowFixture::start()
 {
     build();
+    // The controller hears the first paint before the spy does.
+    QSignalSpy painted(m_window.get(), &ui::MainWindow::firstPainted);
     if (!show())
         return false;
-    m_controller->onMainWindowCreated();
-    return true;
+    return !painted.isEmpty() || painted.wait();
 }
 
 void WindowFixture::end()
@@ -121,6 +137,56 @@ bool WindowFixture::settle(int timeoutMs)
             return !m_controller->isBusy() && !m_controller->drawHistory().isLoading();
         },
         timeoutMs);
+}
+
+bool WindowFixture::triggerAction(const QString &name)
+{
+    const QList<QAction *> actions = window().actions();
+    const auto found = std::find_if(actions.cbegin(), actions.cend(), [&name](const QAction *action) {
+        return action->objectName() == name;
+    });
+    if (found == actions.cend() || !(*found)->isEnabled())
+        return false;
+    (*found)->trigger();
+    return true;
+}
+
+bool WindowFixture::dropFile(const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QWidget *viewport = window().grid()->viewport();
+    const QPoint pos(30, 30);
+    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    // The grid hands the file on once the drop has ended, from the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+}
+
+bool WindowFixture::tickCountdown()
+{
+    // The controller's timer, not a copy of its handler: what it does on its timeout is what runs.
+    // The controller lends it for reading; a tick is the one thing done to it here.
+    auto &timer = const_cast<QTimer &>(controller().countdownTimer());
+    if (!timer.isActive())
+        return false;
+    QTimerEvent tick(timer.timerId());
+    QApplication::sendEvent(&timer, &tick);
+    return true;
+}
+
+bool WindowFixture::runOutCountdown()
+{
+    if (!controller().countdownTimer().isActive())
+        return false;
+    while (tickCountdown()) {
+    }
+    return true;
 }
 
 bool WindowFixture::isBuilt() const

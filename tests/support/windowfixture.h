@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QPoint>
@@ -42,12 +44,14 @@ namespace support {
 //     QVERIFY(m_app->storeDraws({{1, 140101119, u"00000"_s}})); // kerudat.mdb before the start
 //     m_app->fetcher.page = drawChartPage(...);               // what the fakes answer
 //     QVERIFY(m_app->start());                                // shown, the created handler run
-//     m_app->controller().computePlans();
-//     QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+//     QVERIFY(m_app->settle());
+//     QVERIFY(m_app->triggerAction(u"computeAction"_s));       // as the compute button does
+//     QVERIFY(m_app->settle());
+//     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
 //
-// build() alone makes the window and the controller and shows nothing, for a test that calls the
-// handlers itself; show() then shows the window. end() ends the run: a later build() is the
-// program's next run, on the same store and settings, with the same fakes.
+// build() alone makes the window and the controller and shows nothing, for a test that gives the
+// commands before the program's start; show() then shows the window. end() ends the run: a later
+// build() is the program's next run, on the same store and settings, with the same fakes.
 class WindowFixture
 {
 public:
@@ -76,13 +80,26 @@ public:
     void build();
     // Shows the window; false if it was not exposed.
     [[nodiscard]] bool show();
-    // build() and show(), then the created handler, as the program runs it once the window is painted.
+    // build() and show(); true once the created handler has begun, as the program runs it when
+    // the window has been painted.
     [[nodiscard]] bool start();
     // The controller, then the window, are destroyed; the folders, the fakes and the choices stay.
     void end();
     // Waits until the handlers' steps have ended (a download, a pause) and the whole store has been
     // read; false if they did not within timeoutMs.
     [[nodiscard]] bool settle(int timeoutMs = 20000);
+
+    // Triggers the main window's command action of that objectName, as its button or menu item
+    // does; false, and nothing triggered, where the window has no such action or it is disabled.
+    [[nodiscard]] bool triggerAction(const QString &name);
+    // Drops the local file at path onto the grid, as the player drags it there, and lets the grid
+    // hand it on; false where the grid did not take the drop.
+    [[nodiscard]] bool dropFile(const QString &path);
+    // One tick of the countdown's own timer, as when its interval has passed; false where the
+    // countdown does not run.
+    [[nodiscard]] bool tickCountdown();
+    // Ticks the countdown until it has run out; false where it does not run.
+    [[nodiscard]] bool runOutCountdown();
 
     bool isBuilt() const;
     ui::MainWindow &window() const;
@@ -97,6 +114,9 @@ public:
     FakeHttpFetcher fetcher;
     FakeFileChooser fileChooser;
     FakeProgress progress;
+    // The countdown's tick where a test wants the real timer faster; the program's second unless
+    // set before build().
+    std::optional<std::chrono::milliseconds> countdownInterval;
 
 private:
     QTemporaryDir m_storeDirectory;
