@@ -48,7 +48,7 @@ int benchLoad(const QString &path)
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        *draws = history::readDraws(path);
+        *draws = history::DrawStore(path).load().draws;
         grid->setDraws(*draws);
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
@@ -69,7 +69,7 @@ int benchAppend(const QString &path, qint32 first, qint32 count)
     }
     QElapsedTimer timer;
     timer.start();
-    const bool stored = history::appendDraws(path, page);
+    const bool stored = history::DrawStore(path).append(page) == history::AppendResult::Stored;
     QTextStream(stdout) << "append_ms " << timer.elapsed() << '\n';
     return stored ? 0 : 1;
 }

@@ -503,7 +503,9 @@ void TestController::computeReadsTheDrawsAfterThePause()
     m_app->controller().refreshDrawData();
     QVERIFY(m_app->settle());
     m_app->waiter.onWait = [&](int) {
-        QVERIFY(history::appendDraws(m_app->storePath(), {{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}));
+        QCOMPARE(
+            history::DrawStore(m_app->storePath()).append({{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}),
+            history::AppendResult::Stored);
         m_app->controller().refreshDrawData();
         QVERIFY(QTest::qWaitFor([&] {
             return m_app->controller().referenceDraws().latestDraw == u"57924"_s;
