@@ -1353,12 +1353,13 @@ public:
     sql::Connection db;
 
     // Opens the file at path where the connection is not open, or where it is open on a file
-    // that is no longer the one at path (removed, or replaced by another) or read-only on one
-    // that can now be written. SQLITE_OK, or why the file could not be opened.
+    // that is no longer the one at path (removed, or replaced by another), or opened read-only
+    // on a file that can now be written, or the other way round. SQLITE_OK, or why the file
+    // could not be opened.
     int ready(const QString &path)
     {
         if (db.isOpen()) {
-            if (isSameFile(path) && !(db.isReadOnly() && QFileInfo(path).isWritable())) {
+            if (isSameFile(path) && db.isReadOnly() != QFileInfo(path).isWritable()) {
                 return SQLITE_OK;
             }
             db.close();
