@@ -92,13 +92,14 @@ QByteArray rowBelowSql(const QByteArray &rowid)
            + " DESC LIMIT 1 OFFSET ?2";
 }
 
-// A row stored before rowid ?1 that a sort newest first by 序号 and 期号 may put before 序号 ?2,
-// 期号 ?3: one whose keys are not integers, or are not both below them.
+// A row stored before rowid ?1 that SQLite's sort newest first puts before 序号 ?2, 期号 ?3, or
+// beside them. SQL compares a text with a number as ORDER BY does (any text after every number)
+// and leaves a NULL out, as ORDER BY puts it after every number too. Written so that nearly every
+// row is passed over after one comparison.
 QByteArray newerRowBeforeSql(const QByteArray &rowid)
 {
-    return "SELECT 1 FROM " + QuotedTable + " WHERE " + rowid + " < ?1 AND NOT (typeof(" + QuotedSerial
-           + ") = 'integer' AND typeof(" + QuotedIssue + ") = 'integer' AND (" + QuotedSerial + " < ?2 OR ("
-           + QuotedSerial + " = ?2 AND " + QuotedIssue + " < ?3))) LIMIT 1";
+    return "SELECT 1 FROM " + QuotedTable + " WHERE " + rowid + " < ?1 AND " + QuotedSerial + " >= ?2 AND ("
+           + QuotedSerial + " > ?2 OR " + QuotedIssue + " >= ?3) LIMIT 1";
 }
 
 QByteArray newestFirstOrder()
