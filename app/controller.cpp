@@ -75,6 +75,7 @@ Controller::Controller(ui::MainWindow &window,
     , m_settings(std::move(settings))
     , m_storeDirectory(std::move(storeDirectory))
     , m_settingsFile(std::move(settingsFile))
+    , m_store(std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory)))
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -293,13 +294,13 @@ void Controller::onMainWindowCreated()
     };
     history::runOffThread(
         this,
-        [path = databasePath()] {
+        [drawStore = m_store] {
             StartingStore store;
-            store.state = history::checkStore(path);
+            store.state = drawStore->check();
             if (store.state == history::StoreState::Locked)
                 store.stored.locked = true;
             else
-                store.stored = history::readStoredDraws(path);
+                store.stored = drawStore->load();
             return store;
         },
         [this](StartingStore store) {
@@ -327,8 +328,8 @@ bool Controller::onMainWindowCloseQuery()
     beginSteps();
     history::runOffThread(
         this,
-        [path = databasePath(), waiting = m_waitingDraws] {
-            return history::appendPage(path, waiting);
+        [store = m_store, waiting = m_waitingDraws] {
+            return store->append(waiting);
         },
         [this](history::AppendResult appended) {
             if (appended != history::AppendResult::Locked) {
@@ -361,7 +362,7 @@ void Controller::closeForGood()
 void Controller::onMainWindowDestroy()
 {
     // Tidying up is best effort: a store that cannot be compacted is left exactly as it was.
-    (void)history::compactStore(databasePath());
+    (void)m_store->compact();
 }
 
 void Controller::loadHistoryGrid()
@@ -376,8 +377,8 @@ void Controller::loadThen(std::function<void()> then)
 {
     history::runOffThread(
         this,
-        [path = databasePath()] {
-            return history::readStoredDraws(path);
+        [store = m_store] {
+            return store->load();
         },
         [this, then = std::move(then)](history::StoredDraws stored) {
             showStoredDraws(std::move(stored));
@@ -427,7 +428,7 @@ void Controller::fetchThen(std::function<void()> then)
 {
     feed::fetchDraws(m_platform.httpFetcher,
                      m_settings.drawChartHost,
-                     databasePath(),
+                     m_store,
                      m_waitingDraws,
                      this,
                      [this, then = std::move(then)](const feed::FetchResult &result) {
@@ -602,8 +603,8 @@ void Controller::importDrawFile(const QString &path)
     // begins: it would wait for the lock with its dialog frozen.
     history::runOffThread(
         this,
-        [store = databasePath()] {
-            return history::checkStore(store) == history::StoreState::Locked;
+        [store = m_store] {
+            return store->check() == history::StoreState::Locked;
         },
         [this, path](bool locked) {
             if (locked) {
@@ -645,9 +646,8 @@ void Controller::importUnlocked(const QString &path)
     // store, or never had one, has a way to begin.
     history::runOffThread(
         this,
-        [store = databasePath(), path, job] {
-            return history::importDraws(
-                store,
+        [store = m_store, path, job] {
+            return store->import(
                 path,
                 [job](qint64 done, qint64 total) {
                     return job->report(done, total);
@@ -688,8 +688,8 @@ void Controller::exportDraws()
     // window's thread.
     history::runOffThread(
         this,
-        [store = databasePath(), path, ownFiles] {
-            return history::exportDraws(store, path, ownFiles);
+        [store = m_store, path, ownFiles] {
+            return store->exportTo(path, ownFiles);
         },
         [this](const history::ExportResult &result) {
             if (result.error != history::ExportError::None) {

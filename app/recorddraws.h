@@ -17,7 +17,7 @@ public:
     plans::RecordDraw at(qsizetype index) const override;
 
 private:
-    // Newest first, as readDraws() gives them.
+    // Newest first, as DrawStore::load() gives them.
     const history::DrawList &m_draws;
 };
 
