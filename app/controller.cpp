@@ -49,16 +49,15 @@ using ui::PlansUpdatedNote;
 // further, and the rest of the table is read after them.
 constexpr qsizetype NewestDraws = 200;
 
-// The newest NewestDraws draws, or the whole table where it holds no more.
-history::StoredDraws readNewestDraws(const QString &path)
+history::StoredDraws readNewestDraws(history::DrawStore &store)
 {
-    return history::readStoredDraws(path);
+    return store.loadNewest(NewestDraws);
 }
 
 // Whether the table holds draws older than the ones read.
 bool holdsOlderDraws(const history::StoredDraws &newest)
 {
-    return newest.draws.size() > NewestDraws && false;
+    return newest.draws.size() < newest.total;
 }
 
 // Style number 3 is the themed look: the Windows one where this Qt offers it, Fusion elsewhere.
@@ -89,6 +88,7 @@ Controller::Controller(ui::MainWindow &window,
     , m_settings(std::move(settings))
     , m_storeDirectory(std::move(storeDirectory))
     , m_settingsFile(std::move(settingsFile))
+    , m_store(std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory)))
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -309,13 +309,13 @@ void Controller::onMainWindowCreated()
     const int load = ++m_loads;
     history::runOffThread(
         this,
-        [path = databasePath()] {
+        [drawStore = m_store] {
             StartingStore store;
-            store.state = history::checkStore(path);
+            store.state = drawStore->check();
             if (store.state == history::StoreState::Locked)
                 store.newest.locked = true;
             else
-                store.newest = readNewestDraws(path);
+                store.newest = readNewestDraws(*drawStore);
             return store;
         },
         [this, load](StartingStore store) {
@@ -343,8 +343,8 @@ bool Controller::onMainWindowCloseQuery()
     beginSteps();
     history::runOffThread(
         this,
-        [path = databasePath(), waiting = m_waitingDraws] {
-            return history::appendPage(path, waiting);
+        [store = m_store, waiting = m_waitingDraws] {
+            return store->append(waiting);
         },
         [this](history::AppendResult appended) {
             if (appended != history::AppendResult::Locked) {
@@ -377,7 +377,7 @@ void Controller::closeForGood()
 void Controller::onMainWindowDestroy()
 {
     // Tidying up is best effort: a store that cannot be compacted is left exactly as it was.
-    (void)history::compactStore(databasePath());
+    (void)m_store->compact();
 }
 
 void Controller::loadHistoryGrid()
@@ -393,8 +393,8 @@ void Controller::loadThen(std::function<void()> then)
     const int load = ++m_loads;
     history::runOffThread(
         this,
-        [path = databasePath()] {
-            return readNewestDraws(path);
+        [store = m_store] {
+            return readNewestDraws(*store);
         },
         [this, load, then = std::move(then)](history::StoredDraws newest) {
             showNewestDraws(load, std::move(newest));
@@ -423,8 +423,8 @@ void Controller::showNewestDraws(int load, history::StoredDraws newest)
     m_history.showNewest(std::move(newest.draws));
     history::runOffThread(
         this,
-        [path = databasePath()] {
-            return history::readStoredDraws(path);
+        [store = m_store] {
+            return store->load();
         },
         [this, load](history::StoredDraws all) {
             // A later load has begun, and reads the table again.
@@ -463,7 +463,7 @@ void Controller::fetchThen(std::function<void()> then)
 {
     feed::fetchDraws(m_platform.httpFetcher,
                      m_settings.drawChartHost,
-                     databasePath(),
+                     m_store,
                      m_waitingDraws,
                      this,
                      [this, then = std::move(then)](const feed::FetchResult &result) {
@@ -640,8 +640,8 @@ void Controller::importDrawFile(const QString &path)
     // begins: it would wait for the lock with its dialog frozen.
     history::runOffThread(
         this,
-        [store = databasePath()] {
-            return history::checkStore(store) == history::StoreState::Locked;
+        [store = m_store] {
+            return store->check() == history::StoreState::Locked;
         },
         [this, path](bool locked) {
             if (locked) {
@@ -683,9 +683,8 @@ void Controller::importUnlocked(const QString &path)
     // store, or never had one, has a way to begin.
     history::runOffThread(
         this,
-        [store = databasePath(), path, job] {
-            return history::importDraws(
-                store,
+        [store = m_store, path, job] {
+            return store->import(
                 path,
                 [job](qint64 done, qint64 total) {
                     return job->report(done, total);
@@ -726,8 +725,8 @@ void Controller::exportDraws()
     // window's thread.
     history::runOffThread(
         this,
-        [store = databasePath(), path, ownFiles] {
-            return history::exportDraws(store, path, ownFiles);
+        [store = m_store, path, ownFiles] {
+            return store->exportTo(path, ownFiles);
         },
         [this](const history::ExportResult &result) {
             if (result.error != history::ExportError::None) {

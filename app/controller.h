@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QList>
@@ -173,6 +174,8 @@ private:
     const Settings m_settings;
     const QString m_storeDirectory;
     const QString m_settingsFile;
+    // The draw database for the program's run, shared with the store jobs off the window's thread.
+    const std::shared_ptr<history::DrawStore> m_store;
     history::DrawHistory m_history;
     plans::Inputs m_referenceDraws;
     std::optional<plans::Derivation> m_shownPlans;

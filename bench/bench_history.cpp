@@ -2,6 +2,7 @@
 //   bench_history load FILE                 best of three loads into the grid (ms) and the grid's
 //                                           memory: resident growth and the draw list's own (KiB)
 //   bench_history append FILE FIRST COUNT   one append of COUNT new draws from 期号 FIRST (ms)
+//   bench_history newest FILE COUNT         best of three loads of the newest COUNT draws (ms)
 
 #include <limits>
 #include <memory>
@@ -47,7 +48,7 @@ int benchLoad(const QString &path)
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        const auto draws = std::make_shared<const history::DrawList>(history::readDraws(path));
+        const auto draws = std::make_shared<const history::DrawList>(history::DrawStore(path).load().draws);
         grid->setDraws(draws);
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
@@ -59,6 +60,21 @@ int benchLoad(const QString &path)
     return rows > 0 ? 0 : 1;
 }
 
+int benchNewest(const QString &path, qsizetype count)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    qsizetype rows = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const history::StoredDraws newest = history::DrawStore(path).loadNewest(count);
+        best = std::min(best, timer.elapsed());
+        rows = newest.draws.size();
+    }
+    QTextStream(stdout) << "rows " << rows << "\nnewest_ms " << best << '\n';
+    return rows == count ? 0 : 1;
+}
+
 int benchAppend(const QString &path, qint32 first, qint32 count)
 {
     QList<DrawRecord> page;
@@ -68,7 +84,7 @@ int benchAppend(const QString &path, qint32 first, qint32 count)
     }
     QElapsedTimer timer;
     timer.start();
-    const bool stored = history::appendDraws(path, page);
+    const bool stored = history::DrawStore(path).append(page) == history::AppendResult::Stored;
     QTextStream(stdout) << "append_ms " << timer.elapsed() << '\n';
     return stored ? 0 : 1;
 }
@@ -85,6 +101,9 @@ int main(int argc, char *argv[])
     if (arguments.size() == 5 && arguments.at(1) == u"append"_s) {
         return benchAppend(arguments.at(2), arguments.at(3).toInt(), arguments.at(4).toInt());
     }
-    QTextStream(stderr) << "usage: bench_history load FILE | append FILE FIRST COUNT\n";
+    if (arguments.size() == 4 && arguments.at(1) == u"newest"_s) {
+        return benchNewest(arguments.at(2), arguments.at(3).toInt());
+    }
+    QTextStream(stderr) << "usage: bench_history load FILE | append FILE FIRST COUNT | newest FILE COUNT\n";
     return 2;
 }

@@ -15,6 +15,7 @@
 
 #include "history/drawexport.h"
 #include "history/drawimport.h"
+#include "history/drawstore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,7 @@ int benchImport(const QString &store, const QString &file)
     timer.start();
     qint64 lastAsked = 0;
     qint64 longestGap = 0;
-    const history::ImportResult result = history::importDraws(store, file, [&](qint64, qint64) {
+    const history::ImportResult result = history::DrawStore(store).import(file, [&](qint64, qint64) {
         const qint64 now = timer.elapsed();
         longestGap = std::max(longestGap, now - lastAsked);
         lastAsked = now;
@@ -63,7 +64,7 @@ int benchExport(const QString &store, const QString &file)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        result = history::exportDraws(store, file);
+        result = history::DrawStore(store).exportTo(file);
         best = std::min(best, timer.elapsed());
     }
     QTextStream(stdout) << "export_ms " << best << "\ndraws " << result.draws << '\n';

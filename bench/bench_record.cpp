@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        auto list = std::make_shared<const history::DrawList>(history::readDraws(arguments.at(1)));
+        auto list = std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1)).load().draws);
         load = std::min(load, timer.elapsed());
         rows = int(list->size());
 
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         judged = built.plans[0].judged;
     }
     // Best of nine, taken in turn, so that both meet the same state of the machine.
-    const auto list = std::make_shared<const history::DrawList>(history::readDraws(arguments.at(1)));
+    const auto list = std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1)).load().draws);
     qint64 withChart = Never;
     qint64 withoutChart = Never;
     for (int run = 0; run < 9; ++run) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draw store figures: loading a million draws into the grid against the sqlite3 shell running the
 # sorted SELECT that lists them the same way, beside the bare libsqlite3 loop that steps the
-# loader's own SELECT (the store's physical limit);
+# loader's own SELECT (the store's physical limit); the newest thousand alone;
 # the grid's memory; appending a page of 10,000 draws against the shell inserting the same rows.
 # Usage: bench/history.sh BUILD_DIR
 set -euo pipefail
@@ -43,6 +43,8 @@ load_ms=$(awk '/^load_ms/ {print $2}' <<<"$load_out")
 memory_kib=$(awk '/^memory_kib/ {print $2}' <<<"$load_out")
 list_kib=$(awk '/^list_kib/ {print $2}' <<<"$load_out")
 bare_load=$("$bare" "$store" | awk '/^load_ms/ {print $2}')
+newest=1000
+newest_ms=$("$bench" newest "$store" "$newest" | awk '/^newest_ms/ {print $2}')
 
 cp "$store" "$work/ours.mdb"
 cp "$store" "$work/shell.mdb"
@@ -61,9 +63,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-echo "history: load of $rows rows: sqlite3 ${shell_load} ms, readDraws into the grid ${load_ms} ms," \
+echo "history: load of $rows rows: sqlite3 ${shell_load} ms, DrawStore::load into the grid ${load_ms} ms," \
      "ratio $(ratio "$load_ms" "$shell_load") (target <= 1.2); bare libsqlite3 loop ${bare_load} ms," \
      "ratio $(ratio "$load_ms" "$bare_load")"
+echo "history: the newest $newest of $rows rows (loadNewest): ${newest_ms} ms," \
+     "ratio $(ratio "$newest_ms" "$load_ms") to the whole load"
 echo "history: grid memory $(mib "$memory_kib") MiB resident, draw list $(mib "$list_kib") MiB (target <= 24)"
-echo "history: append of $page rows: sqlite3 ${shell_append} ms, appendDraws ${append_ms} ms," \
+echo "history: append of $page rows: sqlite3 ${shell_append} ms, DrawStore::append ${append_ms} ms," \
      "ratio $(ratio "$append_ms" "$shell_append") (target <= 1.2)"

@@ -92,14 +92,14 @@ out=$("$bench" import "$work/large.mdb" "$work/one.txt")
 one_ms=$(value import_ms "$out")
 one_peak_kib=$(value peak_kib "$out")
 
-echo "import: export of $rows draws: sqlite3 ${shell_export_ms} ms, exportDraws ${export_ms} ms," \
+echo "import: export of $rows draws: sqlite3 ${shell_export_ms} ms, DrawStore::exportTo ${export_ms} ms," \
      "ratio $(ratio "$export_ms" "$shell_export_ms") (target <= 1.0)"
 echo "import: import of $rows lines into an empty store: sqlite3 .import ${shell_import_ms} ms," \
-     "importDraws ${import_ms} ms, ratio $(ratio "$import_ms" "$shell_import_ms") (target <= 1.5)"
-echo "import: import of the same file into the store holding its draws: importDraws ${again_ms} ms"
+     "DrawStore::import ${import_ms} ms, ratio $(ratio "$import_ms" "$shell_import_ms") (target <= 1.5)"
+echo "import: import of the same file into the store holding its draws: DrawStore::import ${again_ms} ms"
 echo "import: peak resident memory of the import $(mib "$peak_kib") MiB" \
      "($(mib "$base_kib") MiB before it)"
-echo "import: $rows lines of one repeated issue into an empty store: importDraws ${repeated_ms} ms," \
+echo "import: $rows lines of one repeated issue into an empty store: DrawStore::import ${repeated_ms} ms," \
      "ratio $(ratio "$repeated_ms" "$import_ms") to the ordinary $rows lines"
-echo "import: one line into a store of $rows draws: importDraws ${one_ms} ms," \
+echo "import: one line into a store of $rows draws: DrawStore::import ${one_ms} ms," \
      "peak resident memory $(mib "$one_peak_kib") MiB (target <= 64)"

@@ -36,7 +36,7 @@ QList<history::DrawRecord> withNewerDraws(QList<history::DrawRecord> waiting, co
 }
 
 FetchResult
-storeDraws(const DownloadResult *download, const QString &databasePath, const QList<history::DrawRecord> &waiting)
+storeDraws(const DownloadResult *download, history::DrawStore &store, const QList<history::DrawRecord> &waiting)
 {
     const bool downloaded = download && download->isOk();
     // The store is opened even for an empty page, and a rejected row is not a reason to stop:
@@ -46,7 +46,7 @@ storeDraws(const DownloadResult *download, const QString &databasePath, const QL
     result.downloaded = downloaded;
     result.rowsFound = rows.size();
     const QList<history::DrawRecord> draws = waiting.isEmpty() ? rows : withNewerDraws(waiting, rows);
-    const history::AppendResult appended = history::appendPage(databasePath, draws);
+    const history::AppendResult appended = store.append(draws);
     result.allStored = appended == history::AppendResult::Stored;
     if (appended == history::AppendResult::Locked) {
         result.storeLocked = true;
@@ -62,27 +62,27 @@ storeDraws(const DownloadResult *download, const QString &databasePath, const QL
 
 void fetchDraws(HttpFetcher &fetcher,
                 const QString &host,
-                const QString &databasePath,
+                std::shared_ptr<history::DrawStore> store,
                 const QList<history::DrawRecord> &waiting,
                 QObject *context,
                 std::function<void(const FetchResult &)> done)
 {
-    const auto store =
-        [databasePath, waiting, context, done = std::move(done)](std::optional<DownloadResult> download) {
+    const auto storePage =
+        [store = std::move(store), waiting, context, done = std::move(done)](std::optional<DownloadResult> download) {
             history::runOffThread(
                 context,
-                [databasePath, waiting, download = std::move(download)] {
-                    return storeDraws(download ? &*download : nullptr, databasePath, waiting);
+                [store, waiting, download = std::move(download)] {
+                    return storeDraws(download ? &*download : nullptr, *store, waiting);
                 },
                 done);
         };
     if (host.isEmpty()) {
-        store(std::nullopt);
+        storePage(std::nullopt);
         return;
     }
     DownloadRequest *request = fetcher.get(drawChartUrl(host));
-    QObject::connect(request, &DownloadRequest::finished, context, [store](const DownloadResult &download) {
-        store(download);
+    QObject::connect(request, &DownloadRequest::finished, context, [storePage](const DownloadResult &download) {
+        storePage(download);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <QString>
@@ -10,6 +11,10 @@
 #include "history/drawrecord.h"
 
 class QObject;
+
+namespace history {
+class DrawStore;
+}
 
 namespace feed {
 
@@ -48,14 +53,14 @@ QList<history::DrawRecord> withNewerDraws(QList<history::DrawRecord> waiting, co
 // downloaded page, in page order. A failed download (nothing when no host is set) appends only
 // what waited, but the store is still opened.
 FetchResult
-storeDraws(const DownloadResult *download, const QString &databasePath, const QList<history::DrawRecord> &waiting = {});
+storeDraws(const DownloadResult *download, history::DrawStore &store, const QList<history::DrawRecord> &waiting = {});
 
 // Brings the draw database up to date: downloads the draw chart from host and appends the
 // waiting draws and the page's rows, then calls done with what it did, unless context is gone by
 // then. The append runs off the context's thread; done runs from the event loop.
 void fetchDraws(HttpFetcher &fetcher,
                 const QString &host,
-                const QString &databasePath,
+                std::shared_ptr<history::DrawStore> store,
                 const QList<history::DrawRecord> &waiting,
                 QObject *context,
                 std::function<void(const FetchResult &)> done);

@@ -197,21 +197,20 @@ bool isOwnFile(const QString &path, const QStringList &ownFiles)
     return target.exists() && file.open(QIODevice::ReadOnly) && file.read(SqliteHeader.size()) == SqliteHeader;
 }
 
-ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles)
+ExportResult DrawStore::exportTo(const QString &filePath, const QStringList &ownFiles)
 {
     ExportTarget target(filePath);
-    return exportDraws(databasePath, filePath, ownFiles, target);
+    return exportTo(filePath, ownFiles, target);
 }
 
-ExportResult
-exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles, ExportTarget &target)
+ExportResult DrawStore::exportTo(const QString &filePath, const QStringList &ownFiles, ExportTarget &target)
 {
     ExportResult result;
-    if (isOwnFile(filePath, QStringList(ownFiles) << databasePath)) {
+    if (isOwnFile(filePath, QStringList(ownFiles) << m_path)) {
         result.error = ExportError::OwnFile;
         return result;
     }
-    const StoredDraws stored = readStoredDraws(databasePath);
+    const StoredDraws stored = load();
     const DrawList &draws = stored.draws;
     if (draws.fieldNames().isEmpty()) {
         result.error = stored.locked ? ExportError::StoreLocked : ExportError::StoreUnreadable;

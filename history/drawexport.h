@@ -55,19 +55,13 @@ private:
     QSaveFile m_file;
 };
 
-// Writes every stored draw, newest first as the grid shows them (readDraws()), to filePath: UTF-8
-// with a byte-order mark, lines ending in CR LF, the header 序号,期号,开奖号码. A 期号 that is a
-// real issue is written with its nine digits (090115001 for the first draw of 15 January 2009).
-// The file is written beside the target, synced and renamed into place at the end, so a failed
-// export leaves no half file under the name, and an existing file there is replaced only by a
-// whole one. ownFiles (the draw database, the settings files), the store's side files and any
-// SQLite database are never written over.
-ExportResult exportDraws(const QString &databasePath, const QString &filePath, const QStringList &ownFiles = {});
-// The same, through target.
-ExportResult exportDraws(const QString &databasePath,
-                         const QString &filePath,
-                         const QStringList &ownFiles,
-                         ExportTarget &target);
+// What DrawStore::exportTo() writes: every stored draw, newest first as the grid shows them
+// (DrawStore::load()), UTF-8 with a byte-order mark, lines ending in CR LF, the header
+// 序号,期号,开奖号码. A 期号 that is a real issue is written with its nine digits (090115001 for the
+// first draw of 15 January 2009). The file is written beside the target, synced and renamed into
+// place at the end, so a failed export leaves no half file under the name, and an existing file
+// there is replaced only by a whole one. ownFiles (the draw database, the settings files), the
+// store's side files and any SQLite database are never written over.
 
 // Whether the file at path is one of ownFiles (the same file by another name included), the
 // journal or other side file SQLite keeps beside one of them (-journal, -wal, -shm), there or not,

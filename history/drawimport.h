@@ -6,8 +6,6 @@
 
 #include "history/drawlines.h"
 
-class QIODevice;
-
 // Import of a draw file into the draw database, all or nothing. No Gui: the caller shows the
 // progress, the messages and the summary (ui/drawfiletexts.h).
 namespace history {
@@ -58,8 +56,9 @@ struct ImportResult
     bool fileChanged = false;
 };
 
-// Reads the draws of the text file (see readDrawFile() and readDrawLine() for what it reads) and
-// stores them in table 表 of the draw database in one transaction:
+// What DrawStore::import() does. It reads the draws of the text file (see readDrawFile() and
+// readDrawLine() for what it reads) and stores them in table 表 of the draw database in one
+// transaction:
 // - a draw whose issue is stored already is never written: with the same digits it counts as
 //   already stored, with other digits as a conflict; the stored draw is kept. Within the file
 //   the first line of an issue counts, a later one with other digits is a conflict likewise
@@ -72,9 +71,9 @@ struct ImportResult
 //   become the reference draws. Should the greatest 序号 leave too little room below it in 32
 //   bits, the numbering ends at the least 32-bit value instead. A row whose 序号 is already
 //   right is not written.
-// Where there is no store at databasePath, MissingStore::Create makes a new empty one there (the
-// table as the program ships it) and names it in the result; an import that then fails removes
-// it again. A file that is there is used as it is, or not at all.
+// Where there is no store file, MissingStore::Create makes a new empty one there (the table as
+// the program ships it) and names it in the result; an import that then fails removes it again.
+// A file that is there is used as it is, or not at all.
 // The file is refused before anything is read when it is larger than MaxImportFileBytes.
 // progress is called every few thousand lines, rows and issues, first while the file is read, then
 // while the store is written, with done out of total; false cancels. Any error, a cancel included,
@@ -84,14 +83,5 @@ enum class MissingStore
     Refuse,
     Create,
 };
-ImportResult importDraws(const QString &databasePath,
-                         const QString &filePath,
-                         const ImportProgress &progress = {},
-                         MissingStore missing = MissingStore::Refuse);
-// The same, from an open, seekable device.
-ImportResult importDraws(const QString &databasePath,
-                         QIODevice &file,
-                         const ImportProgress &progress = {},
-                         MissingStore missing = MissingStore::Refuse);
 
 } // namespace history

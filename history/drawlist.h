@@ -15,7 +15,7 @@
 
 namespace history {
 
-// The draws of the table in the order they were read (readDraws(): newest first), with the table's
+// The draws of the table in the order they were read (DrawStore::load(): newest first), with the table's
 // field names. Compact for a large history: 序号 and 期号 as 32-bit arrays, every 开奖号码 in one
 // UTF-8 arena, so a million draws take about 17 MB. Indexable, so a caller can walk it either
 // way: at(size() - 1) is the oldest draw.

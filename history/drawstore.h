@@ -1,25 +1,28 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
+#include "history/drawexport.h"
+#include "history/drawimport.h"
 #include "history/drawlist.h"
 #include "history/drawrecord.h"
 
-// The draw database: table 表 of an SQLite file beside the program. Every call opens its own
-// connection and closes it before it returns; nothing here creates the file or the table, and a
-// file that cannot be used is left exactly as it was.
+class QIODevice;
+
+// The draw database: table 表 of an SQLite file beside the program. Nothing here creates the table
+// in a file that is there, and a file that cannot be used is left exactly as it was.
 namespace history {
 
 // The program directory, the platform's separator and "kerudat.mdb".
 QString databasePath(const QString &programDirectory);
-
-// Every draw, newest first: by 序号 descending, equal 序号 by 期号 descending. The field names are
-// the table's own, in the file's order; the draws' values come from the fields 序号, 期号 and
-// 开奖号码 wherever they stand. There are as many draws as the table counts rows: a row SQLite
-// cannot read (a damaged page) keeps its place as 序号 0, 期号 0 and an empty 开奖号码, and the rows
-// after it still come. A file that cannot be read gives no field names and no draws.
-DrawList readDraws(const QString &databasePath);
 
 // A read that tells a store another program holds locked from one without draws.
 struct StoredDraws
@@ -28,15 +31,9 @@ struct StoredDraws
     // Another program held the file locked for longer than the wait: no draws were read, though
     // the file may hold many.
     bool locked = false;
+    // How many rows the table holds; more than draws.size() where only the newest were read.
+    qsizetype total = 0;
 };
-StoredDraws readStoredDraws(const QString &databasePath);
-
-// Appends one page of draws in one transaction: a draw whose 期号 is already stored replaces that
-// row's 序号 and 开奖号码, a row the table rejects is dropped alone, also where the file declares a
-// rollback for it (a constraint's ON CONFLICT ROLLBACK, a trigger's RAISE(ROLLBACK)). Should SQLite
-// give up the whole transaction for an I/O error, a full disk, or a lock or memory it could not
-// get, nothing of the page is stored. True when every row was stored.
-[[nodiscard]] bool appendDraws(const QString &databasePath, const QList<DrawRecord> &page);
 
 // How an append ended.
 enum class AppendResult
@@ -49,10 +46,8 @@ enum class AppendResult
     // Nothing was stored: no file, no draw table, a write that failed.
     Failed,
 };
-// The same append, telling a locked store from one that cannot take draws at all.
-[[nodiscard]] AppendResult appendPage(const QString &databasePath, const QList<DrawRecord> &page);
 
-// Whether the program can keep draws in the store at databasePath.
+// Whether the program can keep draws in the store.
 enum class StoreState
 {
     Usable,
@@ -67,13 +62,100 @@ enum class StoreState
     Locked,
 };
 
-// Finds out by trying: the file is opened for writing and a write is begun and undone, which needs
-// the folder too (SQLite's journal lies beside the file). The file's bytes are left as they are.
-// A store another program holds locked, longer than the wait, is Locked.
-StoreState checkStore(const QString &databasePath);
+// The store file at one path, through one SQLite connection that is opened on the first call and
+// kept for the next ones.
+//
+// Threads: every method may be called from any thread, two at once too (a read in the background
+// while an import begins): a mutex inside the object lets one call at a time use the connection,
+// and the others wait for it. The object must outlive the calls, so the program shares it
+// (std::shared_ptr) with the jobs it runs off the window's thread.
+//
+// Between calls the connection holds no transaction and so no lock: another program may read and
+// write the file while this one idles. Nothing read is kept either (SQLite's page cache is let go
+// after each call), only the prepared statements. Each call first looks whether the file it opened
+// is still the one at the path; where it was removed or replaced, the connection is closed and the
+// file at the path opened instead, so that a write never goes to a file that is gone. A file that
+// could not be opened (none there yet) is tried again on the next call. The file is opened for
+// reading and writing where it can be written, else read-only, so that a read-only store still
+// loads; every call waits up to a second for another program's lock.
+class DrawStore
+{
+public:
+    explicit DrawStore(QString databasePath);
+    ~DrawStore();
+    Q_DISABLE_COPY_MOVE(DrawStore)
 
-// Compacts the file in place, as the program does at exit. Touches nothing unless the file
-// exists, is a sound SQLite file holding table 表 and can be locked.
-[[nodiscard]] bool compactStore(const QString &databasePath);
+    QString path() const;
+
+    // Whether the program can keep draws here. Finds out by trying: the file is opened for writing
+    // and a write is begun and undone, which needs the folder too (SQLite's journal lies beside the
+    // file). The file's bytes are left as they are. A store another program holds locked, longer
+    // than the wait, is Locked.
+    StoreState check();
+
+    // Every draw, newest first: by 序号 descending, equal 序号 by 期号 descending. The field names
+    // are the table's own, in the file's order; the draws' values come from the fields 序号, 期号
+    // and 开奖号码 wherever they stand. There are as many draws as the table counts rows: a row
+    // SQLite cannot read (a damaged page) keeps its place as 序号 0, 期号 0 and an empty 开奖号码,
+    // and the rows after it still come. A file that cannot be read gives no field names and no
+    // draws. The journal of an append cut short by a crash is rolled back first.
+    StoredDraws load();
+
+    // The newest count draws, newest first, exactly as the first count draws of load(); total
+    // tells how many the table holds. Quick on any size of table where the rows stored last are
+    // the newest, as the program stores them; where that cannot be told (序号 out of the order
+    // of the rows, a row that cannot be read), it is load() and gives every draw.
+    StoredDraws loadNewest(qsizetype count);
+
+    // Appends one page of draws in one transaction: a draw whose 期号 is already stored replaces
+    // that row's 序号 and 开奖号码, a row the table rejects is dropped alone, also where the file
+    // declares a rollback for it (a constraint's ON CONFLICT ROLLBACK, a trigger's
+    // RAISE(ROLLBACK)). Should SQLite give up the whole transaction for an I/O error, a full disk,
+    // or a lock or memory it could not get, nothing of the page is stored.
+    [[nodiscard]] AppendResult append(const QList<DrawRecord> &page);
+
+    // Imports a draw file (see drawimport.h for what is stored and counted). The file is read
+    // before the store is touched, so another call may use the store meanwhile.
+    ImportResult
+    import(const QString &filePath, const ImportProgress &progress = {}, MissingStore missing = MissingStore::Refuse);
+    // The same, from an open, seekable device.
+    ImportResult
+    import(QIODevice &file, const ImportProgress &progress = {}, MissingStore missing = MissingStore::Refuse);
+
+    // Exports every stored draw as load() gives them (see drawexport.h for the file written).
+    ExportResult exportTo(const QString &filePath, const QStringList &ownFiles = {});
+    // The same, through target.
+    ExportResult exportTo(const QString &filePath, const QStringList &ownFiles, ExportTarget &target);
+
+    // Compacts the file in place, as the program does at exit. Touches nothing unless the file
+    // exists, is a sound SQLite file holding table 表 and can be locked.
+    [[nodiscard]] bool compact();
+
+private:
+    // The connection and the file it opened; defined where SQLite is used.
+    class Connection;
+    // One call: the mutex held, the connection left idle at the end.
+    class Call;
+
+    // load() or, for newest >= 0, loadNewest(newest).
+    StoredDraws read(qsizetype newest);
+    bool recoverJournal();
+    // The import from an open, seekable device; sourceChanged, where given, tells whether the file
+    // changed since it was opened.
+    ImportResult importFile(QIODevice &file,
+                            const ImportProgress &progress,
+                            MissingStore missing,
+                            const std::function<bool()> &sourceChanged);
+    // Stores the draws read from a file, making the store first where missing asks for it.
+    ImportError storeImport(std::vector<FileDraw> &draws,
+                            ImportResult &result,
+                            const ImportProgress &progress,
+                            MissingStore missing);
+    ImportError importInto(std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress);
+
+    const QString m_path;
+    std::mutex m_mutex;
+    std::unique_ptr<Connection> m_connection;
+};
 
 } // namespace history

@@ -1,6 +1,5 @@
 #include "history/storefile.h"
 
-#include <algorithm>
 #include <functional>
 
 #include <QCoreApplication>
@@ -15,18 +14,6 @@ using namespace Qt::StringLiterals;
 namespace history {
 
 namespace {
-
-bool createTable(const QString &path)
-{
-    sql::Connection connection;
-    if (connection.open(path, sql::Connection::Mode::Create) != SQLITE_OK) {
-        return false;
-    }
-    const QList<QByteArray> &schema = sql::shippedSchema();
-    return std::all_of(schema.begin(), schema.end(), [&connection](const QByteArray &statement) {
-        return connection.execute(statement.constData()) == SQLITE_OK;
-    });
-}
 
 // make fills the file at the name it is given; that file is then renamed to path. rename()
 // never replaces a file, so a store another start of the program placed meanwhile is kept. The
@@ -62,7 +49,7 @@ bool placeFile(const QString &path, const std::function<bool(const QString &part
 bool createEmptyStore(const QString &path)
 {
     // SQLite takes an empty file for an empty database.
-    return placeFile(path, createTable);
+    return placeFile(path, sql::createShippedTable);
 }
 
 bool copyStore(const QString &source, const QString &path)

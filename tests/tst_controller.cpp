@@ -543,7 +543,9 @@ void TestController::refreshDuringThePauseComesAfterTheComputation()
     QVERIFY(m_app->settle());
     const plans::Inputs before = m_app->controller().referenceDraws();
     m_app->waiter.onWait = [&](int) {
-        QVERIFY(history::appendDraws(m_app->storePath(), {{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}));
+        QCOMPARE(
+            history::DrawStore(m_app->storePath()).append({{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}),
+            history::AppendResult::Stored);
         QVERIFY(m_app->runOutCountdown());
         QVERIFY(m_app->triggerAction(u"refreshAction"_s));
         QCOMPARE(m_app->controller().referenceDraws(), before);

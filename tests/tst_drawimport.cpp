@@ -112,7 +112,7 @@ history::ExportResult exportOnAFullDisk(const QString &store, const QString &tar
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit small{rlim_t(room), limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
-    const history::ExportResult result = history::exportDraws(store, target);
+    const history::ExportResult result = history::DrawStore(store).exportTo(target);
     setrlimit(RLIMIT_FSIZE, &limit);
     sigaction(SIGXFSZ, &previous, nullptr);
     return result;
@@ -396,7 +396,7 @@ void TestDrawImport::reportedLineNumbers()
 
     const QString path = writeImportFile(bytes);
     QVERIFY(createDrawStoreFile(m_store));
-    const history::ImportResult result = history::importDraws(m_store, path);
+    const history::ImportResult result = history::DrawStore(m_store).import(path);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.reportedLines, 22);
     QCOMPARE(result.firstReportedLines, file.firstReportedLines);
@@ -503,7 +503,7 @@ void TestDrawImport::serialRule()
     QFETCH(QList<qint64>, counts);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE((QList<qint64>{
                  result.added, result.alreadyStored, result.conflicts, result.fileConflicts, result.repeatedLines}),
@@ -520,7 +520,7 @@ void TestDrawImport::conflictsKept()
     QByteArray file;
     for (int n = 1; n <= 14; ++n)
         file += u"160115%1 9999%2\n"_s.arg(n, 3, 10, QChar(u'0')).arg(n % 10).toLatin1();
-    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 12);
     QCOMPARE(result.conflicts, 2);
@@ -583,7 +583,7 @@ void TestDrawImport::summaryCounts()
     QFETCH(QString, summary);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(ui::importSummaryText(result), summary);
 }
@@ -609,7 +609,7 @@ void TestDrawImport::noDrawsNamesTheLinesNotRead()
 
     QVERIFY(createDrawStoreFile(m_store));
     const QByteArray storeBefore = fileBytes(m_store);
-    const history::ImportResult result = history::importDraws(m_store, writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::NoDraws);
     const QString noDraws = ui::importErrorText(ImportError::NoDraws);
     QCOMPARE(ui::importErrorText(result), lines.isEmpty() ? noDraws : noDraws + u'\n' + lines);
@@ -640,7 +640,7 @@ void TestDrawImport::fileChangedWhileRead()
     const qint64 size = QFileInfo(path).size();
     QVERIFY(createDrawStoreFile(m_store));
     bool done = false;
-    const history::ImportResult result = history::importDraws(m_store, path, [&](qint64, qint64) {
+    const history::ImportResult result = history::DrawStore(m_store).import(path, [&](qint64, qint64) {
         if (done)
             return true;
         done = true;
@@ -691,7 +691,7 @@ void TestDrawImport::tableOfAnotherTool()
     const QList<DrawRecord> stored = daysOfDraws(QDate(2016, 1, 15), 100);
     QVERIFY(createDrawStoreFile(m_store, stored, schema));
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 15), 200)));
-    const history::ImportResult first = history::importDraws(m_store, path);
+    const history::ImportResult first = history::DrawStore(m_store).import(path);
     QCOMPARE(first.error, ImportError::None);
     QCOMPARE(first.added, 100);
     QCOMPARE(first.alreadyStored, 100);
@@ -700,7 +700,7 @@ void TestDrawImport::tableOfAnotherTool()
     QCOMPARE(rows.first().serial, 100);
     QCOMPARE(rows.last().serial, -99);
 
-    const history::ImportResult second = history::importDraws(m_store, path);
+    const history::ImportResult second = history::DrawStore(m_store).import(path);
     QCOMPARE(second.error, ImportError::None);
     QCOMPARE(second.added, 0);
     QCOMPARE(second.alreadyStored, 200);
@@ -739,7 +739,7 @@ void TestDrawImport::badInput()
     }
     const QByteArray before = fileBytes(m_store);
 
-    const history::ImportResult result = history::importDraws(m_store, dir.filePath(file));
+    const history::ImportResult result = history::DrawStore(m_store).import(dir.filePath(file));
     QCOMPARE(result.error, error);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -748,11 +748,11 @@ void TestDrawImport::badInput()
 void TestDrawImport::storeUnusable()
 {
     const QString path = writeImportFile("160115001 12345\n"_ba);
-    QCOMPARE(history::importDraws(m_store, path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
     QVERIFY(runSql(m_store, {u"CREATE TABLE other (a INTEGER)"_s}));
-    QCOMPARE(history::importDraws(m_store, path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
 
     // Another program holds the write lock beyond the wait.
     const QString other = m_dir->filePath(u"other.mdb"_s);
@@ -761,11 +761,11 @@ void TestDrawImport::storeUnusable()
     {
         support::SqlFile holder(other);
         QVERIFY(holder.run(u"BEGIN IMMEDIATE"_s));
-        busy = history::importDraws(other, path);
+        busy = history::DrawStore(other).import(path);
         QVERIFY(holder.run(u"ROLLBACK"_s));
     }
     QCOMPARE(busy.error, ImportError::StoreBusy);
-    QCOMPARE(history::importDraws(other, path).added, 1);
+    QCOMPARE(history::DrawStore(other).import(path).added, 1);
 }
 
 void TestDrawImport::cancelLeavesStoreUntouched_data()
@@ -803,7 +803,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
     };
     const QString copy = m_dir->filePath(u"copy.mdb"_s);
     QVERIFY(writeFile(copy, before));
-    QCOMPARE(history::importDraws(copy, path, counting).added, 20000);
+    QCOMPARE(history::DrawStore(copy).import(path, counting).added, 20000);
     QVERIFY(ordered);
     QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
 
@@ -821,7 +821,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
             return done <= total / 2 + total / 20;
         return call < calls;
     };
-    const history::ImportResult result = history::importDraws(m_store, path, cancelling);
+    const history::ImportResult result = history::DrawStore(m_store).import(path, cancelling);
     QCOMPARE(result.error, ImportError::Cancelled);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -860,7 +860,7 @@ void TestDrawImport::ioErrorAtEveryStep()
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 22000).mid(2000)));
 
     FaultVfs::arm(operation, 0, error);
-    const history::ImportResult clean = history::importDraws(m_store, path);
+    const history::ImportResult clean = history::DrawStore(m_store).import(path);
     const int operations = FaultVfs::count();
     FaultVfs::disarm();
     QCOMPARE(clean.error, ImportError::None);
@@ -876,7 +876,7 @@ void TestDrawImport::ioErrorAtEveryStep()
         QFile::remove(m_store + u"-journal"_s);
 
         FaultVfs::arm(operation, n, error);
-        const history::ImportResult result = history::importDraws(m_store, path);
+        const history::ImportResult result = history::DrawStore(m_store).import(path);
         const bool fired = FaultVfs::fired();
         FaultVfs::disarm();
         QVERIFY2(fired, qPrintable(at));
@@ -887,7 +887,7 @@ void TestDrawImport::ioErrorAtEveryStep()
                  qPrintable(at + u": %1 rows, error %2"_s.arg(rows.size()).arg(int(result.error))));
         failed += result.error == ImportError::None ? 0 : 1;
 
-        const history::ImportResult next = history::importDraws(m_store, path);
+        const history::ImportResult next = history::DrawStore(m_store).import(path);
         QVERIFY2(next.error == ImportError::None, qPrintable(at));
         QCOMPARE(issuesAndDigits(readDrawStoreFile(m_store)), with);
     }
@@ -900,7 +900,7 @@ void TestDrawImport::exportFormat()
     QVERIFY(createDrawStoreFile(
         m_store, {{-12345, 160115001, u"01234"_s}, {7, 160115003, u"1,2"_s}, {6, 160115002, u"9\"0"_s}}));
     const QString target = m_dir->filePath(u"导出.csv"_s);
-    const history::ExportResult result = history::exportDraws(m_store, target);
+    const history::ExportResult result = history::DrawStore(m_store).exportTo(target);
     QCOMPARE(result.error, history::ExportError::None);
     QCOMPARE(result.draws, 3);
     QCOMPARE(fileBytes(target),
@@ -918,11 +918,11 @@ void TestDrawImport::exportRoundTrip()
     draws.last().serial = 99999;
     QVERIFY(createDrawStoreFile(m_store, draws));
     const QString exported = m_dir->filePath(u"draws.csv"_s);
-    QCOMPARE(history::exportDraws(m_store, exported).error, history::ExportError::None);
+    QCOMPARE(history::DrawStore(m_store).exportTo(exported).error, history::ExportError::None);
 
     const QString empty = m_dir->filePath(u"empty.mdb"_s);
     QVERIFY(createDrawStoreFile(empty));
-    const history::ImportResult result = history::importDraws(empty, exported);
+    const history::ImportResult result = history::DrawStore(empty).import(exported);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 3360);
     QCOMPARE(result.reportedLines, 0);
@@ -954,11 +954,11 @@ void TestDrawImport::exportFailureLeavesNoFile()
     history::ExportResult result;
     if (how == u"folder"_s) {
         target = out.filePath(u"missing/draws.csv"_s);
-        result = history::exportDraws(m_store, target);
+        result = history::DrawStore(m_store).exportTo(target);
         QCOMPARE(result.error, history::ExportError::CannotCreate);
     } else if (how == u"store"_s) {
         QVERIFY(writeFile(target, "kept"_ba));
-        result = history::exportDraws(m_dir->filePath(u"missing.mdb"_s), target);
+        result = history::DrawStore(m_dir->filePath(u"missing.mdb"_s)).exportTo(target);
         QCOMPARE(result.error, history::ExportError::StoreUnreadable);
     } else {
 #ifdef Q_OS_UNIX
@@ -1065,7 +1065,7 @@ void TestDrawImport::exportFailureKeepsTheOldFile()
         const QString at = u"%1 %2"_s.arg(step).arg(failAt);
         QVERIFY(writeFile(target, old));
         FailingTarget failing(target, step, failAt);
-        const history::ExportResult result = history::exportDraws(m_store, target, {}, failing);
+        const history::ExportResult result = history::DrawStore(m_store).exportTo(target, {}, failing);
         if (!failing.fired) {
             // Every call has failed once; the last run wrote the file whole.
             QCOMPARE(result.error, history::ExportError::None);
@@ -1133,7 +1133,7 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles()
     const QString path = relative ? target : m_dir->filePath(target);
     const QByteArray before = fileBytes(path);
 
-    const history::ExportResult result = history::exportDraws(m_store, path, {settings});
+    const history::ExportResult result = history::DrawStore(m_store).exportTo(path, {settings});
     QVERIFY(QDir::setCurrent(previousFolder));
     QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
     QCOMPARE(fileBytes(m_dir->filePath(target)) == before, refused);
@@ -1177,7 +1177,7 @@ void TestDrawImport::storeThatCannotKeepDraws()
         QVERIFY(FaultVfs::install());
         FaultVfs::arm(FaultVfs::Operation::Write, 1, SQLITE_IOERR_WRITE);
     }
-    const history::StoreState checked = history::checkStore(m_store);
+    const history::StoreState checked = history::DrawStore(m_store).check();
     FaultVfs::disarm();
     QCOMPARE(checked, state);
     QCOMPARE(fileBytes(m_store), before);
@@ -1189,12 +1189,11 @@ void TestDrawImport::storeThatCannotKeepDraws()
 void TestDrawImport::importMakesAMissingStore()
 {
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 5000)));
-    const history::ImportResult refused = history::importDraws(m_store, path);
+    const history::ImportResult refused = history::DrawStore(m_store).import(path);
     QCOMPARE(refused.error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult cancelled = history::importDraws(
-        m_store,
+    const history::ImportResult cancelled = history::DrawStore(m_store).import(
         path,
         [](qint64 done, qint64 total) {
             // Cancelled once the store is being written.
@@ -1204,17 +1203,17 @@ void TestDrawImport::importMakesAMissingStore()
     QCOMPARE(cancelled.error, ImportError::Cancelled);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult made = history::importDraws(m_store, path, {}, history::MissingStore::Create);
+    const history::ImportResult made = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
     QCOMPARE(made.error, ImportError::None);
     QCOMPARE(made.added, 5000);
     QCOMPARE(made.createdStore, QDir::toNativeSeparators(m_store));
     QVERIFY(ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
     QCOMPARE(readDrawStoreFile(m_store).size(), 5000);
-    QCOMPARE(history::checkStore(m_store), history::StoreState::Usable);
+    QCOMPARE(history::DrawStore(m_store).check(), history::StoreState::Usable);
 
     // A store that is there is used as it is, garbage included.
     QVERIFY(writeFile(m_store, "garbage"));
-    const history::ImportResult garbage = history::importDraws(m_store, path, {}, history::MissingStore::Create);
+    const history::ImportResult garbage = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
     QCOMPARE(garbage.error, ImportError::StoreUnavailable);
     QCOMPARE(fileBytes(m_store), "garbage"_ba);
 }
@@ -1287,7 +1286,7 @@ void TestDrawImport::importOffThreadCancelsFromThisThread()
     history::runOffThread(
         &context,
         [store = m_store, path, job] {
-            return history::importDraws(store, path, [job](qint64 done, qint64 total) {
+            return history::DrawStore(store).import(path, [job](qint64 done, qint64 total) {
                 return job->report(done, total);
             });
         },

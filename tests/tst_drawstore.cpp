@@ -1,4 +1,7 @@
+#include <atomic>
 #include <memory>
+#include <sqlite3.h>
+#include <thread>
 
 #include <QBrush>
 #include <QDir>
@@ -190,6 +193,37 @@ QList<QStringList> fortyDrawsShown(const QList<int> &damaged)
     return rows;
 }
 
+// The draws of a list, in its order.
+QList<DrawRecord> records(const history::DrawList &draws)
+{
+    QList<DrawRecord> list;
+    for (qsizetype i = 0; i < draws.size(); ++i)
+        list.append(draws.at(i));
+    return list;
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// Another program's write: BEGIN IMMEDIATE, a row, COMMIT, on a connection of its own that does not
+// wait for a lock. SQLITE_OK, or the code of the step that failed.
+int writeAsAnotherProgram(const QString &path, const DrawRecord &draw)
+{
+    sqlite3 *db = nullptr;
+    int result = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray insert =
+        u"INSERT INTO \"表\" VALUES (%1, %2, '%3')"_s.arg(draw.serial).arg(draw.issue).arg(draw.digits).toUtf8();
+    for (const QByteArray &statement : {"BEGIN IMMEDIATE"_ba, insert, "COMMIT"_ba}) {
+        if (result == SQLITE_OK)
+            result = sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
 const QList<DrawRecord> ThreeDraws = {
     {1, 20240101, u"11111"_s},
     {3, 20240103, u"33333"_s},
@@ -221,6 +255,13 @@ private slots:
     void compactKeepsEveryRow();
     void storeTool();
     void killedAppendIsAllOrNothing();
+    void loadNewest_data();
+    void loadNewest();
+    void keptStoreFollowsTheFile_data();
+    void keptStoreFollowsTheFile();
+    void idleStoreHoldsNoLock_data();
+    void idleStoreHoldsNoLock();
+    void callsFromTwoThreads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -244,7 +285,6 @@ void TestDrawStore::cleanup()
         setImmutable(m_path, false);
     }
     m_dir.reset();
-    // Every load, append or compaction removes its connection again.
 }
 
 void TestDrawStore::databasePath()
@@ -316,7 +356,7 @@ void TestDrawStore::load()
     }
 
     // The list itself, newest first, each draw whole at its index.
-    const history::DrawList draws = history::readDraws(m_path);
+    const history::DrawList draws = history::DrawStore(m_path).load().draws;
     QCOMPARE(draws.fieldNames(), (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
     QCOMPARE(draws.size(), expected.size());
     for (qsizetype i = 0; i < draws.size(); ++i) {
@@ -394,7 +434,7 @@ void TestDrawStore::loadOrderIsSqlOrder()
     const QStringList expected = sqlOrderOfTexts(m_path);
     QVERIFY(expected.size() >= 3);
 
-    const history::DrawList draws = history::readDraws(m_path);
+    const history::DrawList draws = history::DrawStore(m_path).load().draws;
     QStringList texts;
     for (qsizetype i = 0; i < draws.size(); ++i)
         texts.append(draws.digits(i));
@@ -422,8 +462,9 @@ void TestDrawStore::loadsRepeatAndReplaceTheGrid()
 void TestDrawStore::appendThenLoad()
 {
     QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
-    QVERIFY(history::appendDraws(m_path,
-                                 {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}));
+    QCOMPARE(history::DrawStore(m_path).append(
+                 {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}),
+             history::AppendResult::Stored);
 
     LoadedGrid grid;
     loadGrid(grid, m_path);
@@ -498,7 +539,7 @@ void TestDrawStore::append()
     QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     for (int i = 0; i < times; ++i) {
-        QCOMPARE(history::appendDraws(m_path, page), allStored);
+        QCOMPARE((history::DrawStore(m_path).append(page) == history::AppendResult::Stored), allStored);
     }
     const QList<DrawRecord> rows = readDrawStoreFile(m_path);
     QCOMPARE(rows, newestFirst(expected));
@@ -515,7 +556,7 @@ void TestDrawStore::emptyAppendLeavesTheFileAlone()
 {
     QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
     const QByteArray before = fileBytes(m_path);
-    QVERIFY(history::appendDraws(m_path, {}));
+    QCOMPARE(history::DrawStore(m_path).append({}), history::AppendResult::Stored);
     QCOMPARE(fileBytes(m_path), before);
 }
 
@@ -594,14 +635,14 @@ void TestDrawStore::badFile()
         QCOMPARE(grid.cellText(1, 1), u"20240103"_s);
     }
 
-    QVERIFY(!history::appendDraws(m_path, {{9, 20240109, u"99999"_s}}));
-    QVERIFY(!history::compactStore(m_path));
+    QVERIFY(history::DrawStore(m_path).append({{9, 20240109, u"99999"_s}}) != history::AppendResult::Stored);
+    QVERIFY(!history::DrawStore(m_path).compact());
     // A locked store is told apart from one without draws, so that the program keeps what it shows.
     QFETCH(int, state);
     QFETCH(int, appended);
-    QCOMPARE(int(history::checkStore(m_path)), state);
-    QCOMPARE(int(history::appendPage(m_path, {{9, 20240109, u"99999"_s}})), appended);
-    QCOMPARE(history::readStoredDraws(m_path).locked, kind == u"exclusive"_s);
+    QCOMPARE(int(history::DrawStore(m_path).check()), state);
+    QCOMPARE(int(history::DrawStore(m_path).append({{9, 20240109, u"99999"_s}})), appended);
+    QCOMPARE(history::DrawStore(m_path).load().locked, kind == u"exclusive"_s);
 
     QCOMPARE(QFile::exists(m_path), kind != u"missing"_s);
     QCOMPARE(fileBytes(m_path), before);
@@ -624,10 +665,10 @@ void TestDrawStore::compactKeepsEveryRow()
     QCOMPARE(kept.size(), 750);
     const qint64 sizeBefore = QFileInfo(m_path).size();
 
-    QVERIFY(history::compactStore(m_path));
+    QVERIFY(history::DrawStore(m_path).compact());
     QCOMPARE(readDrawStoreFile(m_path), kept);
     QVERIFY(QFileInfo(m_path).size() < sizeBefore);
-    QVERIFY(history::appendDraws(m_path, {{1, 20240001, u"again"_s}}));
+    QCOMPARE(history::DrawStore(m_path).append({{1, 20240001, u"again"_s}}), history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path).size(), 751);
 }
 
@@ -640,7 +681,8 @@ void TestDrawStore::storeTool()
     verifyGridLook(grid);
 
     // The shipped table replaces a draw by its issue rather than storing it twice.
-    QVERIFY(history::appendDraws(m_path, {{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}));
+    QCOMPARE(history::DrawStore(m_path).append({{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}),
+             history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path), (QList<DrawRecord>{{2, 100, u"22222"_s}}));
 
     const QByteArray before = fileBytes(m_path);
@@ -709,6 +751,224 @@ void TestDrawStore::killedAppendIsAllOrNothing()
     }
     QVERIFY(killed > 0);
     QVERIFY(killedWhileWriting > 0);
+}
+
+void TestDrawStore::loadNewest_data()
+{
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<int>("count");
+    // How many draws loadNewest() gives: count, or every draw where it cannot show the last rows
+    // stored are the newest.
+    QTest::addColumn<int>("given");
+    // SQL run on the file before it is read.
+    QTest::addColumn<QStringList>("changes");
+
+    const QList<DrawRecord> fifty = drawSeries(20240001, 50);
+    QTest::newRow("newest of many") << fifty << false << 10 << 10 << QStringList();
+    QTest::newRow("none asked") << fifty << false << 0 << 0 << QStringList();
+    QTest::newRow("all but one") << fifty << false << 49 << 49 << QStringList();
+    QList<DrawRecord> lastReversed = fifty.first(40);
+    for (qsizetype i = 49; i >= 40; --i)
+        lastReversed.append(fifty.at(i));
+    QTest::newRow("newest stored in reverse order") << lastReversed << false << 10 << 10 << QStringList();
+    QTest::newRow("newest draw stored first")
+        << (QList<DrawRecord>{{900000, 20240901, u"90000"_s}} + fifty) << false << 10 << 51 << QStringList();
+    QTest::newRow("an old draw among the last stored")
+        << (fifty.mid(5) + QList<DrawRecord>{fifty.first(5)}) << false << 10 << 50 << QStringList();
+    QTest::newRow("序号 of the newest stored first")
+        << (QList<DrawRecord>{{fifty.last().serial, 20230001, u"77777"_s}} + fifty.mid(1)) << false << 5 << 50
+        << QStringList();
+    QTest::newRow("text 序号 before the newest")
+        << fifty << false << 5 << 50 << QStringList{uR"(UPDATE "表" SET "序号" = 'first' WHERE "期号" = 20240001)"_s};
+    QList<int> rising;
+    for (int serial = 1; serial <= 40; ++serial)
+        rising.append(serial);
+    QTest::newRow("unreadable row among the newest") << fortyDraws(rising, {38}) << true << 5 << 40 << QStringList();
+    // Its 序号 and 期号 are readable: only its 开奖号码 lies on the damaged pages.
+    QTest::newRow("unreadable row among the older") << fortyDraws(rising, {3}) << true << 5 << 5 << QStringList();
+    QTest::newRow("empty store") << QList<DrawRecord>{} << false << 10 << 0 << QStringList();
+    QTest::newRow("count larger than the table") << ThreeDraws << false << 10 << 3 << QStringList();
+    QTest::newRow("count of the table") << ThreeDraws << false << 3 << 3 << QStringList();
+}
+
+// The newest draws are the first ones of the whole load, whatever the table holds; the total is
+// the table's.
+void TestDrawStore::loadNewest()
+{
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(bool, damaged);
+    QFETCH(int, count);
+    QFETCH(int, given);
+    QFETCH(QStringList, changes);
+    QVERIFY(createDrawStoreFile(m_path, stored));
+    if (damaged)
+        QVERIFY(damageOverflowPages(m_path, DamagedFiller) > 0);
+    if (!changes.isEmpty())
+        QVERIFY(runSql(m_path, changes));
+
+    history::DrawStore store(m_path);
+    const history::StoredDraws newest = store.loadNewest(count);
+    const history::StoredDraws all = store.load();
+    QVERIFY(!newest.locked);
+    QCOMPARE(all.total, stored.size());
+    QCOMPARE(all.draws.size(), stored.size());
+    QCOMPARE(newest.total, stored.size());
+    QCOMPARE(newest.draws.size(), qsizetype(given));
+    QCOMPARE(newest.draws.fieldNames(), all.draws.fieldNames());
+    QCOMPARE(records(newest.draws), records(all.draws).first(given));
+}
+
+void TestDrawStore::keptStoreFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("removed") << u"removed"_s;
+    QTest::newRow("removed, then made by an import") << u"import"_s;
+    QTest::newRow("removed, then made anew") << u"made anew"_s;
+#ifdef Q_OS_UNIX
+    // Windows replaces no file that is open.
+    QTest::newRow("replaced by another file") << u"replaced"_s;
+#endif
+}
+
+// A store object open on a file that is removed or replaced meanwhile reads and writes the file at
+// its path, never the one that is gone: what it appends, another connection reads.
+void TestDrawStore::keptStoreFollowsTheFile()
+{
+    QFETCH(QString, change);
+    QVERIFY(createDrawStoreFile(m_path, drawSeries(20240001, 5)));
+    history::DrawStore store(m_path);
+    QCOMPARE(store.load().draws.size(), 5);
+
+    const QList<DrawRecord> other = drawSeries(20250001, 3);
+    if (change == u"replaced"_s) {
+        const QString next = m_dir->filePath(u"next.mdb"_s);
+        QVERIFY(createDrawStoreFile(next, other));
+        QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_path).constData()), 0);
+    } else {
+        QVERIFY(QFile::remove(m_path));
+    }
+    if (change == u"made anew"_s) {
+        QVERIFY(createDrawStoreFile(m_path, other));
+    } else if (change == u"import"_s) {
+        const QString text = m_dir->filePath(u"draws.txt"_s);
+        QVERIFY(writeText(text, "250101001 00001\n250101002 00002\n250101003 00003\n"));
+        const history::ImportResult imported = store.import(text, {}, history::MissingStore::Create);
+        QCOMPARE(int(imported.error), int(history::ImportError::None));
+        QCOMPARE(imported.added, qint64(3));
+        QVERIFY(!imported.createdStore.isEmpty());
+    } else if (change == u"removed"_s) {
+        QVERIFY(store.load().draws.fieldNames().isEmpty());
+        QCOMPARE(store.append(other), history::AppendResult::Failed);
+        QCOMPARE(store.check(), history::StoreState::Missing);
+        QVERIFY(!QFile::exists(m_path));
+        return;
+    }
+    const QList<DrawRecord> before = readDrawStoreFile(m_path);
+    QCOMPARE(before.size(), 3);
+    QCOMPARE(records(store.load().draws), before);
+
+    const DrawRecord draw{900, 250102001, u"12345"_s};
+    QCOMPARE(store.append({draw}), history::AppendResult::Stored);
+    QCOMPARE(readDrawStoreFile(m_path), newestFirst(before + QList<DrawRecord>{draw}));
+    QCOMPARE(integrityCheck(m_path), u"ok"_s);
+}
+
+void TestDrawStore::idleStoreHoldsNoLock_data()
+{
+    QTest::addColumn<QString>("call");
+
+    for (const char *call : {"load",
+                             "loadNewest",
+                             "loadNewest of all",
+                             "append",
+                             "rejected append",
+                             "check",
+                             "import",
+                             "export",
+                             "compact"})
+        QTest::newRow(call) << QString::fromLatin1(call);
+}
+
+// Between two calls the store object keeps its connection but no transaction: another program
+// takes the write lock at once and commits, and the store reads what it wrote.
+void TestDrawStore::idleStoreHoldsNoLock()
+{
+    QFETCH(QString, call);
+    // A trigger rejects draws of 期号 0.
+    QVERIFY(createDrawStoreFile(m_path,
+                                drawSeries(20240001, 30),
+                                DrawSchema::Shipped
+                                    + QStringList{uR"(CREATE TRIGGER "no_zero" BEFORE INSERT ON "表" WHEN NEW."期号" = 0
+                                                  BEGIN SELECT RAISE(ABORT, 'no issue'); END)"_s}));
+    history::DrawStore store(m_path);
+    qsizetype rows = 30;
+    if (call == u"load"_s) {
+        QCOMPARE(store.load().draws.size(), rows);
+    } else if (call == u"loadNewest"_s) {
+        QCOMPARE(store.loadNewest(5).draws.size(), qsizetype(5));
+    } else if (call == u"loadNewest of all"_s) {
+        QCOMPARE(store.loadNewest(50).draws.size(), rows);
+    } else if (call == u"append"_s) {
+        QCOMPARE(store.append(drawSeries(20240101, 3)), history::AppendResult::Stored);
+        rows += 3;
+    } else if (call == u"rejected append"_s) {
+        QCOMPARE(store.append({{7, 0, u"00000"_s}, {8, 20240101, u"11111"_s}}), history::AppendResult::SomeRejected);
+        rows += 1;
+    } else if (call == u"check"_s) {
+        QCOMPARE(store.check(), history::StoreState::Usable);
+    } else if (call == u"import"_s) {
+        const QString text = m_dir->filePath(u"draws.txt"_s);
+        QVERIFY(writeText(text, "250101001 00001\n"));
+        QCOMPARE(int(store.import(text).error), int(history::ImportError::None));
+        rows += 1;
+    } else if (call == u"export"_s) {
+        QCOMPARE(store.exportTo(m_dir->filePath(u"draws.csv"_s)).draws, qint64(rows));
+    } else if (call == u"compact"_s) {
+        QVERIFY(store.compact());
+    }
+
+    const DrawRecord draw{999999, 260101001, u"55555"_s};
+    QCOMPARE(writeAsAnotherProgram(m_path, draw), SQLITE_OK);
+    const history::DrawList draws = store.load().draws;
+    QCOMPARE(draws.size(), rows + 1);
+    QCOMPARE(draws.at(0), draw);
+}
+
+// Two threads call one store object at once, as a read in the background and a download's
+// append do: the calls take turns, and each gives what it would alone.
+void TestDrawStore::callsFromTwoThreads()
+{
+    constexpr int Pages = 40;
+    constexpr int PageRows = 10;
+    QVERIFY(createDrawStoreFile(m_path, drawSeries(20240001, 500)));
+    history::DrawStore store(m_path);
+    std::atomic<bool> appending = true;
+    std::atomic<int> badReads = 0;
+    std::thread reader([&] {
+        qsizetype last = 0;
+        while (appending) {
+            const history::StoredDraws stored = store.loadNewest(PageRows);
+            const history::StoredDraws all = store.load();
+            // Each read sees whole pages, never fewer rows than the read before.
+            const bool whole = stored.total % PageRows == 0 && all.total >= stored.total && all.total >= last
+                               && all.draws.size() == all.total && stored.draws.size() == PageRows;
+            badReads += whole ? 0 : 1;
+            last = all.total;
+        }
+    });
+    int failedAppends = 0;
+    for (int page = 0; page < Pages; ++page) {
+        if (store.append(drawSeries(20250001 + page * PageRows, PageRows)) != history::AppendResult::Stored)
+            ++failedAppends;
+    }
+    appending = false;
+    reader.join();
+    QCOMPARE(failedAppends, 0);
+    QCOMPARE(badReads.load(), 0);
+    QCOMPARE(readDrawStoreFile(m_path).size(), 500 + Pages * PageRows);
+    QCOMPARE(integrityCheck(m_path), u"ok"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDrawStore)

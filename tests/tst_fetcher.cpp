@@ -10,6 +10,7 @@
 #include "feed/drawfeed.h"
 #include "feed/httpfetcher.h"
 #include "history/drawrecord.h"
+#include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
 #include "tests/support/fakehttpfetcher.h"
 #include "tools/drawchartpage.h"
@@ -121,9 +122,14 @@ void TestFetcher::emptyHostMakesNoRequest()
 
     // No request: the store is still opened, and what it did is told from the event loop.
     std::optional<feed::FetchResult> result;
-    feed::fetchDraws(fetcher, QString(), m_databasePath, {}, this, [&](const feed::FetchResult &r) {
-        result = r;
-    });
+    feed::fetchDraws(fetcher,
+                     QString(),
+                     std::make_shared<history::DrawStore>(m_databasePath),
+                     {},
+                     this,
+                     [&](const feed::FetchResult &r) {
+                         result = r;
+                     });
 
     QVERIFY(QTest::qWaitFor([&] {
         return result.has_value();

@@ -162,8 +162,8 @@ void TestStoreFaults::tableOfAnotherTool()
     QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     const QList<DrawRecord> page = drawSeries(20240019, 5);
-    QVERIFY(history::appendDraws(m_path, page));
-    QVERIFY(history::appendDraws(m_path, page));
+    QCOMPARE(history::DrawStore(m_path).append(page), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path).append(page), history::AppendResult::Stored);
 
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
     const QList<DrawRecord> expected = newestFirst(drawSeries(20240001, 23));
@@ -188,13 +188,14 @@ void TestStoreFaults::readOnlyDirectory()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
+    history::DrawStore store(m_path);
     {
         WriteProtection protection(m_dir->path());
         if (!protection.isActive())
             QSKIP("cannot make the directory read-only for this user");
 
-        QVERIFY(!history::appendDraws(m_path, drawSeries(20240021, 3)));
-        QVERIFY(!history::compactStore(m_path));
+        QVERIFY(store.append(drawSeries(20240021, 3)) != history::AppendResult::Stored);
+        QVERIFY(!store.compact());
         LoadedGrid grid;
         grid.load(m_path);
         QCOMPARE(grid.rowCount(), stored.size() + 1);
@@ -203,7 +204,7 @@ void TestStoreFaults::readOnlyDirectory()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
-    QVERIFY(history::appendDraws(m_path, drawSeries(20240021, 3)));
+    QCOMPARE(store.append(drawSeries(20240021, 3)), history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path), newestFirst(drawSeries(20240001, 23)));
 }
 
@@ -248,7 +249,7 @@ void TestStoreFaults::diskFullDuringAppend()
     LoadedGrid grid;
     grid.load(m_path);
     QCOMPARE(grid.rowCount(), stored.size() + 1);
-    QVERIFY(history::appendDraws(m_path, drawSeries(20243001, 3)));
+    QCOMPARE(history::DrawStore(m_path).append(drawSeries(20243001, 3)), history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path).size(), stored.size() + 3);
 #endif
 }
@@ -335,9 +336,12 @@ void TestStoreFaults::abandonedTransaction()
         draw.serial += 500000;
     const QList<DrawRecord> without = newestFirst(stored);
     const QList<DrawRecord> with = newestFirst(stored.first(2000) + page);
+    // One store object, open before the first fault is armed, as the program keeps it for its run.
+    history::DrawStore store(m_path);
+    QCOMPARE(store.load().draws.size(), stored.size());
 
     FaultVfs::arm(operation, 0, error);
-    const bool cleanRun = history::appendDraws(m_path, page);
+    const bool cleanRun = store.append(page) == history::AppendResult::Stored;
     const int operations = FaultVfs::count();
     FaultVfs::disarm();
     QVERIFY(cleanRun);
@@ -351,7 +355,7 @@ void TestStoreFaults::abandonedTransaction()
         QFile::remove(m_path + u"-journal"_s);
 
         FaultVfs::arm(operation, n, error);
-        const bool appended = history::appendDraws(m_path, page);
+        const bool appended = store.append(page) == history::AppendResult::Stored;
         const bool fired = FaultVfs::fired();
         FaultVfs::disarm();
         QVERIFY2(fired, qPrintable(at));
@@ -363,7 +367,7 @@ void TestStoreFaults::abandonedTransaction()
         failed += appended ? 0 : 1;
 
         const QList<DrawRecord> next = drawSeries(20300001, 3);
-        QVERIFY2(history::appendDraws(m_path, next), qPrintable(at));
+        QVERIFY2(store.append(next) == history::AppendResult::Stored, qPrintable(at));
         QCOMPARE(readDrawStoreFile(m_path), newestFirst(rows + next));
     }
     qInfo("%d operations, %d appends failed", operations, failed);

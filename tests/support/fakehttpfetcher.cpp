@@ -1,6 +1,10 @@
 #include "tests/support/fakehttpfetcher.h"
 
+#include <memory>
+
 #include <QTest>
+
+#include "history/drawstore.h"
 
 namespace support {
 
@@ -72,9 +76,14 @@ fetchDrawsNow(feed::HttpFetcher &fetcher, const QString &host, const QString &da
 {
     std::optional<feed::FetchResult> result;
     QObject context;
-    feed::fetchDraws(fetcher, host, databasePath, {}, &context, [&](const feed::FetchResult &r) {
-        result = r;
-    });
+    feed::fetchDraws(fetcher,
+                     host,
+                     std::make_shared<history::DrawStore>(databasePath),
+                     {},
+                     &context,
+                     [&](const feed::FetchResult &r) {
+                         result = r;
+                     });
     (void)QTest::qWaitFor(
         [&] {
             return result.has_value();

@@ -21,7 +21,7 @@ public:
     }
     void load(const QString &databasePath)
     {
-        show(history::readDraws(databasePath));
+        show(history::DrawStore(databasePath).load().draws);
     }
 };
 
