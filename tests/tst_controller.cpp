@@ -172,6 +172,7 @@ private slots:
     void emptyGridShowsWhereDrawsComeFrom_data();
     void emptyGridShowsWhereDrawsComeFrom();
     void emptyGridHintGoesWithTheFirstDraw();
+    void newestDrawsComeFirst();
 
 private:
     std::optional<support::WindowFixture> m_app;
@@ -939,6 +940,58 @@ void TestController::emptyGridHintGoesWithTheFirstDraw()
     const QStringList names = readableNames(&m_app->window());
     QVERIFY2(!names.contains(text), qPrintable(names.join(u" | "_s)));
     QVERIFY(names.contains(u"57924"_s));
+}
+
+void TestController::newestDrawsComeFirst()
+{
+    // The grid shows the newest draws as soon as they are read, and the reference draws come from
+    // them; the older ones follow below them, and a refresh that finds the same table again leaves
+    // the rows alone.
+    constexpr int Stored = 1000;
+    QList<DrawRecord> draws;
+    for (int serial = 1; serial <= Stored; ++serial)
+        draws.append({serial, 140000000 + serial, u"%1"_s.arg(serial % 100000, 5, 10, QChar(u'0'))});
+    QVERIFY(m_app->storeDraws(draws));
+    m_app->build();
+    const HistoryModel &grid = m_app->window().historyModel();
+    QList<int> resetTo;
+    QList<int> insertedTo;
+    connect(&grid, &QAbstractItemModel::modelReset, this, [&] {
+        resetTo.append(grid.rowCount());
+    });
+    connect(&grid, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int, int last) {
+        insertedTo.append(last);
+    });
+    // Shown as start() shows it, on the window the spies watch.
+    QSignalSpy painted(&m_app->window(), &MainWindow::firstPainted);
+    QVERIFY(m_app->show());
+    QVERIFY(!painted.isEmpty() || painted.wait());
+    QVERIFY(m_app->settle());
+    QCOMPARE(grid.rowCount(), Stored + 1);
+    QCOMPARE(resetTo.size(), 1);
+    QVERIFY2(resetTo.first() > 1 && resetTo.first() < Stored + 1, qPrintable(QString::number(resetTo.first())));
+    QCOMPARE(insertedTo, QList<int>{Stored});
+    QCOMPARE(grid.cellText(1, HistoryModel::IssueColumn), u"140001000"_s);
+    QCOMPARE(grid.cellText(Stored, HistoryModel::IssueColumn), u"140000001"_s);
+    QCOMPARE(m_app->controller().referenceDraws(), (plans::Inputs{u"01000"_s, u"00999"_s, u"140001000"_s}));
+    QVERIFY(m_app->controller().drawHistory().isWhole());
+
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+    QVERIFY(m_app->settle());
+    QCOMPARE(resetTo.size(), 1);
+    QCOMPARE(insertedTo.size(), 1);
+
+    // A draw stored meanwhile is newer than every row shown: the grid starts again from the newest.
+    QVERIFY(m_app->storeDraws({{Stored + 1, 140001001, u"12345"_s}}));
+    QVERIFY(m_app->runOutCountdown());
+    QVERIFY(m_app->triggerAction(u"refreshAction"_s));
+    QVERIFY(m_app->settle());
+    QCOMPARE(resetTo.size(), 2);
+    QCOMPARE(insertedTo, (QList<int>{Stored, Stored + 1}));
+    QCOMPARE(grid.rowCount(), Stored + 2);
+    QCOMPARE(grid.cellText(1, HistoryModel::DigitsColumn), u"12345"_s);
+    QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"12345"_s);
 }
 
 QTEST_MAIN(TestController)
