@@ -312,10 +312,12 @@ void Controller::onMainWindowCreated()
         [drawStore = m_store] {
             StartingStore store;
             store.state = drawStore->check();
+            // Only the grid shows them before the whole table is read: the rows stored last,
+            // without the pass over the table that would prove them the newest.
             if (store.state == history::StoreState::Locked)
                 store.newest.locked = true;
             else
-                store.newest = readNewestDraws(*drawStore);
+                store.newest = drawStore->loadLastStored(NewestDraws);
             return store;
         },
         [this, load](StartingStore store) {

@@ -3,7 +3,8 @@
 # of 100,000 and of 1,000,000 draws and the draw-chart site unreachable, against a bare Qt Widgets
 # window of the same size showing its background, all on one bare X server (Xvfb), each the
 # median of RUNS runs (default 5) taken in turn. The program's first paint with an empty store
-# shows what the window itself costs before any draw is read, and so what the draws add.
+# shows what the window itself costs before any draw is read; its grid painted once the empty
+# store has been read shows what reading a store costs, and so what the draws add to it.
 # Measured from outside: the probe starts each program and watches the screen; the program is
 # the one the build ships, unchanged.
 # Usage: bench/startup.sh BUILD_DIR
@@ -61,6 +62,9 @@ cp "$work/100000/suanhaotong.ini" "$work/empty/"
 bare_checks=(100,100=239,239,239 700,515=239,239,239)
 band_checks=(350,92=216,216,0 700,92=216,216,0)
 grid_checks=(112,130=128,160,128 228,130=128,128,255 112,422=128,160,128 228,422=128,128,255)
+# The empty store's grid once it has been read: the header row's grid lines, which a grid without
+# rows does not draw, under the field names and between them.
+empty_grid_checks=(81,112=199,199,199 142,112=199,199,199 100,127=199,199,199 200,127=199,199,199)
 
 time_once() { # CHECKS... -- PROGRAM
     "$probe" --timeout-ms 120000 "$@" | awk '/^startup_ms/ {print $2}'
@@ -71,6 +75,7 @@ declare -A times
 for ((run = 0; run < runs; run++)); do
     times[bare]+="$(time_once "${bare_checks[@]}" -- "$bare") "
     times[empty]+="$(time_once "${band_checks[@]}" -- "$work/empty/suanhaotong") "
+    times[emptygrid]+="$(time_once "${empty_grid_checks[@]}" -- "$work/empty/suanhaotong") "
     for rows in "${sizes[@]}"; do
         # The program compacts its store when it ends normally; the probe kills it, so every run
         # reads the same file.
@@ -83,10 +88,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 echo "startup: bare window ${bare_ms} ms (runs: ${times[bare]% })"
 empty_ms=$(median <<<"${times[empty]}")
 echo "startup: window painted, empty store ${empty_ms} ms, ratio $(ratio "$empty_ms" "$bare_ms") (runs: ${times[empty]% })"
+grid_ms=$(median <<<"${times[emptygrid]}")
+echo "startup: grid painted, empty store ${grid_ms} ms, ratio $(ratio "$grid_ms" "$bare_ms") (runs: ${times[emptygrid]% })"
 for rows in "${sizes[@]}"; do
     ms=$(median <<<"${times[$rows]}")
     target=""
     [[ $rows -eq 100000 ]] && target=" (target <= 1.3)"
     echo "startup: grid with $rows draws ${ms} ms, ratio $(ratio "$ms" "$bare_ms")$target," \
-         "$(ratio "$ms" "$empty_ms") of the empty store's (runs: ${times[$rows]% })"
+         "$(ratio "$ms" "$grid_ms") of the empty store's grid (goal <= $([[ $rows -eq 100000 ]] && echo 1.05 || echo 1.1))," \
+         "$(ratio "$ms" "$empty_ms") of its first paint (runs: ${times[$rows]% })"
 done

@@ -61,6 +61,12 @@ QByteArray countRowsSql()
     return "SELECT COUNT(*) FROM " + QuotedTable;
 }
 
+// The rows counted up to ?1 and no further: quick on any size of table.
+QByteArray countRowsUpToSql()
+{
+    return "SELECT COUNT(*) FROM (SELECT 1 FROM " + QuotedTable + " LIMIT ?1)";
+}
+
 // Every field of the table, in the file's order.
 QByteArray allFieldsSql()
 {
@@ -745,8 +751,9 @@ RowsRead readSorted(sql::Connection &db, const TableFields &fields, qsizetype re
 // Reads the newest count of the table's records rows, the last rows stored, and proves them the
 // newest: sorted they must be newest first without two alike, and every row stored before them
 // must come after them in SQLite's order too. NeedSqlOrder where that cannot be shown (序号 out
-// of the order of the rows, a row that cannot be read); the whole table is then read.
-RowsRead readNewest(sql::Connection &db, const TableFields &fields, qsizetype count, DrawList &draws)
+// of the order of the rows, a row that cannot be read); the whole table is then read. Without
+// prove, rows that can be sorted are taken as they are.
+RowsRead readNewest(sql::Connection &db, const TableFields &fields, qsizetype count, bool prove, DrawList &draws)
 {
     const QByteArray rowid = rowidName(fields.names);
     const DrawFields draw = fields.draw;
@@ -775,6 +782,9 @@ RowsRead readNewest(sql::Connection &db, const TableFields &fields, qsizetype co
     if (draws.isEmpty() || !sortNewestFirst(draws, {})) {
         return RowsRead::NeedSqlOrder;
     }
+    if (!prove) {
+        return RowsRead::Read;
+    }
     const qsizetype last = draws.size() - 1;
     Statement newer(db, sql::newerRowBeforeSql(rowid));
     if (!newer.isValid()) {
@@ -798,7 +808,7 @@ enum class TableRead
 // of it, or where newest is less than the rows it counts and readNewest() can show them, that many.
 // The list holds exactly as many draws as the table counts or as were asked for: a row that cannot
 // be read keeps its place.
-TableRead readTable(sql::Connection &db, qsizetype newest, StoredDraws &stored)
+TableRead readTable(sql::Connection &db, qsizetype newest, bool prove, StoredDraws &stored)
 {
     DrawList &draws = stored.draws;
     TableRead read = TableRead::Failed;
@@ -808,9 +818,14 @@ TableRead readTable(sql::Connection &db, qsizetype newest, StoredDraws &stored)
     }
     {
         // Stepped first: that reads the file's schema as it is now, for the names of the fields.
-        Statement count(db, sql::countRowsSql());
+        // Rows that need not be proven the newest need no count of the whole table either: one row
+        // more than them tells that the table holds more.
+        const bool upTo = !prove && newest >= 0;
+        Statement count(db, upTo ? sql::countRowsUpToSql() : sql::countRowsSql());
+        if (upTo && count.isValid())
+            sqlite3_bind_int64(count.get(), 1, newest + 1);
         const int counted = count.isValid() ? count.step() : count.prepared();
-        const qsizetype records = counted == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+        qsizetype records = counted == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
         count.reset();
         // Prepared only, for the names of the fields.
         Statement all(db, sql::allFieldsSql(), Statement::Keep::Once);
@@ -818,7 +833,13 @@ TableRead readTable(sql::Connection &db, qsizetype newest, StoredDraws &stored)
             const TableFields fields(all.get());
             RowsRead result = RowsRead::NeedSqlOrder;
             if (newest >= 0 && newest < records) {
-                result = readNewest(db, fields, newest, draws);
+                result = readNewest(db, fields, newest, prove, draws);
+            }
+            if (result == RowsRead::NeedSqlOrder && upTo && records > newest) {
+                // The whole table is read after all: every row is counted.
+                Statement counting(db, sql::countRowsSql());
+                records =
+                    counting.isValid() && counting.step() == SQLITE_ROW ? sqlite3_column_int64(counting.get(), 0) : 0;
             }
             if (result == RowsRead::NeedSqlOrder) {
                 draws = {};
@@ -1459,13 +1480,19 @@ StoredDraws DrawStore::loadNewest(qsizetype count)
     return read(std::max<qsizetype>(count, 0));
 }
 
-StoredDraws DrawStore::read(qsizetype newest)
+StoredDraws DrawStore::loadLastStored(qsizetype count)
+{
+    const Call call(m_mutex, *m_connection);
+    return read(std::max<qsizetype>(count, 0), false);
+}
+
+StoredDraws DrawStore::read(qsizetype newest, bool prove)
 {
     StoredDraws stored;
-    const auto readOnce = [this, newest, &stored] {
+    const auto readOnce = [this, newest, prove, &stored] {
         stored = {};
         const int opened = m_connection->ready(m_path);
-        return opened == SQLITE_OK ? readTable(m_connection->db, newest, stored) : TableRead::Failed;
+        return opened == SQLITE_OK ? readTable(m_connection->db, newest, prove, stored) : TableRead::Failed;
     };
     const TableRead read = readOnce();
     // The journal of a program that holds the file locked is its own, not one left by a crash.

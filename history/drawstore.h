@@ -106,6 +106,13 @@ public:
     // the newest, as the program stores them; where that cannot be told (序号 out of the order
     // of the rows, a row that cannot be read), it is load() and gives every draw.
     StoredDraws loadNewest(qsizetype count);
+    // The count rows stored last, newest first, as loadNewest() gives them but without proving
+    // that no row stored before them is newer: quick whatever the table's size, for a first screen
+    // to show while the whole table is read. Where rows were stored out of order they need not be
+    // the table's newest, and load() then tells; where they cannot be put in order (two alike, a
+    // row that cannot be read), it is load() and gives every draw. The table's rows are not all
+    // counted: where it holds more than count, total is count + 1.
+    StoredDraws loadLastStored(qsizetype count);
 
     // Appends one page of draws in one transaction: a draw whose 期号 is already stored replaces
     // that row's 序号 and 开奖号码, a row the table rejects is dropped alone, also where the file
@@ -137,8 +144,9 @@ private:
     // One call: the mutex held, the connection left idle at the end.
     class Call;
 
-    // load() or, for newest >= 0, loadNewest(newest).
-    StoredDraws read(qsizetype newest);
+    // load() or, for newest >= 0, loadNewest(newest), or loadLastStored(newest) where the rows
+    // read need not be proven the newest.
+    StoredDraws read(qsizetype newest, bool prove = true);
     bool recoverJournal();
     // The import from an open, seekable device; sourceChanged, where given, tells whether the file
     // changed since it was opened.

@@ -763,33 +763,38 @@ void TestDrawStore::loadNewest_data()
     QTest::addColumn<int>("given");
     // SQL run on the file before it is read.
     QTest::addColumn<QStringList>("changes");
+    // How many draws loadLastStored() gives: count, the rows stored last, wherever they can be put
+    // in order, proven the newest or not.
+    QTest::addColumn<int>("lastStored");
 
     const QList<DrawRecord> fifty = drawSeries(20240001, 50);
-    QTest::newRow("newest of many") << fifty << false << 10 << 10 << QStringList();
-    QTest::newRow("none asked") << fifty << false << 0 << 0 << QStringList();
-    QTest::newRow("all but one") << fifty << false << 49 << 49 << QStringList();
+    QTest::newRow("newest of many") << fifty << false << 10 << 10 << QStringList() << 10;
+    QTest::newRow("none asked") << fifty << false << 0 << 0 << QStringList() << 0;
+    QTest::newRow("all but one") << fifty << false << 49 << 49 << QStringList() << 49;
     QList<DrawRecord> lastReversed = fifty.first(40);
     for (qsizetype i = 49; i >= 40; --i)
         lastReversed.append(fifty.at(i));
-    QTest::newRow("newest stored in reverse order") << lastReversed << false << 10 << 10 << QStringList();
+    QTest::newRow("newest stored in reverse order") << lastReversed << false << 10 << 10 << QStringList() << 10;
     QTest::newRow("newest draw stored first")
-        << (QList<DrawRecord>{{900000, 20240901, u"90000"_s}} + fifty) << false << 10 << 51 << QStringList();
+        << (QList<DrawRecord>{{900000, 20240901, u"90000"_s}} + fifty) << false << 10 << 51 << QStringList() << 10;
     QTest::newRow("an old draw among the last stored")
-        << (fifty.mid(5) + QList<DrawRecord>{fifty.first(5)}) << false << 10 << 50 << QStringList();
+        << (fifty.mid(5) + QList<DrawRecord>{fifty.first(5)}) << false << 10 << 50 << QStringList() << 10;
     QTest::newRow("序号 of the newest stored first")
         << (QList<DrawRecord>{{fifty.last().serial, 20230001, u"77777"_s}} + fifty.mid(1)) << false << 5 << 50
-        << QStringList();
+        << QStringList() << 5;
     QTest::newRow("text 序号 before the newest")
-        << fifty << false << 5 << 50 << QStringList{uR"(UPDATE "表" SET "序号" = 'first' WHERE "期号" = 20240001)"_s};
+        << fifty << false << 5 << 50 << QStringList{uR"(UPDATE "表" SET "序号" = 'first' WHERE "期号" = 20240001)"_s}
+        << 5;
     QList<int> rising;
     for (int serial = 1; serial <= 40; ++serial)
         rising.append(serial);
-    QTest::newRow("unreadable row among the newest") << fortyDraws(rising, {38}) << true << 5 << 40 << QStringList();
+    QTest::newRow("unreadable row among the newest")
+        << fortyDraws(rising, {38}) << true << 5 << 40 << QStringList() << 40;
     // Its 序号 and 期号 are readable: only its 开奖号码 lies on the damaged pages.
-    QTest::newRow("unreadable row among the older") << fortyDraws(rising, {3}) << true << 5 << 5 << QStringList();
-    QTest::newRow("empty store") << QList<DrawRecord>{} << false << 10 << 0 << QStringList();
-    QTest::newRow("count larger than the table") << ThreeDraws << false << 10 << 3 << QStringList();
-    QTest::newRow("count of the table") << ThreeDraws << false << 3 << 3 << QStringList();
+    QTest::newRow("unreadable row among the older") << fortyDraws(rising, {3}) << true << 5 << 5 << QStringList() << 5;
+    QTest::newRow("empty store") << QList<DrawRecord>{} << false << 10 << 0 << QStringList() << 0;
+    QTest::newRow("count larger than the table") << ThreeDraws << false << 10 << 3 << QStringList() << 3;
+    QTest::newRow("count of the table") << ThreeDraws << false << 3 << 3 << QStringList() << 3;
 }
 
 // The newest draws are the first ones of the whole load, whatever the table holds; the total is
@@ -817,6 +822,25 @@ void TestDrawStore::loadNewest()
     QCOMPARE(newest.draws.size(), qsizetype(given));
     QCOMPARE(newest.draws.fieldNames(), all.draws.fieldNames());
     QCOMPARE(records(newest.draws), records(all.draws).first(given));
+
+    QFETCH(int, lastStored);
+    const history::StoredDraws last = store.loadLastStored(count);
+    QVERIFY(!last.locked);
+    // Uncounted where the table holds more, and rows that could not be put in order read it all.
+    QCOMPARE(last.total, lastStored < stored.size() ? qsizetype(lastStored) + 1 : stored.size());
+    QCOMPARE(last.draws.size(), qsizetype(lastStored));
+    QCOMPARE(last.draws.fieldNames(), all.draws.fieldNames());
+    if (lastStored == given) {
+        QCOMPARE(records(last.draws), records(newest.draws));
+    } else {
+        // The rows stored last, newest first among themselves.
+        QList<DrawRecord> expected = records(all.draws);
+        const QList<DrawRecord> tail = stored.mid(stored.size() - lastStored);
+        expected.removeIf([&tail](const DrawRecord &draw) {
+            return !tail.contains(draw);
+        });
+        QCOMPARE(records(last.draws), expected);
+    }
 }
 
 void TestDrawStore::keptStoreFollowsTheFile_data()
