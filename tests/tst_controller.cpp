@@ -173,6 +173,7 @@ private slots:
     void emptyGridShowsWhereDrawsComeFrom();
     void emptyGridHintGoesWithTheFirstDraw();
     void newestDrawsComeFirst();
+    void newestStoredFirstStillLeadsTheGrid();
 
 private:
     std::optional<support::WindowFixture> m_app;
@@ -992,6 +993,32 @@ void TestController::newestDrawsComeFirst()
     QCOMPARE(grid.rowCount(), Stored + 2);
     QCOMPARE(grid.cellText(1, HistoryModel::DigitsColumn), u"12345"_s);
     QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"12345"_s);
+}
+
+void TestController::newestStoredFirstStillLeadsTheGrid()
+{
+    // A store whose newest draw was stored before all the others (another program's file): the
+    // start's first screen, the rows stored last, is not the newest, and the whole table puts the
+    // newest draw first; the plans read it.
+    QList<DrawRecord> draws{{5000, 140005000, u"55555"_s}};
+    for (int serial = 1; serial <= 400; ++serial)
+        draws.append({serial, 140000000 + serial, u"%1"_s.arg(serial, 5, 10, QChar(u'0'))});
+    QVERIFY(m_app->storeDraws(draws));
+    m_app->build();
+    const HistoryModel &grid = m_app->window().historyModel();
+    QStringList firstRows;
+    connect(&grid, &QAbstractItemModel::modelReset, this, [&] {
+        firstRows.append(grid.cellText(1, HistoryModel::IssueColumn));
+    });
+    QSignalSpy painted(&m_app->window(), &MainWindow::firstPainted);
+    QVERIFY(m_app->show());
+    QVERIFY(!painted.isEmpty() || painted.wait());
+    QVERIFY(m_app->settle());
+    QCOMPARE(firstRows.first(), u"140000400"_s);
+    QCOMPARE(firstRows.last(), u"140005000"_s);
+    QCOMPARE(grid.rowCount(), int(draws.size()) + 1);
+    QCOMPARE(grid.cellText(2, HistoryModel::IssueColumn), u"140000400"_s);
+    QCOMPARE(m_app->controller().referenceDraws(), (plans::Inputs{u"55555"_s, u"00400"_s, u"140005000"_s}));
 }
 
 QTEST_MAIN(TestController)
