@@ -5,7 +5,8 @@
 #
 #   cmake -DSOURCE_DIR=<checkout> -DHEADER=<buildsettings.h> -DOPTIONS=<CPackOptions.cmake>
 #         -DWORK=<folder> [-DMAKENSIS=<makensis>] -DDEB=<deb file> -P setup-script-test.cmake
-#       fills the setup's script as CPack's NSIS generator does, for stand-ins of the files the
+#       fills the setup's script (packaging/windows/NSIS.template.in) with the Windows packages'
+#       settings as CPack's NSIS generator does, for stand-ins of the files the
 #       setup holds, and compiles it with makensis when given: the check of a build without the
 #       Windows toolchain. The Debian package's name and the names CPack gives the Windows packages
 #       are checked too.
@@ -60,7 +61,7 @@ if(DEFINED OPTIONS)
         string(APPEND CPACK_NSIS_DELETE_FILES "  Delete \"\$INSTDIR\\${file}\"\n")
     endforeach()
     set(NSI ${WORK}/project.nsi)
-    configure_file(${CPACK_MODULE_PATH}/NSIS.template.in ${NSI} @ONLY)
+    configure_file(${SOURCE_DIR}/packaging/windows/NSIS.template.in ${NSI} @ONLY)
     if(MAKENSIS)
         execute_process(COMMAND ${MAKENSIS} ${CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS} ${NSI}
             RESULT_VARIABLE code)
