@@ -64,6 +64,11 @@ test-windows: windows
 		$(BUILD)/tests/sht_screenprobe ui/pictures/banner.jpg $(BUILD)/screenshots
 	tests/windows-setup-test build-windows/suanhaotong-*-win64-setup.exe $(BUILD)/tools/sht_drawsim \
 		tests/tools/xwin.py $(BUILD)/tests/sht_screenprobe $(BUILD)/screenshots
+# The script CPack filled for the setup removes what the program keeps; the packages carry the version.
+	cmake -DSOURCE_DIR=. -DHEADER=build-windows/program/app/app/buildsettings.h \
+		-DNSI=build-windows/_CPack_Packages/win64/NSIS/project.nsi \
+		"-DPACKAGES=$$(echo build-windows/suanhaotong-*-win64.zip build-windows/suanhaotong-*-win64-setup.exe | tr ' ' ';')" \
+		-P tests/setup-script-test.cmake
 
 # The Windows program is built and tried under Wine only where its toolchain is already built:
 # building it takes most of an hour.

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "app/buildsettings.h"
 #include "history/drawstore.h"
 #include "history/storefile.h"
 
@@ -18,9 +19,9 @@ namespace {
 const QString SettingsFileName = u"suanhaotong.ini"_s;
 
 #ifdef Q_OS_WIN
-const QString UserFolderName = u"算号通"_s;
+const QString UserFolderName = QStringLiteral(SHT_USER_FOLDER_NAME_WINDOWS);
 #else
-const QString UserFolderName = u"suanhaotong"_s;
+const QString UserFolderName = QStringLiteral(SHT_USER_FOLDER_NAME);
 #endif
 
 bool canCreateFileIn(const QString &directory)

@@ -1,6 +1,11 @@
 #include "ui/usersettings.h"
 
+#include "app/buildsettings.h"
+
 namespace ui {
+
+const QString SettingsOrganization = QStringLiteral(SHT_SETTINGS_ORGANIZATION);
+const QString SettingsApplication = QStringLiteral(SHT_SETTINGS_APPLICATION);
 
 std::unique_ptr<QSettings> userSettings()
 {

@@ -10,11 +10,12 @@
 namespace ui {
 
 // What the settings are kept under: ~/.config/suanhaotong/suanhaotong.conf on Linux,
-// HKEY_CURRENT_USER\Software\suanhaotong\suanhaotong on Windows. main() gives Qt the
-// organisation; the application keeps the name 算号通, which Qt shows where a window has no title
-// of its own, so a QSettings made without these names is not the user's settings.
-inline const QString SettingsOrganization = QStringLiteral("suanhaotong");
-inline const QString SettingsApplication = QStringLiteral("suanhaotong");
+// HKEY_CURRENT_USER\Software\suanhaotong\suanhaotong on Windows (chosen in CMake, where the
+// Windows setup's uninstaller takes the same names). main() gives Qt the organisation; the
+// application keeps the name 算号通, which Qt shows where a window has no title of its own, so a
+// QSettings made without these names is not the user's settings.
+extern const QString SettingsOrganization;
+extern const QString SettingsApplication;
 
 // Every key a window remembers, in one table. Users' settings hold these names: they stay.
 namespace SettingKey {
