@@ -721,12 +721,16 @@ void TestDrawStore::killedAppendIsAllOrNothing()
 
     int killed = 0;
     int killedWhileWriting = 0;
-    for (int i = 0; i < Kills; ++i) {
+    // Kill points spread over the whole run, from start-up to the commit. A machine busy elsewhere
+    // can stretch the start-up so that none lands while the page is written: further rounds then
+    // kill between the points before.
+    constexpr int Rounds = 3;
+    for (int i = 0; i < Kills * Rounds && (i < Kills || killedWhileWriting == 0); ++i) {
         const int firstIssue = 2000000 + i * PageSize;
         QProcess child;
         QVERIFY(startChild(child, firstIssue));
-        // Kill points spread over the whole run, from start-up to the commit.
-        QThread::msleep(static_cast<unsigned long>(fullRun * (i + 1) / (Kills + 1)));
+        const double point = (i % Kills + 1 + double(i / Kills) / Rounds) / (Kills + 1);
+        QThread::msleep(static_cast<unsigned long>(double(fullRun) * point));
         if (child.state() == QProcess::Running) {
             child.kill();
             ++killed;
