@@ -382,14 +382,6 @@ void Controller::onMainWindowDestroy()
     (void)m_store->compact();
 }
 
-void Controller::loadHistoryGrid()
-{
-    beginSteps();
-    loadThen([this] {
-        endSteps();
-    });
-}
-
 void Controller::loadThen(std::function<void()> then)
 {
     const int load = ++m_loads;
@@ -451,14 +443,6 @@ void Controller::tellStoreLocked()
     m_toldWaiting = !m_waitingDraws.isEmpty();
     m_platform.messageBoxes.show(
         ui::MessageBoxes::Kind::Warning, ui::storeLockedText(databasePath(), m_waitingDraws.size()), ui::ProgramName);
-}
-
-void Controller::fetchDraws()
-{
-    beginSteps();
-    fetchThen([this] {
-        endSteps();
-    });
 }
 
 void Controller::fetchThen(std::function<void()> then)

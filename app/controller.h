@@ -119,10 +119,6 @@ private:
     // not fit), and false is returned.
     bool onMainWindowCloseQuery();
     void onMainWindowDestroy();
-    // Reads the store off the window's thread, then shows it; a store another program holds keeps
-    // what the grid and the windows show, and the player is told.
-    void loadHistoryGrid();
-    void fetchDraws();
     void refreshDrawData();
     void onCountdownTick();
     void computePlans();

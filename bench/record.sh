@@ -34,7 +34,7 @@ nochart_ms=$(awk '/^window_nochart_ms/ {print $2}' <<<"$out")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "record: $rows draws ($judged judged issues a plan): loadHistoryGrid ${load_ms} ms," \
+echo "record: $rows draws ($judged judged issues a plan): the store loaded in ${load_ms} ms," \
      "plan record ${record_ms} ms (of which the record itself ${core_ms} ms)," \
      "ratio $(ratio "$record_ms" "$load_ms") (target <= 1)"
 echo "record figures: the record of the $rows draws ${core_ms} ms, its figures beside chance (verdicts," \

@@ -29,7 +29,7 @@ added_kib=$(awk '/^added_kib/ {print $2}' <<<"$out")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-echo "trend window: $rows draws: loadHistoryGrid ${load_ms} ms, opened with 全部 in ${open_ms} ms," \
+echo "trend window: $rows draws: the store loaded in ${load_ms} ms, opened with 全部 in ${open_ms} ms," \
      "ratio $(ratio "$open_ms" "$load_ms") (target <= 0.5)"
 echo "trend range: 最近100期 to 全部 on the $rows draws ${change_ms} ms," \
      "ratio $(ratio "$change_ms" "$load_ms") (target <= 0.25); one screen of rows painted in ${paint_ms} ms"
