@@ -543,7 +543,7 @@ void Controller::computeThen(std::function<void()> then)
 {
     // The reference draws are read once the pause is over.
     m_platform.waiter.wait(PlanWaitMilliseconds, this, [this, then = std::move(then)] {
-        const plans::Derivation derived = plans::derive(m_referenceDraws);
+        const plans::Derivation derived = plans::derive(plans::DefaultGame, m_referenceDraws);
 
         // The values are shown in their turn, so that what the window shows while the note is
         // open stays as it has always been: the fifth-digit values and the last three plans

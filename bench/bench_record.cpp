@@ -31,7 +31,7 @@ qint64 openRecordWindow(const history::DrawHistory::Draws &list, bool withChart)
     QElapsedTimer timer;
     timer.start();
     const ui::OldestFirst draws(list);
-    plans::PlanRecord record = plans::buildRecord(draws);
+    plans::PlanRecord record = plans::buildRecord(plans::DefaultGame, draws, plans::stakesOf(plans::DefaultGame));
     ui::RecordWindow window;
     if (!withChart) {
         for (plans::PlanTally &tally : record.plans)
@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
         timer.restart();
         const ui::OldestFirst draws(std::move(list));
         const qint64 taken = timer.nsecsElapsed();
-        const plans::PlanRecord built = plans::buildRecord(draws);
+        const plans::PlanRecord built =
+            plans::buildRecord(plans::DefaultGame, draws, plans::stakesOf(plans::DefaultGame));
         const qint64 total = timer.nsecsElapsed();
         figuresSum += figuresOf(built);
         const qint64 withFigures = timer.nsecsElapsed();
@@ -109,8 +110,7 @@ int main(int argc, char *argv[])
         withChart = std::min(withChart, openRecordWindow(list, true));
     }
     QTextStream(stdout) << "rows " << rows << "\njudged " << judged << "\nload_ms " << load << "\nrecord_ms " << record
-                        << "\nrecord_core_ms " << core << "\nfigures_ms " << figures / 1000.0
-                        << "\nwindow_chart_ms " << withChart / 1000.0
-                        << "\nwindow_nochart_ms " << withoutChart / 1000.0 << '\n';
+                        << "\nrecord_core_ms " << core << "\nfigures_ms " << figures / 1000.0 << "\nwindow_chart_ms "
+                        << withChart / 1000.0 << "\nwindow_nochart_ms " << withoutChart / 1000.0 << '\n';
     return rows > 0 && judged > 0 && figuresSum > 0 ? 0 : 1;
 }

@@ -25,11 +25,11 @@ QString nextIssueNumber(const QString &issueTail)
     return lastChars(decimalText(next), 3);
 }
 
-Plan makePlan(Pair pair, int number, const QString &selector, const QString &nextIssue)
+Plan makePlan(const Game &game, Pair pair, int number, const QString &selector, const QString &nextIssue)
 {
     Plan plan{pair, number, selector, choosePlan(selector), std::nullopt};
     if (plan.choice)
-        plan.text = planText(nextIssue, pairWord(pair), number, *plan.choice);
+        plan.text = planText(nextIssue, game.pairBets[pairIndex(pair)], pairWord(pair), number, *plan.choice);
     return plan;
 }
 
@@ -39,6 +39,11 @@ QList<int> Plan::numbers() const
 }
 
 Derivation derive(const QString &latestDraw, const QString &previousDraw, const QString &issueTail)
+{
+    return derive(DefaultGame, latestDraw, previousDraw, nextIssueNumber(issueTail));
+}
+
+Derivation derive(const Game &game, const QString &latestDraw, const QString &previousDraw, const QString &nextIssue)
 {
     Derivation d;
     // Each value is cut from the one before it, the way the characters are taken one by one:
@@ -53,7 +58,7 @@ Derivation derive(const QString &latestDraw, const QString &previousDraw, const 
     d.previousFourth = firstChars(d.previousLastTwo, 1);
     d.latestFourth = firstChars(d.latestLastTwo, 1);
     d.fourthDifference = digitDifference(d.previousFourth, d.latestFourth);
-    d.nextIssue = nextIssueNumber(issueTail);
+    d.nextIssue = nextIssue;
     d.previousSecond = lastChars(d.previousFirstTwo, 1);
     d.latestSecond = lastChars(d.latestFirstTwo, 1);
     d.secondDifference = digitDifference(d.previousSecond, d.latestSecond);
@@ -63,25 +68,16 @@ Derivation derive(const QString &latestDraw, const QString &previousDraw, const 
 
     for (std::size_t plan = 0; plan < PlanKinds.size(); ++plan) {
         const PlanKind &kind = PlanKinds[plan];
-        d.plans[plan] = makePlan(kind.pair, kind.number, d.differenceAt(kind.selectorCharacter()), d.nextIssue);
+        d.plans[plan] = makePlan(game, kind.pair, kind.number, d.differenceOf(kind), d.nextIssue);
     }
     return d;
 }
 
-QString Derivation::differenceAt(int character) const
+QString Derivation::differenceOf(const PlanKind &kind) const
 {
-    switch (character) {
-    case 0:
-        return firstDifference;
-    case 1:
-        return secondDifference;
-    case 3:
-        return fourthDifference;
-    case 4:
-        return fifthDifference;
-    default:
-        return QString();
-    }
+    if (kind.pair == Pair::LastTwo)
+        return kind.number == 1 ? fourthDifference : fifthDifference;
+    return kind.number == 1 ? firstDifference : secondDifference;
 }
 
 QString Inputs::issueTail() const
@@ -89,9 +85,9 @@ QString Inputs::issueTail() const
     return plans::issueTail(latestIssue);
 }
 
-Derivation derive(const Inputs &inputs)
+Derivation derive(const Game &game, const Inputs &inputs, QDate today)
 {
-    return derive(inputs.latestDraw, inputs.previousDraw, inputs.issueTail());
+    return derive(game, inputs.latestDraw, inputs.previousDraw, nextIssue(game, inputs.latestIssue, today));
 }
 
 } // namespace plans

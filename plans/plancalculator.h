@@ -3,10 +3,12 @@
 #include <array>
 #include <optional>
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include "plans/game.h"
 #include "plans/plankinds.h"
 #include "plans/plantext.h"
 
@@ -43,8 +45,8 @@ struct Plan
     friend bool operator==(const Plan &, const Plan &) = default;
 };
 
-// One plan, chosen by its selector and headed by the next issue number.
-Plan makePlan(Pair pair, int number, const QString &selector, const QString &nextIssue);
+// One plan of the game, chosen by its selector and headed by the next issue number.
+Plan makePlan(const Game &game, Pair pair, int number, const QString &selector, const QString &nextIssue);
 
 // Everything derived from one pair of draws. The seventeen values are declared in the order in
 // which the compute handler writes them; the four digit differences are the plans' selectors.
@@ -69,23 +71,27 @@ struct Derivation
     QString fifthDifference;
 
     // The plans of PlanKinds, in its order (the order their boxes are written), each chosen by
-    // the difference at its selector character: 后二 plan 1 by the fourth digits, 后二 plan 2 by
-    // the fifth, 前二 plan 1 by the first and 前二 plan 2 by the second.
+    // the difference of its pair's first or second digits: 后二 plan 1 by the first of the last two
+    // (a five-digit draw's fourth), 后二 plan 2 by the last (the fifth), 前二 plan 1 by the first
+    // and 前二 plan 2 by the second. A three-digit draw's last two are its second and third.
     std::array<Plan, 4> plans;
 
     // The plan after which the user is told that the plans are up to date: 后二 plan 1. Once it
     // has been shown, the fifth-digit values and the other three plans follow.
     static constexpr std::size_t AnnouncedPlan = 0;
 
-    // The digit difference of a draw's character (0 to 4); the third character has none.
-    QString differenceAt(int character) const;
+    // The digit difference that chooses the plan's number set.
+    QString differenceOf(const PlanKind &kind) const;
 
     friend bool operator==(const Derivation &, const Derivation &) = default;
 };
 
 // Draw texts are normally five digits and the tail three, but any texts give a result: a part
-// that is not a number counts as 0, a short text yields what it has.
+// that is not a number counts as 0, a short text yields what it has. The 时时彩 computation, its
+// plans headed by nextIssueNumber(issueTail).
 Derivation derive(const QString &latestDraw, const QString &previousDraw, const QString &issueTail);
+// The same for the game's draws, its plans headed by nextIssue and naming its bets.
+Derivation derive(const Game &game, const QString &latestDraw, const QString &previousDraw, const QString &nextIssue);
 
 // The reference draws the plans are computed from: the newest stored draw and the one before it,
 // as texts, empty where there is no such draw.
@@ -101,6 +107,8 @@ struct Inputs
     friend bool operator==(const Inputs &, const Inputs &) = default;
 };
 
-Derivation derive(const Inputs &inputs);
+// The game's plans from its reference draws; the next issue follows the newest by the game's rule,
+// which may need today's date (a year's last draw).
+Derivation derive(const Game &game, const Inputs &inputs, QDate today = QDate::currentDate());
 
 } // namespace plans

@@ -11,11 +11,11 @@
 // computation, the record and every window read the plans from here, in the order of PlanKinds.
 namespace plans {
 
-// Which two digits of the next draw a plan bets on.
+// Which two digits of the next draw a plan bets on; the game names the characters (Game::characters).
 enum class Pair
 {
-    LastTwo,  // 后二: characters 4 and 5 of a draw
-    FirstTwo, // 前二: characters 1 and 2
+    LastTwo,  // 后二: the last two digits of a draw (时时彩 十位 个位, 3D 十位 个位)
+    FirstTwo, // 前二: the first two (时时彩 万位 千位, 3D 百位 十位)
 };
 
 // Both pairs, in the order of Pair; arrays kept by pair are indexed by pairIndex().
@@ -26,27 +26,15 @@ constexpr std::size_t pairIndex(Pair pair)
     return pair == Pair::LastTwo ? 0 : 1;
 }
 
-// The characters (0 to 4) of a draw that make the pair, its first digit first: 后二 the fourth
-// and the fifth (十位, 个位), 前二 the first and the second (万位, 千位).
-constexpr std::array<int, 2> pairCharacters(Pair pair)
-{
-    return pair == Pair::LastTwo ? std::array{3, 4} : std::array{0, 1};
-}
-
 // "后二" or "前二".
 QStringView pairWord(Pair pair);
 
 struct PlanKind
 {
     Pair pair;
-    int number; // 1 or 2
-
-    // The character (0 to 4) whose digits, previous and latest, give the difference that chooses
-    // the plan's number set: plan 1 takes the pair's first digit, plan 2 its second.
-    constexpr int selectorCharacter() const
-    {
-        return pairCharacters(pair)[std::size_t(number - 1)];
-    }
+    // 1 or 2: plan 1's number set is chosen by the difference of the pair's first digits, plan 2's
+    // by its second (Game::selectorCharacter).
+    int number;
 
     friend constexpr bool operator==(const PlanKind &, const PlanKind &) = default;
 };

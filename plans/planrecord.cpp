@@ -25,13 +25,12 @@ struct NumberMask
     }
 };
 
-// Each plan's list for each pair of selector digits (previous * 10 + latest), and the two
-// characters it bets on. Made once by the plan computation itself, from draws whose five digits
-// are all the same: the plans' number sets and their choice stay in one place.
+// Each plan's list for each pair of selector digits (previous * 10 + latest), the same in every
+// game. Made once by the plan computation itself, from draws whose five digits are all the same:
+// the plans' number sets and their choice stay in one place.
 struct PlanTable
 {
     std::array<std::array<NumberMask, 100>, 4> masks;
-    std::array<std::array<int, 2>, 4> betCharacters;
     std::array<Pair, 4> pairs;
     std::array<int, 4> numbers;
 };
@@ -53,7 +52,6 @@ const PlanTable &planTable()
                             mask.high |= quint64(1) << (value - 64);
                         ++mask.count;
                     }
-                    t.betCharacters[plan] = pairCharacters(derived.plans[plan].pair);
                     t.pairs[plan] = derived.plans[plan].pair;
                     t.numbers[plan] = derived.plans[plan].number;
                 }
@@ -64,20 +62,20 @@ const PlanTable &planTable()
     return table;
 }
 
-// A draw as the record needs it: its issue number and, if its text is five ASCII digits, their
+// A draw as the record needs it: its issue number and, if its text is the game's digits, their
 // values.
 struct ParsedDraw
 {
     qint32 issue = 0;
     bool digits = false;
-    std::array<quint8, 5> values{};
+    std::array<quint8, MaxDrawLength> values{};
 };
 
-ParsedDraw parse(const RecordDraw &draw)
+ParsedDraw parse(const RecordDraw &draw, int length)
 {
     ParsedDraw parsed;
     parsed.issue = draw.issue;
-    if (const std::optional<std::array<quint8, 5>> values = drawDigits(draw.digits)) {
+    if (const std::optional<std::array<quint8, MaxDrawLength>> values = drawDigits(draw.digits, length)) {
         parsed.digits = true;
         parsed.values = *values;
     }
@@ -131,17 +129,6 @@ std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z)
     return Interval{std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-bool followsDirectly(qint32 previous, qint32 next)
-{
-    if (qint64(previous) + 1 == qint64(next))
-        return true;
-    if (issueNumber(next) != 1)
-        return false;
-    const QDate day = issueDay(next);
-    const QDate previousDay = issueDay(previous);
-    return day.isValid() && previousDay.isValid() && previousDay.addDays(1) == day;
-}
-
 namespace {
 
 int codeUnit(QChar c)
@@ -159,13 +146,13 @@ int codeUnit(char c)
 
 } // namespace
 
-std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits)
+std::optional<std::array<quint8, MaxDrawLength>> drawDigits(QAnyStringView digits, int length)
 {
-    if (digits.size() != 5)
+    if (length > MaxDrawLength || digits.size() != length)
         return std::nullopt;
-    std::array<quint8, 5> values{};
-    const bool isDigits = digits.visit([&values](auto text) {
-        for (int i = 0; i < 5; ++i) {
+    std::array<quint8, MaxDrawLength> values{};
+    const bool isDigits = digits.visit([&values, length](auto text) {
+        for (int i = 0; i < length; ++i) {
             const int c = codeUnit(text[i]);
             if (c < '0' || c > '9')
                 return false;
@@ -176,35 +163,6 @@ std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits)
     if (!isDigits)
         return std::nullopt;
     return values;
-}
-
-namespace {
-
-// Below this an issue number is yymmddNNN, from it on yymmddNNNN.
-constexpr qint32 TenDigits = 1000000000;
-
-} // namespace
-
-QDate issueDay(qint32 issue)
-{
-    if (issue <= 0)
-        return {};
-    const int day = issue < TenDigits ? issue / 1000 : issue / 10000;
-    return QDate(2000 + day / 10000, day / 100 % 100, day % 100);
-}
-
-int issueNumber(qint32 issue)
-{
-    if (issue <= 0)
-        return 0;
-    return issue < TenDigits ? issue % 1000 : issue % 10000;
-}
-
-QString issueText(qint32 issue)
-{
-    if (issue <= 0 || issue >= TenDigits)
-        return QString::number(issue);
-    return u"%1"_s.arg(issue, 9, 10, QChar(u'0'));
 }
 
 std::optional<double> PlanTally::hitRate() const
@@ -232,7 +190,12 @@ double PlanTally::chanceVariance() const
     return double(100 * numbersBet - numbersBetSquared) / 10000.0;
 }
 
-PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
+Stakes stakesOf(const Game &game)
+{
+    return {game.ticketPrice, game.pairPrize};
+}
+
+PlanRecord buildRecord(const Game &game, const DrawSequence &draws, const Stakes &stakes)
 {
     const PlanTable &table = planTable();
     PlanRecord record;
@@ -253,16 +216,16 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
     ParsedDraw previous;
     ParsedDraw latest;
     for (qsizetype index = 0; index < count; ++index) {
-        const ParsedDraw draw = parse(draws.at(index));
+        const ParsedDraw draw = parse(draws.at(index), game.drawLength);
         if (index >= 2) {
-            const bool follows = followsDirectly(latest.issue, draw.issue);
+            const bool follows = followsDirectly(game, latest.issue, draw.issue);
             if (!follows)
                 ++record.breaks;
             if (!follows || !draw.digits || !latest.digits || !previous.digits) {
                 startAgain();
             } else {
                 for (std::size_t plan = 0; plan < runs.size(); ++plan) {
-                    const std::size_t at = std::size_t(PlanKinds[plan].selectorCharacter());
+                    const std::size_t at = std::size_t(game.selectorCharacter(PlanKinds[plan]));
                     const NumberMask &mask = table.masks[plan][previous.values[at] * 10u + latest.values[at]];
                     PlanRun &run = runs[plan];
                     PlanTally &tally = record.plans[plan];
@@ -271,7 +234,7 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
                         tally.currentLosingRun = 0;
                         continue;
                     }
-                    const auto &bet = table.betCharacters[plan];
+                    const std::array<int, 2> bet = game.characters(PlanKinds[plan].pair);
                     const int pair = draw.values[std::size_t(bet[0])] * 10 + draw.values[std::size_t(bet[1])];
                     const bool hit = mask.contains(pair);
                     const int multiplier = StakeMultipliers[run.stakeLevel];
@@ -327,13 +290,13 @@ PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes)
     return record;
 }
 
-QList<int> recordedPlanNumbers(std::size_t plan, QStringView latest, QStringView previous)
+QList<int> recordedPlanNumbers(const Game &game, std::size_t plan, QStringView latest, QStringView previous)
 {
-    const ParsedDraw latestDraw = parse({0, latest});
-    const ParsedDraw previousDraw = parse({0, previous});
+    const ParsedDraw latestDraw = parse({0, latest}, game.drawLength);
+    const ParsedDraw previousDraw = parse({0, previous}, game.drawLength);
     if (plan >= PlanKinds.size() || !latestDraw.digits || !previousDraw.digits)
         return {};
-    const std::size_t at = std::size_t(PlanKinds[plan].selectorCharacter());
+    const std::size_t at = std::size_t(game.selectorCharacter(PlanKinds[plan]));
     const NumberMask &mask = planTable().masks[plan][previousDraw.values[at] * 10u + latestDraw.values[at]];
     QList<int> numbers;
     for (int value = 0; value < 100; ++value) {

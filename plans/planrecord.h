@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "plans/game.h"
 #include "plans/plancalculator.h"
 
 // The record of the four plans over the stored draws: for each issue whose two draws before it
@@ -63,25 +64,8 @@ struct Interval
 // The Wilson score interval of a hit rate; nothing when n is 0.
 std::optional<Interval> wilsonInterval(qint64 hits, qint64 n, double z = Wilson95);
 
-// Whether the issue next directly follows the issue previous: previous + 1, or next is the first
-// issue (issueNumber() = 1) of the day after previous's day.
-bool followsDirectly(qint32 previous, qint32 next);
-
-// The five digits of a draw's text, if it is exactly five ASCII digits.
-std::optional<std::array<quint8, 5>> drawDigits(QAnyStringView digits);
-
-// An issue number is yymmddNNN (the year 2000 + yy, NNN the day's draw from 001), kept as an
-// integer: those of 2000 to 2009 lose their leading zero (090102001 is 90102001, 000102001 is
-// 102001). One of ten digits, yymmddNNNN, is told by its size, so it is read from 2010 on only.
-// The parts are found by arithmetic on the integer, never from its decimal text.
-
-// The day of an issue number; invalid where its yymmdd is no date.
-QDate issueDay(qint32 issue);
-// The draw of the day: the last three digits, or the last four of a ten-digit issue number.
-int issueNumber(qint32 issue);
-// An issue number as the record and the trend chart show it: a positive one below ten digits with
-// all nine (090102001), any other in decimal.
-QString issueText(qint32 issue);
+// The digits of a draw's text, if it is exactly length ASCII digits (at most MaxDrawLength).
+std::optional<std::array<quint8, MaxDrawLength>> drawDigits(QAnyStringView digits, int length);
 
 enum class Outcome
 {
@@ -167,14 +151,17 @@ struct PlanRecord
 };
 
 // Each draw T after the first two is judged against the plans made from the two draws before it
-// (latest L, previous P, the tail of L's issue number), if T directly follows L and T, L and P are
-// five ASCII digits each. Otherwise nothing is judged there, and the staking and the losing runs
-// start again.
-PlanRecord buildRecord(const DrawSequence &draws, const Stakes &stakes = {});
+// (latest L, previous P), if T directly follows L by the game's rule and T, L and P are each as
+// many ASCII digits as the game draws. Otherwise nothing is judged there, and the staking and the
+// losing runs start again.
+PlanRecord buildRecord(const Game &game, const DrawSequence &draws, const Stakes &stakes);
+
+// The game's own prices.
+Stakes stakesOf(const Game &game);
 
 // The numbers plan (an index into Derivation::plans) bets on after the draws previous and latest,
-// as the record judges them. Both must be five ASCII digits; otherwise there are none.
-QList<int> recordedPlanNumbers(std::size_t plan, QStringView latest, QStringView previous);
+// as the record judges them. Both must be the game's draws; otherwise there are none.
+QList<int> recordedPlanNumbers(const Game &game, std::size_t plan, QStringView latest, QStringView previous);
 
 // A rate as a percentage with one decimal, "53.8%"; "-" for none.
 QString rateText(std::optional<double> rate);

@@ -68,8 +68,15 @@ QList<int> numberSetValues(NumberSet numberSet)
 
 QString planText(const QString &issueNumber, QStringView pairWord, int planNumber, const PlanChoice &choice)
 {
+    const QString bet = pairWord % text::BetKind;
+    return planText(issueNumber, bet, pairWord, planNumber, choice);
+}
+
+QString
+planText(const QString &issueNumber, QStringView bet, QStringView pairWord, int planNumber, const PlanChoice &choice)
+{
     QStringList lines;
-    lines << issueNumber % text::IssueSuffix % pairWord % text::BetKind;
+    lines << issueNumber % text::IssueSuffix % bet;
     if (choice.hasExtraBlankLine)
         lines << QString();
     lines << planHeading(pairWord, planNumber);

@@ -39,5 +39,9 @@ QList<int> numberSetValues(NumberSet numberSet);
 // "<pair>单式(方案<n>)", an empty line, the number set and the staking line, joined by CR LF with
 // no break after the last line. The issue number is taken unchanged and may be empty.
 QString planText(const QString &issueNumber, QStringView pairWord, int planNumber, const PlanChoice &choice);
+// The same with the bet the first line names given on its own: "<issue>期：<bet>", where a game
+// names its bets otherwise ("十个位2D").
+QString
+planText(const QString &issueNumber, QStringView bet, QStringView pairWord, int planNumber, const PlanChoice &choice);
 
 } // namespace plans

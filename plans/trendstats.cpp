@@ -38,7 +38,8 @@ double noRunChance(qint64 draws, qint64 run, double failChance)
 
 } // namespace
 
-TrendHistory::TrendHistory(const DrawSequence &draws)
+TrendHistory::TrendHistory(const Game &game, const DrawSequence &draws)
+    : m_positions(game.drawLength)
 {
     const qsizetype count = draws.size();
     m_draws.resize(std::size_t(count));
@@ -51,21 +52,21 @@ TrendHistory::TrendHistory(const DrawSequence &draws)
     for (qsizetype index = 0; index < count; ++index) {
         const RecordDraw draw = draws.at(index);
         quint32 packed = 0;
-        if (const std::optional<std::array<quint8, 5>> values = drawDigits(draw.digits)) {
-            for (int position = 0; position < TrendPositions; ++position) {
+        if (const std::optional<std::array<quint8, MaxDrawLength>> values = drawDigits(draw.digits, m_positions)) {
+            for (int position = 0; position < m_positions; ++position) {
                 const int value = (*values)[std::size_t(position)];
                 packed |= quint32(value) << (4 * position);
                 last[std::size_t(position * TrendDigits + value)] = qint32(index);
             }
             for (const Pair pair : Pairs) {
-                const std::array<int, 2> at = pairCharacters(pair);
+                const std::array<int, 2> at = game.characters(pair);
                 m_lastPair[pairIndex(pair)][(*values)[std::size_t(at[0])] * 10u + (*values)[std::size_t(at[1])]] =
                     index;
             }
         } else {
             packed |= NoDigits;
         }
-        if (index > 0 && !followsDirectly(previousIssue, draw.issue))
+        if (index > 0 && !followsDirectly(game, previousIssue, draw.issue))
             packed |= Break;
         previousIssue = draw.issue;
         m_draws[std::size_t(index)] = packed;
@@ -73,10 +74,10 @@ TrendHistory::TrendHistory(const DrawSequence &draws)
             m_checkpoints.push_back(last);
     }
     if (count > 0) {
-        m_newestDay = issueDay(draws.at(count - 1).issue);
+        m_newestDay = issueDay(game, draws.at(count - 1).issue);
         m_newestDayCount = 1;
         while (m_newestDay.isValid() && m_newestDayCount < count
-               && issueDay(draws.at(count - 1 - m_newestDayCount).issue) == m_newestDay)
+               && issueDay(game, draws.at(count - 1 - m_newestDayCount).issue) == m_newestDay)
             ++m_newestDayCount;
     }
 }
@@ -88,7 +89,7 @@ CellMisses TrendHistory::missesAt(qsizetype draw) const
     for (qsizetype index = checkpoint * Stride + 1; index <= draw; ++index) {
         if (!hasDigits(index))
             continue;
-        for (int position = 0; position < TrendPositions; ++position)
+        for (int position = 0; position < m_positions; ++position)
             last[std::size_t(position * TrendDigits + digit(index, position))] = qint32(index);
     }
     CellMisses misses;
@@ -161,7 +162,7 @@ RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
         const quint32 packed = history.m_draws[std::size_t(index)];
         if (packed & TrendHistory::NoDigits)
             continue;
-        for (int position = 0; position < TrendPositions; ++position) {
+        for (int position = 0; position < history.positions(); ++position) {
             const std::size_t cell = std::size_t(position * TrendDigits) + ((packed >> (4 * position)) & 0xFu);
             ++appearances[cell];
             longestMiss[cell] = std::max(longestMiss[cell], index - latest[cell] - 1);
@@ -172,7 +173,7 @@ RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
         ++figures.pairs[0].appearances[((packed >> 12) & 0xFu) * 10 + ((packed >> 16) & 0xFu)];
         ++figures.pairs[1].appearances[(packed & 0xFu) * 10 + ((packed >> 4) & 0xFu)];
     }
-    for (int position = 0; position < TrendPositions; ++position) {
+    for (int position = 0; position < history.positions(); ++position) {
         PositionFigures &figure = figures.positions[std::size_t(position)];
         qint64 observed = 0;
         for (int digit = 0; digit < TrendDigits; ++digit) {

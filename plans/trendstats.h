@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QtGlobal>
 
+#include "plans/game.h"
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
 
@@ -16,7 +17,8 @@
 // Numbers only; the trend window words and paints them.
 namespace plans {
 
-inline constexpr int TrendPositions = 5;
+// The most positions a game's draw has; a game of fewer leaves the rest unused.
+inline constexpr int TrendPositions = MaxDrawLength;
 inline constexpr int TrendDigits = 10;
 inline constexpr int TrendCells = TrendPositions * TrendDigits;
 inline constexpr int PairCount = 100;
@@ -31,25 +33,32 @@ using CellMisses = std::array<qint32, TrendCells>;
 struct RangeFigures;
 
 // The stored draws as the trend chart reads them, numbered 0 (oldest) to size() - 1 (newest):
-// each draw's five digits, whether it directly follows the draw before (the record's rule), and
+// each draw's digits, whether it directly follows the draw before (the record's rule), and
 // enough of the past that the 遗漏 at any draw is found without walking the whole history. About
 // 6 bytes a draw; it keeps no text.
 class TrendHistory
 {
 public:
     TrendHistory() = default;
-    explicit TrendHistory(const DrawSequence &draws);
+    TrendHistory(const Game &game, const DrawSequence &draws);
+
+    // The positions of a draw: the game's draw length.
+    int positions() const
+    {
+        return m_positions;
+    }
 
     qsizetype size() const
     {
         return qsizetype(m_draws.size());
     }
-    // Whether the draw is five ASCII digits; a draw that is not counts as no digit at every position.
+    // Whether the draw is the game's digits; a draw that is not counts as no digit at every position.
     bool hasDigits(qsizetype draw) const
     {
         return !(m_draws[std::size_t(draw)] & NoDigits);
     }
-    // The digit at position 0 (万位) to 4 (个位); -1 where the draw has no digits.
+    // The digit at position 0 (时时彩 万位, 3D 百位) to positions() - 1 (个位); -1 where the draw has
+    // no digits.
     int digit(qsizetype draw, int position) const
     {
         const quint32 packed = m_draws[std::size_t(draw)];
@@ -82,10 +91,11 @@ private:
     friend RangeFigures rangeFigures(const TrendHistory &history, qsizetype length);
 
     static constexpr qsizetype Stride = 128;
-    // Bits 0-19: the five digits, four bits each; NoDigits and Break as flags.
+    // Bits 0-19: up to five digits, four bits each; NoDigits and Break as flags.
     static constexpr quint32 NoDigits = 1u << 20;
     static constexpr quint32 Break = 1u << 21;
 
+    int m_positions = 0;
     std::vector<quint32> m_draws;
     // For every Stride-th draw, the latest draw at or before it with each digit at each position;
     // -1 where there is none.
@@ -127,6 +137,7 @@ struct RangeFigures
 {
     qsizetype first = 0; // the oldest draw of the range
     qsizetype length = 0;
+    // The first history.positions() hold the figures.
     std::array<PositionFigures, TrendPositions> positions;
     // The expected longest stretch without a given digit in length fair draws.
     double expectedLongestMiss = 0;

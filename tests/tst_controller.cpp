@@ -445,7 +445,7 @@ void TestController::createdHandlerRunsItsStepsInOrder()
     QVERIFY(m_app->messageBoxes.calls.first().title.isEmpty());
     const plans::Inputs draws{u"57924"_s, u"30861"_s, u"101"_s};
     QCOMPARE(m_app->controller().referenceDraws(), draws);
-    const plans::Derivation derived = plans::derive(draws);
+    const plans::Derivation derived = plans::derive(plans::DefaultGame, draws);
     QCOMPARE(m_app->controller().shownPlans(), derived);
     QCOMPARE(derived.nextIssue, u"102"_s);
     // While the note is open only the first plan is shown.
@@ -523,7 +523,8 @@ void TestController::computeShowsEveryValueInItsTurn()
                 << u"plan 3"_s;
     QCOMPARE(log.entries, expectedLog);
 
-    const plans::Derivation derived = plans::derive(plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s});
+    const plans::Derivation derived =
+        plans::derive(plans::DefaultGame, plans::Inputs{u"57924"_s, u"30861"_s, u"261213023"_s});
     QCOMPARE(m_app->controller().shownPlans(), derived);
     QCOMPARE(planTexts(m_app->window()), planTexts(derived));
     QCOMPARE(plansAtNote, (QStringList{*derived.plans[0].text, before.at(1), before.at(2), before.at(3)}));
@@ -556,7 +557,7 @@ void TestController::refreshDuringThePauseComesAfterTheComputation()
     QVERIFY(m_app->triggerAction(u"computeAction"_s));
 
     QVERIFY(m_app->settle());
-    QCOMPARE(m_app->controller().shownPlans(), plans::derive(before));
+    QCOMPARE(m_app->controller().shownPlans(), plans::derive(plans::DefaultGame, before));
     QCOMPARE(m_app->controller().referenceDraws().latestDraw, u"57924"_s);
 
     m_app->waiter.onWait = {};
@@ -604,7 +605,7 @@ void TestController::plansAreDerivedFromTheReferenceDraws()
 
     const plans::Inputs draws{latest, previous, QString::number(issue)};
     QCOMPARE(m_app->controller().referenceDraws(), draws);
-    const plans::Derivation derived = plans::derive(draws);
+    const plans::Derivation derived = plans::derive(plans::DefaultGame, draws);
     QCOMPARE(m_app->controller().shownPlans(), derived);
     for (const plans::Plan &plan : derived.plans)
         QVERIFY(plan.text);
@@ -820,7 +821,7 @@ void TestController::startUpAgainstALoopbackServer()
     QCOMPARE(gridOf(m_app->window())->rowHeight(0), 30);
     const plans::Inputs draws{u"57924"_s, u"30861"_s, u"261213023"_s};
     QCOMPARE(m_app->controller().referenceDraws(), draws);
-    QCOMPARE(m_app->controller().shownPlans(), plans::derive(draws));
+    QCOMPARE(m_app->controller().shownPlans(), plans::derive(plans::DefaultGame, draws));
     QCOMPARE(m_app->controller().shownPlans()->nextIssue, u"24"_s);
     QCOMPARE(m_app->window().windowTitle(), UpdatingTitle);
     QVERIFY(m_app->controller().countdownTimer().isActive());

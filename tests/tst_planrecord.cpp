@@ -205,7 +205,8 @@ void TestPlanRecord::smallHistories()
     QFETCH(qsizetype, breaks);
     QFETCH(ExpectedPlans, expected);
 
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     QCOMPARE(record.draws, draws.size());
     QCOMPARE(record.breaks, breaks);
     const QStringList names = {u"后二1"_s, u"后二2"_s, u"前二1"_s, u"前二2"_s};
@@ -242,8 +243,10 @@ void TestPlanRecord::digitsInAnyTextForm()
                                u"140102003 2500a"_s,
                                u"140102004 98765"_s,
                                u"140102005 13579"_s};
-    const PlanRecord wide = plans::buildRecord(ListedDraws(draws));
-    const PlanRecord bytes = plans::buildRecord(ByteDraws(draws));
+    const PlanRecord wide =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
+    const PlanRecord bytes =
+        plans::buildRecord(plans::DefaultGame, ByteDraws(draws), plans::stakesOf(plans::DefaultGame));
     for (std::size_t plan = 0; plan < wide.plans.size(); ++plan) {
         QCOMPARE(bytes.plans[plan].latest, wide.plans[plan].latest);
         QCOMPARE(bytes.plans[plan].stake, wide.plans[plan].stake);
@@ -301,7 +304,8 @@ void TestPlanRecord::staking()
     QFETCH(QList<qint64>, money);
     QFETCH(int, pendingMultiplier);
 
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws), plans::Stakes{ticketPrice, pairPrize});
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::Stakes{ticketPrice, pairPrize});
     const PlanTally &tally = record.plans[0];
     QList<int> gotMultipliers;
     QList<qint64> gotMoney;
@@ -361,7 +365,7 @@ void TestPlanRecord::followsDirectly()
     QFETCH(qint32, previous);
     QFETCH(qint32, next);
     QFETCH(bool, follows);
-    QCOMPARE(plans::followsDirectly(previous, next), follows);
+    QCOMPARE(plans::followsDirectly(plans::DefaultGame, previous, next), follows);
 }
 
 void TestPlanRecord::issueParts_data()
@@ -390,9 +394,9 @@ void TestPlanRecord::issueParts()
     QFETCH(QDate, day);
     QFETCH(int, number);
     QFETCH(QString, text);
-    QCOMPARE(plans::issueDay(issue), day);
-    QCOMPARE(plans::issueNumber(issue), number);
-    QCOMPARE(plans::issueText(issue), text);
+    QCOMPARE(plans::issueDay(plans::DefaultGame, issue), day);
+    QCOMPARE(plans::issueNumber(plans::DefaultGame, issue), number);
+    QCOMPARE(plans::issueText(plans::DefaultGame, issue), text);
 }
 
 // The draws 117 to 120 of a day and 001, 002 of the next are judged alike in every decade: the
@@ -424,8 +428,9 @@ void TestPlanRecord::dayTurnsOfEveryDecade()
     const ListedDraws turn(draws(day));
     QCOMPARE(turn.at(4).issue, issueOf(day.addDays(1), 1));
 
-    const PlanRecord record = plans::buildRecord(turn);
-    const PlanRecord reference = plans::buildRecord(ListedDraws(draws(QDate(2019, 6, 1))));
+    const PlanRecord record = plans::buildRecord(plans::DefaultGame, turn, plans::stakesOf(plans::DefaultGame));
+    const PlanRecord reference = plans::buildRecord(
+        plans::DefaultGame, ListedDraws(draws(QDate(2019, 6, 1))), plans::stakesOf(plans::DefaultGame));
     QCOMPARE(record.breaks, 0);
     for (std::size_t plan = 0; plan < record.plans.size(); ++plan) {
         QCOMPARE(record.plans[plan].judged, 4);
@@ -434,7 +439,7 @@ void TestPlanRecord::dayTurnsOfEveryDecade()
         QCOMPARE(record.plans[plan].latest.constFirst().issue, issueOf(day.addDays(1), 2));
     }
 
-    const plans::TrendHistory trend(turn);
+    const plans::TrendHistory trend(plans::DefaultGame, turn);
     for (qsizetype draw = 0; draw < trend.size(); ++draw)
         QVERIFY2(!trend.isBreak(draw), qPrintable(QString::number(turn.at(draw).issue)));
     QCOMPARE(trend.newestDayCount(), 2);
@@ -449,12 +454,12 @@ void TestPlanRecord::millionDrawsFrom2000AreAllJudged()
     QCOMPARE(draws.at(0).issue, 101001);
     QCOMPARE(draws.at(999999).issue, issueOf(QDate(2000, 1, 1).addDays(8333), 40));
 
-    const PlanRecord record = plans::buildRecord(draws);
+    const PlanRecord record = plans::buildRecord(plans::DefaultGame, draws, plans::stakesOf(plans::DefaultGame));
     QCOMPARE(record.breaks, 0);
     for (const PlanTally &tally : record.plans)
         QCOMPARE(tally.judged, 999998);
 
-    const plans::TrendHistory trend(draws);
+    const plans::TrendHistory trend(plans::DefaultGame, draws);
     qsizetype breaks = 0;
     for (qsizetype draw = 0; draw < trend.size(); ++draw)
         breaks += trend.isBreak(draw) ? 1 : 0;
@@ -512,12 +517,13 @@ void TestPlanRecord::recordedPlansAreTheComputedPlans()
         const QString previous = fiveDigits(random);
         const plans::Derivation derived = plans::derive(latest, previous, u"041"_s);
         for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
-            QVERIFY2(plans::recordedPlanNumbers(plan, latest, previous) == derived.plans[plan].numbers(),
+            QVERIFY2(plans::recordedPlanNumbers(plans::DefaultGame, plan, latest, previous)
+                         == derived.plans[plan].numbers(),
                      qPrintable(u"plan %1 after %2, %3"_s.arg(plan).arg(previous, latest)));
         }
     }
-    QVERIFY(plans::recordedPlanNumbers(0, u"1234"_s, u"12345"_s).isEmpty());
-    QVERIFY(plans::recordedPlanNumbers(4, u"12345"_s, u"12345"_s).isEmpty());
+    QVERIFY(plans::recordedPlanNumbers(plans::DefaultGame, 0, u"1234"_s, u"12345"_s).isEmpty());
+    QVERIFY(plans::recordedPlanNumbers(plans::DefaultGame, 4, u"12345"_s, u"12345"_s).isEmpty());
 }
 
 // A long random history judged here with derive() itself, issue by issue, against the record.
@@ -544,7 +550,8 @@ void TestPlanRecord::recordAgreesWithThePlansOnALongHistory()
         }
     }
 
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     std::array<qint64, 4> judged{};
     std::array<qint64, 4> hits{};
     std::array<qint64, 4> bet{};
@@ -593,7 +600,8 @@ void TestPlanRecord::latestIssuesAndSeriesAreBounded()
     QStringList draws;
     for (int i = 0; i < 12000; ++i)
         draws.append(u"%1 %2"_s.arg(100000000 + i).arg((i * 7919) % 100000, 5, 10, QChar(u'0')));
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     for (const PlanTally &tally : record.plans) {
         QCOMPARE(tally.judged, 11998);
         QCOMPARE(tally.latest.size(), plans::LatestIssueCount);
@@ -625,7 +633,8 @@ void TestPlanRecord::plansInTheOrderOfTheComputation_data()
 void TestPlanRecord::plansInTheOrderOfTheComputation()
 {
     QFETCH(QStringList, draws);
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     const plans::Derivation derived = plans::derive(u"57924"_s, u"30861"_s, u"120"_s);
     for (std::size_t plan = 0; plan < 4; ++plan) {
         QCOMPARE(record.plans[plan].pair, derived.plans[plan].pair);

@@ -362,7 +362,7 @@ void TestPlans::exactPlanTexts()
     QFETCH(QString, difference);
     QFETCH(QString, text);
 
-    const Plan plan = makePlan(pair, planNumber, difference, u"24"_s);
+    const Plan plan = makePlan(DefaultGame, pair, planNumber, difference, u"24"_s);
     QCOMPARE(plan.text, std::optional<QString>(text));
     QCOMPARE(plan.selector, difference);
 }
@@ -386,7 +386,7 @@ void TestPlans::selectorThatIsNoDigitGivesNoPlan()
 
     QVERIFY(!choosePlan(selector));
     for (const Pair pair : {Pair::LastTwo, Pair::FirstTwo}) {
-        const Plan plan = makePlan(pair, 1, selector, u"24"_s);
+        const Plan plan = makePlan(DefaultGame, pair, 1, selector, u"24"_s);
         QCOMPARE(plan.pair, pair);
         QCOMPARE(plan.selector, selector);
         QVERIFY(!plan.choice);
@@ -603,7 +603,7 @@ void TestPlans::planKindsAreThePlansTheComputationMakes()
     const PlanKind &kind = PlanKinds[std::size_t(plan)];
     QCOMPARE(kind.pair, pair);
     QCOMPARE(kind.number, number);
-    QCOMPARE(kind.selectorCharacter(), selectorCharacter);
+    QCOMPARE(DefaultGame.selectorCharacter(kind), selectorCharacter);
     QCOMPARE(planName(kind), QString::fromUtf8(QTest::currentDataTag()));
     QCOMPARE(planHeading(kind), heading);
 
@@ -620,7 +620,7 @@ void TestPlans::planKindsAreThePlansTheComputationMakes()
     QCOMPARE(made.text->split(u"\r\n"_s).at(1), heading);
 
     // The pair's characters are the ones the computation cuts the pair from.
-    const std::array<int, 2> characters = pairCharacters(pair);
+    const std::array<int, 2> characters = DefaultGame.characters(pair);
     QVERIFY(characters[0] == selectorCharacter || characters[1] == selectorCharacter);
     const QString drawn = u"13579"_s;
     const Derivation cut = derive(drawn, drawn, u"023"_s);

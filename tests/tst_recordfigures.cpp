@@ -200,7 +200,8 @@ void TestRecordFigures::verdictsOfHistories()
     QFETCH(QStringList, draws);
     QFETCH(QList<Verdict>, verdicts);
     QFETCH(QStringList, pValues);
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     const std::array<plans::PlanFigures, 4> figures = plans::recordFigures(record);
     for (std::size_t plan = 0; plan < 4; ++plan) {
         QCOMPARE(figures[plan].verdict, verdicts.at(qsizetype(plan)));
@@ -216,7 +217,8 @@ void TestRecordFigures::verdictOfARandomHistory()
     QStringList draws;
     for (int i = 0; i < 6000; ++i)
         draws.append(u"%1 %2"_s.arg(100000000 + i).arg(random.bounded(100000), 5, 10, QChar(u'0')));
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     const std::array<plans::PlanFigures, 4> figures = plans::recordFigures(record);
     for (std::size_t plan = 0; plan < 4; ++plan) {
         QCOMPARE(record.plans[plan].judged, 5998);
@@ -236,7 +238,8 @@ void TestRecordFigures::verdictOfARandomHistory()
 void TestRecordFigures::returnRateIsPrizeOverStake()
 {
     const QStringList draws = {u"140101001 00000"_s, u"140101002 00000"_s, u"140101003 25000"_s, u"140101004 17052"_s};
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     const std::array<plans::PlanFigures, 4> figures = plans::recordFigures(record);
     // 后二: 投入 432, 返奖 200; 前二: 投入 840, 返奖 600.
     QCOMPARE(plans::rateText(figures[0].returnRate), u"46.3%"_s);
@@ -356,7 +359,8 @@ void TestRecordFigures::chanceBand()
 void TestRecordFigures::bandOfARecordedHistory()
 {
     const QStringList draws = {u"140101001 00000"_s, u"140101002 00000"_s, u"140101003 25000"_s, u"140101004 17052"_s};
-    const PlanRecord record = plans::buildRecord(ListedDraws(draws));
+    const PlanRecord record =
+        plans::buildRecord(plans::DefaultGame, ListedDraws(draws), plans::stakesOf(plans::DefaultGame));
     const QList<plans::RecordPoint> &firstTwo = record.plans[2].series;
     QCOMPARE(firstTwo.size(), 2);
     QVERIFY(std::abs(firstTwo.at(0).chanceVariance - 0.2484) < 1e-12);
@@ -369,7 +373,8 @@ void TestRecordFigures::bandOfARecordedHistory()
     QCOMPARE(band.high, 1.0);
 
     // 200 judged issues of 54: 0.54 +- 1.96 sqrt(49.68) / 200 = 0.54 +- 0.0690744.
-    const PlanRecord longer = plans::buildRecord(ListedDraws(sameDraws(202, u"00009"_s)));
+    const PlanRecord longer = plans::buildRecord(
+        plans::DefaultGame, ListedDraws(sameDraws(202, u"00009"_s)), plans::stakesOf(plans::DefaultGame));
     const plans::Interval at200 = plans::chanceBand(longer.plans[0].series.constLast());
     QVERIFY2(std::abs(at200.low - 0.4709256) < 1e-7, qPrintable(QString::number(at200.low, 'f', 9)));
     QVERIFY2(std::abs(at200.high - 0.6090744) < 1e-7, qPrintable(QString::number(at200.high, 'f', 9)));

@@ -100,7 +100,7 @@ void TestTrendStats::missesOfTheWorkedHistory()
     QFETCH(int, position);
     QFETCH(int, digit);
     QFETCH(int, miss);
-    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(Worked)};
     QCOMPARE(history.size(), Worked.size());
     QCOMPARE(history.missesAt(draw)[std::size_t(position * 10 + digit)], miss);
 }
@@ -119,7 +119,7 @@ void TestTrendStats::missesAgreeWithAScanBackwards()
         draws.append(u"%1 %2"_s.arg(240101001 + i).arg(digits));
     }
     const ListedDraws listed(draws);
-    const plans::TrendHistory history(listed);
+    const plans::TrendHistory history(plans::DefaultGame, listed);
     for (qsizetype draw = 0; draw < listed.size(); ++draw) {
         const plans::CellMisses misses = history.missesAt(draw);
         for (int cell = 0; cell < plans::TrendCells; ++cell) {
@@ -142,7 +142,7 @@ void TestTrendStats::missesAgreeWithAScanBackwards()
 
 void TestTrendStats::breaksAndDigitsFollowTheRecordsRules()
 {
-    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(Worked)};
     QList<bool> breaks;
     QList<bool> digits;
     for (qsizetype draw = 0; draw < history.size(); ++draw) {
@@ -156,7 +156,7 @@ void TestTrendStats::breaksAndDigitsFollowTheRecordsRules()
     QCOMPARE(history.digit(4, 3), 9);
 
     // A history whose first draw is not a digit text starts with no break either.
-    const plans::TrendHistory odd{ListedDraws({u"1 abc"_s, u"5 12345"_s})};
+    const plans::TrendHistory odd{plans::DefaultGame, ListedDraws({u"1 abc"_s, u"5 12345"_s})};
     QCOMPARE(odd.isBreak(0), false);
     QCOMPARE(odd.isBreak(1), true);
 }
@@ -193,7 +193,7 @@ void TestTrendStats::rangeFiguresOfTheWorkedHistory()
     QFETCH(int, position);
     QFETCH(int, digit);
     QFETCH(QList<qint64>, figures);
-    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(Worked)};
     const plans::RangeFigures range = plans::rangeFigures(history, length);
     QCOMPARE(range.length, std::min<qsizetype>(length, Worked.size()));
     QCOMPARE(range.first, Worked.size() - range.length);
@@ -231,7 +231,7 @@ void TestTrendStats::pairsOfTheWorkedHistory()
     QFETCH(int, pair);
     QFETCH(qint64, miss);
     QFETCH(qint64, appearances);
-    const plans::TrendHistory history{ListedDraws(Worked)};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(Worked)};
     const plans::RangeFigures range = plans::rangeFigures(history, length);
     const plans::PairFigures &figures = range.pairs[lastTwo ? 0 : 1];
     QCOMPARE(figures.misses[std::size_t(pair)], miss);
@@ -311,7 +311,7 @@ void TestTrendStats::spreadVerdicts()
     QFETCH(QList<int>, digits);
     QFETCH(double, chiSquare);
     QFETCH(bool, uneven);
-    const plans::TrendHistory history{ListedDraws(repeatedDigits(digits))};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(repeatedDigits(digits))};
     const plans::RangeFigures range = plans::rangeFigures(history, history.size());
     for (const plans::PositionFigures &position : range.positions) {
         QVERIFY(position.chiSquare.has_value());
@@ -324,7 +324,7 @@ void TestTrendStats::spreadVerdicts()
     QStringList withGaps = repeatedDigits(digits);
     withGaps.insert(1, u"240101999 -"_s);
     withGaps.append(u"240101998 1234"_s);
-    const plans::TrendHistory gapped{ListedDraws(withGaps)};
+    const plans::TrendHistory gapped{plans::DefaultGame, ListedDraws(withGaps)};
     const plans::RangeFigures gappedRange = plans::rangeFigures(gapped, gapped.size());
     QCOMPARE(*gappedRange.positions[0].chiSquare + 1.0, chiSquare + 1.0);
 }
@@ -424,7 +424,7 @@ void TestTrendStats::newestDay()
     QFETCH(QStringList, draws);
     QFETCH(qsizetype, count);
     QFETCH(QDate, day);
-    const plans::TrendHistory history{ListedDraws(draws)};
+    const plans::TrendHistory history{plans::DefaultGame, ListedDraws(draws)};
     QCOMPARE(history.newestDayCount(), count);
     QCOMPARE(history.newestDay(), day);
 }

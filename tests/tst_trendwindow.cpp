@@ -504,7 +504,8 @@ void TestTrendWindow::waitsForTheWholeTable()
     QCOMPARE(trend.rangeLength(TrendWindow::Range::All), Worked.size());
     const QAbstractItemModel *model = trend.chart()->model();
     QCOMPARE(model->rowCount(), Worked.size() + TrendModel::StatisticsRows);
-    QCOMPARE(model->index(0, TrendModel::IssueColumn).data().toString(), plans::issueText(Worked.first().issue));
+    QCOMPARE(model->index(0, TrendModel::IssueColumn).data().toString(),
+             plans::issueText(plans::DefaultGame, Worked.first().issue));
     QCOMPARE(model->index(int(Worked.size()) - 1, TrendModel::DigitsColumn).data().toString(), Worked.last().digits);
 
     // A window opened while the rest is read waits for it too.
@@ -582,7 +583,10 @@ void TestTrendWindow::planOutlineFollowsThePlanBoxes()
         for (int b = 0; b < 10 && latest.isEmpty(); ++b) {
             const QString p = QString(5, QChar(u'0' + a));
             const QString l = QString(5, QChar(u'0' + b));
-            if (plans::derive(plans::Inputs{l, p, u"140103062"_s}).plans[std::size_t(plan)].numbers() != before) {
+            if (plans::derive(plans::DefaultGame, plans::Inputs{l, p, u"140103062"_s})
+                    .plans[std::size_t(plan)]
+                    .numbers()
+                != before) {
                 previous = p;
                 latest = l;
             }

@@ -87,7 +87,7 @@ QStringList summaryRow(const plans::PlanTally &tally, const plans::PlanFigures &
 
 QStringList latestRow(const plans::JudgedIssue &issue)
 {
-    return {plans::issueText(issue.issue),
+    return {plans::issueText(plans::DefaultGame, issue.issue),
             issue.digits,
             u"%1"_s.arg(issue.pair, 2, 10, QChar(u'0')),
             issue.outcome == plans::Outcome::Hit ? u"中"_s : u"挂"_s,
@@ -459,7 +459,7 @@ void RecordWindow::follow(const history::DrawHistory &history, const plans::Stak
 {
     // The record is made from the draws the grid shows, so it always agrees with it.
     const auto update = [this, &history, stakes] {
-        setRecord(plans::buildRecord(OldestFirst(history.draws()), stakes));
+        setRecord(plans::buildRecord(plans::DefaultGame, OldestFirst(history.draws()), stakes));
     };
     // Every figure reads the whole history: the window waits until the whole table is read.
     connect(&history, &history::DrawHistory::completed, this, update);

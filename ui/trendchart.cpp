@@ -125,7 +125,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         break;
     }
     if (column == IssueColumn) {
-        const QString issue = plans::issueText(m_draws->at(draw).issue);
+        const QString issue = plans::issueText(plans::DefaultGame, m_draws->at(draw).issue);
         if (role == Qt::DisplayRole)
             return issue;
         if (role == Qt::AccessibleTextRole)

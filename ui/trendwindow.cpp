@@ -68,7 +68,7 @@ public:
 // Rows by the pair's first digit, columns by its second, each header named by its position.
 QTableWidget *makePairTable(QWidget *parent, plans::Pair pair)
 {
-    const std::array<int, 2> positions = plans::pairCharacters(pair);
+    const std::array<int, 2> positions = plans::DefaultGame.characters(pair);
     auto *pairs = new QTableWidget(plans::TrendDigits, plans::TrendDigits, parent);
     pairs->setObjectName(plans::pairWord(pair).toString());
     pairs->setItemDelegate(new PairDelegate(pairs));
@@ -164,7 +164,7 @@ TrendWindow::TrendWindow(QWidget *parent)
     for (const plans::Pair pair : plans::Pairs) {
         const std::size_t table = plans::pairIndex(pair);
         m_pairTables[table] = makePairTable(this, pair);
-        const std::array<int, 2> positions = plans::pairCharacters(pair);
+        const std::array<int, 2> positions = plans::DefaultGame.characters(pair);
         auto *column = new QVBoxLayout;
         column->addWidget(new QLabel(u"%1（行：%2，列：%3）"_s.arg(plans::pairWord(pair),
                                                                    TrendModel::PositionNames.at(positions[0]),
@@ -240,7 +240,7 @@ void TrendWindow::follow(const history::DrawHistory &history)
 
 void TrendWindow::setDraws(history::DrawHistory::Draws draws)
 {
-    plans::TrendHistory history{OldestFirst(draws)};
+    plans::TrendHistory history{plans::DefaultGame, OldestFirst(draws)};
     const qsizetype length = lengthIn(chosenRange(), history);
     m_model->setDraws(std::move(draws), std::move(history), length);
     m_chart->layOut();
