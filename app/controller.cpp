@@ -1,7 +1,10 @@
 #include "app/controller.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include "history/drawimport.h"
 #include "history/drawstore.h"
 #include "history/offthread.h"
+#include "history/storefile.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
 #include "ui/drawfiletexts.h"
@@ -23,6 +27,7 @@
 #include "ui/qtplatform.h"
 #include "ui/recordwindow.h"
 #include "ui/trendwindow.h"
+#include "ui/usersettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +41,6 @@ constexpr int PlanWaitMilliseconds = 1500;
 
 // What the player reads: ui/programtexts.h and ui/drawfiletexts.h.
 using ui::CloseMessage;
-using ui::CloseTitle;
 using ui::ExportFilter;
 using ui::ExportSuggestedName;
 using ui::ExportTitle;
@@ -52,6 +56,18 @@ constexpr qsizetype NewestDraws = 200;
 history::StoredDraws readNewestDraws(history::DrawStore &store)
 {
     return store.loadNewest(NewestDraws);
+}
+
+// The game's store in the store directory.
+QString storePath(const QString &directory, const plans::Game &game)
+{
+    return QDir::toNativeSeparators(directory) + QDir::separator() + game.storeFile;
+}
+
+// Whether the game's draws come from the settings' draw-chart site.
+bool downloadsDrawChart(const plans::Game &game)
+{
+    return game.feed == plans::DrawFeed::DrawChart;
 }
 
 // Whether the table holds draws older than the ones read.
@@ -88,7 +104,7 @@ Controller::Controller(ui::MainWindow &window,
     , m_settings(std::move(settings))
     , m_storeDirectory(std::move(storeDirectory))
     , m_settingsFile(std::move(settingsFile))
-    , m_store(std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory)))
+    , m_game(m_settings.game)
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -97,11 +113,18 @@ Controller::Controller(ui::MainWindow &window,
                                         m_settings.chatSite,
                                         this))
 {
+    for (const plans::Game &game : plans::Games)
+        m_stores.push_back({std::make_shared<history::DrawStore>(storePath(m_storeDirectory, game)), {}});
+    // The player's own choice outlasts the settings' default.
+    if (const plans::Game *chosen = plans::findGame(ui::userSettings()->value(ui::SettingKey::Game).toString()))
+        m_game = chosen;
+    m_window.showGame(*m_game);
+
     m_countdownTimer.setObjectName(u"时钟1"_s);
     m_countdownTimer.setInterval(countdownInterval);
     connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
 
-    m_window.setDrawChartHostNamed(!m_settings.drawChartHost.isEmpty());
+    m_window.setDrawChartHostNamed(!downloadsDrawChart(*m_game) || !m_settings.drawChartHost.isEmpty());
     m_window.followHistory(m_history);
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     connectCommands();
@@ -173,6 +196,16 @@ void Controller::connectCommands()
             exportDraws();
         });
     });
+    for (QAction *action : m_window.gameActions()) {
+        const plans::Game &game = plans::Games[std::size_t(m_window.gameActions().indexOf(action))];
+        connect(action, &QAction::triggered, this, [this, &game] {
+            // Until the switch has been served, the menu shows the game the windows serve.
+            m_window.showGame(*m_game);
+            whenIdle([this, &game] {
+                chooseGame(game);
+            });
+        });
+    }
 }
 
 Controller::~Controller()
@@ -198,12 +231,35 @@ const history::DrawHistory &Controller::drawHistory() const
 
 const QList<history::DrawRecord> &Controller::waitingDraws() const
 {
-    return m_waitingDraws;
+    return served().waiting;
 }
 
 QString Controller::databasePath() const
 {
-    return history::databasePath(m_storeDirectory);
+    return served().store->path();
+}
+
+const plans::Game &Controller::game() const
+{
+    return *m_game;
+}
+
+Controller::GameStore &Controller::served()
+{
+    return m_stores[plans::gameIndex(*m_game)];
+}
+
+const Controller::GameStore &Controller::served() const
+{
+    return m_stores[plans::gameIndex(*m_game)];
+}
+
+history::StoreState Controller::prepareStore(history::DrawStore &store, const plans::Game &game)
+{
+    history::StoreState state = store.check();
+    if (state == history::StoreState::Missing && game.storeMadeOnFirstUse && history::createEmptyStore(store.path()))
+        state = store.check();
+    return state;
 }
 
 int Controller::countdownTicks() const
@@ -309,9 +365,9 @@ void Controller::onMainWindowCreated()
     const int load = ++m_loads;
     history::runOffThread(
         this,
-        [drawStore = m_store] {
+        [drawStore = served().store, &game = *m_game] {
             StartingStore store;
-            store.state = drawStore->check();
+            store.state = prepareStore(*drawStore, game);
             // Only the grid shows them before the whole table is read: the rows stored last,
             // without the pass over the table that would prove them the newest.
             if (store.state == history::StoreState::Locked)
@@ -334,28 +390,44 @@ void Controller::onMainWindowCreated()
 bool Controller::onMainWindowCloseQuery()
 {
     const ui::MessageBoxes::Answer answer =
-        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question, CloseMessage, CloseTitle);
+        m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question, CloseMessage, ui::closeTitle(*m_game));
     if (answer == ui::MessageBoxes::Answer::Cancel)
         return false;
-    if (m_waitingDraws.isEmpty()) {
+    const bool waiting = std::any_of(m_stores.cbegin(), m_stores.cend(), [](const GameStore &game) {
+        return !game.waiting.isEmpty();
+    });
+    if (!waiting) {
         closeForGood();
         return true;
     }
-    // Downloaded draws that waited for a locked store get a last chance to be written.
+    // Downloaded draws that waited for a locked store get a last chance to be written, every
+    // game's to its own store.
     beginSteps();
+    std::vector<std::pair<std::shared_ptr<history::DrawStore>, QList<history::DrawRecord>>> writes;
+    for (const GameStore &game : m_stores)
+        writes.emplace_back(game.store, game.waiting);
     history::runOffThread(
         this,
-        [store = m_store, waiting = m_waitingDraws] {
-            return store->append(waiting);
+        [writes] {
+            std::vector<bool> locked;
+            for (const auto &[store, draws] : writes)
+                locked.push_back(!draws.isEmpty() && store->append(draws) == history::AppendResult::Locked);
+            return locked;
         },
-        [this](history::AppendResult appended) {
-            if (appended != history::AppendResult::Locked) {
-                // Stored, or a store that can keep no draws at all, as a download's would be lost.
-                m_waitingDraws.clear();
-                closeForGood();
-            } else if (m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Question,
-                                                    ui::unsavedDrawsCloseText(databasePath(), m_waitingDraws.size()),
-                                                    CloseTitle)
+        [this](const std::vector<bool> &locked) {
+            // Stored, or a store that can keep no draws at all, as a download's would be lost.
+            const GameStore *stillWaiting = nullptr;
+            for (std::size_t game = 0; game < m_stores.size(); ++game) {
+                if (!locked[game])
+                    m_stores[game].waiting.clear();
+                else if (!stillWaiting)
+                    stillWaiting = &m_stores[game];
+            }
+            if (!stillWaiting
+                || m_platform.messageBoxes.show(
+                       ui::MessageBoxes::Kind::Question,
+                       ui::unsavedDrawsCloseText(stillWaiting->store->path(), stillWaiting->waiting.size()),
+                       ui::closeTitle(*m_game))
                        == ui::MessageBoxes::Answer::Ok) {
                 closeForGood();
             }
@@ -379,7 +451,8 @@ void Controller::closeForGood()
 void Controller::onMainWindowDestroy()
 {
     // Tidying up is best effort: a store that cannot be compacted is left exactly as it was.
-    (void)m_store->compact();
+    for (const GameStore &game : m_stores)
+        (void)game.store->compact();
 }
 
 void Controller::loadThen(std::function<void()> then)
@@ -387,7 +460,7 @@ void Controller::loadThen(std::function<void()> then)
     const int load = ++m_loads;
     history::runOffThread(
         this,
-        [store = m_store] {
+        [store = served().store] {
             return readNewestDraws(*store);
         },
         [this, load, then = std::move(then)](history::StoredDraws newest) {
@@ -406,7 +479,7 @@ void Controller::showNewestDraws(int load, history::StoredDraws newest)
         return;
     }
     m_window.setStoreLocked(false);
-    if (m_waitingDraws.isEmpty())
+    if (served().waiting.isEmpty())
         m_toldLocked = m_toldWaiting = false;
     if (!holdsOlderDraws(newest)) {
         m_history.reset(std::move(newest.draws));
@@ -417,7 +490,7 @@ void Controller::showNewestDraws(int load, history::StoredDraws newest)
     m_history.showNewest(std::move(newest.draws));
     history::runOffThread(
         this,
-        [store = m_store] {
+        [store = served().store] {
             return store->load();
         },
         [this, load](history::StoredDraws all) {
@@ -436,28 +509,30 @@ void Controller::showNewestDraws(int load, history::StoredDraws newest)
 void Controller::tellStoreLocked()
 {
     m_window.setStoreLocked(true);
-    const bool waitingIsNews = !m_waitingDraws.isEmpty() && !m_toldWaiting;
+    const QList<history::DrawRecord> &waiting = served().waiting;
+    const bool waitingIsNews = !waiting.isEmpty() && !m_toldWaiting;
     if (m_toldLocked && !waitingIsNews)
         return;
     m_toldLocked = true;
-    m_toldWaiting = !m_waitingDraws.isEmpty();
+    m_toldWaiting = !waiting.isEmpty();
     m_platform.messageBoxes.show(
-        ui::MessageBoxes::Kind::Warning, ui::storeLockedText(databasePath(), m_waitingDraws.size()), ui::ProgramName);
+        ui::MessageBoxes::Kind::Warning, ui::storeLockedText(databasePath(), waiting.size()), ui::ProgramName);
 }
 
 void Controller::fetchThen(std::function<void()> then)
 {
+    // The draws of the game served come from its feed; a game without one has nothing to download.
     feed::fetchDraws(m_platform.httpFetcher,
-                     m_settings.drawChartHost,
-                     m_store,
-                     m_waitingDraws,
+                     downloadsDrawChart(*m_game) ? m_settings.drawChartHost : QString(),
+                     served().store,
+                     served().waiting,
                      this,
                      [this, then = std::move(then)](const feed::FetchResult &result) {
                          // Whatever the download and the append did, the title says the draws are
                          // being updated; what they did is kept. Draws that a locked store could
                          // not take wait for the next refresh, and the player is told.
                          m_lastFetch = result;
-                         m_waitingDraws = result.waiting;
+                         served().waiting = result.waiting;
                          m_window.showUpdating(true);
                          if (result.storeLocked)
                              tellStoreLocked();
@@ -543,7 +618,7 @@ void Controller::computeThen(std::function<void()> then)
 {
     // The reference draws are read once the pause is over.
     m_platform.waiter.wait(PlanWaitMilliseconds, this, [this, then = std::move(then)] {
-        const plans::Derivation derived = plans::derive(plans::DefaultGame, m_referenceDraws);
+        const plans::Derivation derived = plans::derive(*m_game, m_referenceDraws);
 
         // The values are shown in their turn, so that what the window shows while the note is
         // open stays as it has always been: the fifth-digit values and the last three plans
@@ -581,7 +656,7 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
         m_recordWindow->placeOver(&m_window);
-        m_recordWindow->follow(m_history, plans::Stakes{m_settings.ticketPrice, m_settings.pairPrize});
+        m_recordWindow->follow(m_history, m_settings.stakes(*m_game));
         if (m_shownPlans)
             m_recordWindow->setPendingPlans(*m_shownPlans);
     }
@@ -626,7 +701,7 @@ void Controller::importDrawFile(const QString &path)
     // begins: it would wait for the lock with its dialog frozen.
     history::runOffThread(
         this,
-        [store = m_store] {
+        [store = served().store] {
             return store->check() == history::StoreState::Locked;
         },
         [this, path](bool locked) {
@@ -669,7 +744,7 @@ void Controller::importUnlocked(const QString &path)
     // store, or never had one, has a way to begin.
     history::runOffThread(
         this,
-        [store = m_store, path, job] {
+        [store = served().store, path, job] {
             return store->import(
                 path,
                 [job](qint64 done, qint64 total) {
@@ -700,18 +775,67 @@ void Controller::importUnlocked(const QString &path)
         });
 }
 
+void Controller::chooseGame(const plans::Game &game)
+{
+    if (&game == m_game)
+        return;
+    ui::userSettings()->setValue(ui::SettingKey::Game, game.key.toString());
+    beginSteps();
+    // The other game's store is read before anything changes, off the window's thread: until its
+    // newest draws are there, every window shows the game it showed.
+    const int load = ++m_loads;
+    struct ChosenStore
+    {
+        history::StoreState state = history::StoreState::Usable;
+        history::StoredDraws newest;
+    };
+    history::runOffThread(
+        this,
+        [store = m_stores[plans::gameIndex(game)].store, &game] {
+            ChosenStore chosen;
+            chosen.state = prepareStore(*store, game);
+            if (chosen.state == history::StoreState::Locked)
+                chosen.newest.locked = true;
+            else
+                chosen.newest = readNewestDraws(*store);
+            return chosen;
+        },
+        [this, load, &game](ChosenStore chosen) {
+            m_game = &game;
+            m_window.showGame(game);
+            m_window.setDrawChartHostNamed(!downloadsDrawChart(game) || !m_settings.drawChartHost.isEmpty());
+            // The windows take the game's shape on no draws, then its draws come in once.
+            m_history.reset({});
+            m_toldLocked = m_toldWaiting = false;
+            if (m_recordWindow)
+                m_recordWindow->follow(m_history, m_settings.stakes(game));
+            if (m_trendWindow)
+                m_trendWindow->follow(m_history);
+            warnAboutStore(chosen.state);
+            showNewestDraws(load, std::move(chosen.newest));
+            takeReferenceDraws();
+            refreshThen([this] {
+                computeThen([this] {
+                    endSteps();
+                });
+            });
+        });
+}
+
 void Controller::exportDraws()
 {
     const QString path = m_platform.fileChooser.saveFile(ExportTitle, ExportSuggestedName, ExportFilter);
     if (path.isEmpty())
         return;
-    const QStringList ownFiles{databasePath(), m_settingsFile, ui::RecordWindow::settingsFileName()};
+    QStringList ownFiles{m_settingsFile, ui::RecordWindow::settingsFileName()};
+    for (const GameStore &game : m_stores)
+        ownFiles.append(game.store->path());
     beginSteps();
     // The export reads the whole store, and waits for a lock another program holds: off the
     // window's thread.
     history::runOffThread(
         this,
-        [store = m_store, path, ownFiles] {
+        [store = served().store, path, ownFiles] {
             return store->exportTo(path, ownFiles);
         },
         [this](const history::ExportResult &result) {

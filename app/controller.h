@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QObject>
@@ -68,7 +69,8 @@ public:
     // The tick of the countdown on the refresh button.
     static constexpr std::chrono::milliseconds CountdownInterval{1000};
 
-    // storeDirectory holds the draw store kerudat.mdb: beside the program, or the user's own.
+    // storeDirectory holds the games' draw stores (kerudat.mdb, fc3d.mdb): beside the program, or
+    // the user's own. The game served first is the one the player chose last, else the settings'.
     // settingsFile is the suanhaotong.ini the settings came from; an export never writes over it.
     // The program ticks its countdown every CountdownInterval; a test may let it tick faster.
     Controller(ui::MainWindow &window,
@@ -87,9 +89,12 @@ public:
     // The draws of the last load, newest first, which the grid, the plan record and the trend chart
     // follow.
     const history::DrawHistory &drawHistory() const;
-    // Downloaded draws that wait for a store another program holds locked.
+    // Downloaded draws of the game served that wait for a store another program holds locked.
     const QList<history::DrawRecord> &waitingDraws() const;
+    // The store of the game served.
     QString databasePath() const;
+    // The game the windows serve.
+    const plans::Game &game() const;
     int countdownTicks() const;
     // The one-second timer of the countdown on the refresh button.
     const QTimer &countdownTimer() const;
@@ -151,6 +156,11 @@ private:
     void tellStoreLocked();
     void closeForGood();
     void importUnlocked(const QString &path);
+    // The player chose a game in the 彩种 menu: the windows serve it from then on, read from its
+    // store, with a refresh and a computation as at start-up. The choice is kept for later runs.
+    void chooseGame(const plans::Game &game);
+    // The game's store, and a new empty one first where the game makes it on first use.
+    static history::StoreState prepareStore(history::DrawStore &store, const plans::Game &game);
     void setRefreshState(bool enabled, const QString &caption);
     // The steps of the handlers, each calling then once it has ended.
     void fetchThen(std::function<void()> then);
@@ -170,14 +180,21 @@ private:
     const Settings m_settings;
     const QString m_storeDirectory;
     const QString m_settingsFile;
-    // The draw database for the program's run, shared with the store jobs off the window's thread.
-    const std::shared_ptr<history::DrawStore> m_store;
+    // Each game's draw database for the program's run, shared with the store jobs off the window's
+    // thread, and the downloaded draws that wait for it while another program holds it locked.
+    struct GameStore
+    {
+        std::shared_ptr<history::DrawStore> store;
+        QList<history::DrawRecord> waiting;
+    };
+    GameStore &served();
+    const GameStore &served() const;
+    const plans::Game *m_game;
+    std::vector<GameStore> m_stores;
     history::DrawHistory m_history;
     plans::Inputs m_referenceDraws;
     std::optional<plans::Derivation> m_shownPlans;
     std::optional<feed::FetchResult> m_lastFetch;
-    // Downloaded draws that a store another program held locked could not take yet.
-    QList<history::DrawRecord> m_waitingDraws;
     // Reads of the store begun so far.
     int m_loads = 0;
     bool m_toldLocked = false;

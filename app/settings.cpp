@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStringBuilder>
 
 #include "app/buildsettings.h"
 
@@ -84,7 +85,26 @@ Settings readSettings(const QString &path, const Settings &defaults)
         settings.ticketPrice = *price;
     if (const std::optional<int> prize = readAmount(ini, u"pairPrize"_s))
         settings.pairPrize = *prize;
+    for (const plans::Game &game : plans::Games) {
+        if (&game == &plans::DefaultGame)
+            continue;
+        plans::Stakes &stakes = settings.otherStakes[plans::gameIndex(game)];
+        const QString section = game.key % u'/';
+        if (const std::optional<int> price = readAmount(ini, section % u"ticketPrice"))
+            stakes.ticketPrice = *price;
+        if (const std::optional<int> prize = readAmount(ini, section % u"pairPrize"))
+            stakes.pairPrize = *prize;
+    }
+    if (const plans::Game *game = plans::findGame(readValue(ini, u"game"_s)))
+        settings.game = game;
     return settings;
+}
+
+plans::Stakes Settings::stakes(const plans::Game &of) const
+{
+    if (&of == &plans::DefaultGame)
+        return {ticketPrice, pairPrize};
+    return otherStakes[plans::gameIndex(of)];
 }
 
 } // namespace app

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+
 #include <QString>
+
+#include "plans/game.h"
+#include "plans/planrecord.h"
 
 namespace app {
 
@@ -13,8 +18,22 @@ struct Settings
     QString contactEmail;
     QString chatSite; // host name
     // The plan record's staking: what one number costs at 1x, and what a hit pays at 1x, in 元.
+    // These are the default game's ([General] ticketPrice, pairPrize).
     int ticketPrice = 2;
     int pairPrize = 100;
+    // Every other game's, from a section of its own named by its key ([fc3d] ticketPrice=2,
+    // pairPrize=104), by index in plans::Games; the game's own prices where not given.
+    std::array<plans::Stakes, plans::Games.size()> otherStakes = [] {
+        std::array<plans::Stakes, plans::Games.size()> stakes;
+        for (std::size_t index = 0; index < stakes.size(); ++index)
+            stakes[index] = plans::stakesOf(plans::Games[index]);
+        return stakes;
+    }();
+    // The game of a user who has not chosen one (game=cqssc or fc3d).
+    const plans::Game *game = &plans::DefaultGame;
+
+    // The record's prices for the game.
+    plans::Stakes stakes(const plans::Game &of) const;
 };
 
 Settings defaultSettings();

@@ -64,6 +64,10 @@ struct Game
     int pairPrize = 0;
     // The store's file name, beside the program or in the user's data folder.
     QStringView storeFile;
+    // Whether an empty store is made where there is none the first time the game is served. A
+    // store that ships with the program (kerudat.mdb) is not: where it is missing, the player is
+    // told to put it back.
+    bool storeMadeOnFirstUse = false;
     DrawFeed feed = DrawFeed::None;
 
     // The positions of a draw, as many as it has digits.
@@ -100,6 +104,7 @@ inline constexpr std::array<Game, 2> Games = {{
      2,
      100,
      u"kerudat.mdb",
+     false,
      DrawFeed::DrawChart},
     {u"fc3d",
      u"福彩3D",
@@ -112,6 +117,7 @@ inline constexpr std::array<Game, 2> Games = {{
      2,
      104,
      u"fc3d.mdb",
+     true,
      DrawFeed::None},
 }};
 

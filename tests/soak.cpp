@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
         if (draws.latestDraw != latest.digits || draws.previousDraw != previous.digits)
             return u"reference draws not taken from the two newest rows"_s;
         if (!controller.isRefreshEnabled() || controller.refreshCaption() != RefreshCaption
-            || window.windowTitle() != MainWindow::idleTitle() || controller.countdownTimer().isActive())
+            || window.windowTitle() != window.idleTitle() || controller.countdownTimer().isActive())
             return u"the countdown did not put button and title back"_s;
         if (messageBoxes.calls.size() != 1 || messageBoxes.calls.constFirst().text != SuccessNote)
             return u"the plan computation did not show its note once"_s;

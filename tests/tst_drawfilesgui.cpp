@@ -52,7 +52,8 @@ const QString ImportTitle = u"导入开奖数据"_s;
 const QString ExportTitle = u"导出开奖数据"_s;
 const QString ImportFilter = u"文本文件 (*.txt *.csv);;所有文件 (*)"_s;
 const QString ExportFilter = u"CSV 文件 (*.csv);;所有文件 (*)"_s;
-const QStringList GridMenu = {u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s};
+const QStringList GridMenu = {
+    u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s};
 
 // Two draws of the day before the file's, and one of the file's day stored with other digits.
 const QList<DrawRecord> StoredDraws = {
@@ -320,7 +321,7 @@ void TestDrawFilesGui::planBoxMenusOfferNoDrawFiles()
         }
         const QStringList items = openContextMenu(*box, false, QString());
         QCOMPARE(items.value(0), u"计划记录..."_s);
-        QVERIFY2(!items.contains(GridMenu.at(2)) && !items.contains(GridMenu.at(3)), qPrintable(items.join(u'|')));
+        QVERIFY2(!items.contains(GridMenu.at(3)) && !items.contains(GridMenu.at(4)), qPrintable(items.join(u'|')));
     }
 }
 
@@ -359,7 +360,7 @@ void TestDrawFilesGui::importTakesTheNewestDrawsAsReference()
     QVERIFY(!m_app->controller().countdownTimer().isActive());
     QVERIFY(m_app->controller().isRefreshEnabled());
     QCOMPARE(m_app->window().windowTitle(), titleBefore);
-    QCOMPARE(titleBefore, MainWindow::idleTitle());
+    QCOMPARE(titleBefore, m_app->window().idleTitle());
     QVERIFY(m_app->fetcher.requests.isEmpty());
     // The open record window follows the new history: it judges the file's newest draw.
     QVERIFY(tableTexts(*record->latestIssues()).contains(u"160115120"_s));

@@ -931,14 +931,15 @@ void TestMainWindow::contextMenusListTheCommands_data()
     }
 }
 
-// The grid's menu holds the record, the trend chart, the import and the export, in that order; a
-// plan box's menu the record and the trend chart, then a separator and the box's own editing items.
+// The grid's menu holds the record, the trend chart, the games' submenu 彩种, the import and the
+// export, in that order; a plan box's menu the record, the trend chart and 彩种, then a separator
+// and the box's own editing items.
 void TestMainWindow::contextMenusListTheCommands()
 {
     QFETCH(int, plan);
     QFETCH(bool, keyboard);
     QAbstractScrollArea *owner = m_window->grid();
-    QStringList expected{u"计划记录..."_s, u"开奖走势..."_s};
+    QStringList expected{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s};
     if (plan < 0) {
         expected << u"导入开奖数据..."_s << u"导出开奖数据..."_s;
     } else {

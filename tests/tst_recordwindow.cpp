@@ -320,12 +320,14 @@ void TestRecordWindow::opensFromEachContextMenu()
     if (planBox) {
         // The standard editing items follow, after a separator.
         QCOMPARE(items.at(1), u"开奖走势..."_s);
-        QCOMPARE(items.at(2), u"-"_s);
-        QVERIFY2(items.size() > 7, qPrintable(items.join(u'|')));
-        QVERIFY(items.mid(3).join(u'|').contains(u"Copy"_s));
+        QCOMPARE(items.at(2), u"彩种"_s);
+        QCOMPARE(items.at(3), u"-"_s);
+        QVERIFY2(items.size() > 8, qPrintable(items.join(u'|')));
+        QVERIFY(items.mid(4).join(u'|').contains(u"Copy"_s));
     } else {
         // The grid's items for draw files follow.
-        QCOMPARE(items, (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+        QCOMPARE(items,
+                 (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
 
     RecordWindow *record = m_app->controller().recordWindow();

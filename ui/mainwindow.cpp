@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStringBuilder>
 
 #include "plans/plancalculator.h"
 #include "ui/fieldnames.h"
@@ -347,6 +349,7 @@ private:
 
 MainWindow::MainWindow(const QString &contactNumber, const QString &contactEmail, QWidget *parent)
     : QWidget(parent)
+    , m_game(&plans::DefaultGame)
 {
     setWindowTitle(idleTitle());
     setWindowIcon(QIcon(u":/pictures/icon.png"_s));
@@ -398,6 +401,31 @@ void MainWindow::buildCommands()
         m_commands[std::size_t(command)] = action;
     }
     commandAction(Command::PlanRecord)->setData(-1);
+
+    m_gameMenu = new QMenu(GameMenuTitle, this);
+    m_gameMenu->setObjectName(u"gameMenu"_s);
+    auto *games = new QActionGroup(this);
+    for (const plans::Game &game : plans::Games) {
+        auto *action = new QAction(game.name.toString(), games);
+        action->setObjectName(game.key % u"GameAction");
+        action->setCheckable(true);
+        action->setChecked(&game == m_game);
+        m_gameMenu->addAction(action);
+        m_gameActions.append(action);
+    }
+}
+
+const QList<QAction *> &MainWindow::gameActions() const
+{
+    return m_gameActions;
+}
+
+void MainWindow::showGame(const plans::Game &game)
+{
+    m_game = &game;
+    m_gameActions.at(qsizetype(plans::gameIndex(game)))->setChecked(true);
+    m_banner->setText(bannerCaption(game));
+    showUpdating(m_updating);
 }
 
 QAction *MainWindow::commandAction(Command command) const
@@ -502,7 +530,8 @@ void MainWindow::buildAboutPage(const QString &contactNumber, const QString &con
     defaultFont.setResolveMask(QFont::AllPropertiesResolved);
     frame->setFont(defaultFont);
     setColours(frame, Qt::black, Qt::white);
-    auto *title = makeLabel(about, u"标签5"_s, QRect(42, 21, 373, 40), u"云鹊重庆时时彩二星算号通 V2.0"_s);
+    auto *title = makeLabel(about, u"标签5"_s, QRect(42, 21, 373, 40), bannerCaption(*m_game));
+    m_banner = title;
     title->setFont(makeFont(Kai, 21, Style::BoldItalic));
     setColours(title, PlanBlue, Qt::white);
     const QFont detailFont = makeFont(Song, 16, Style::BoldItalic);
@@ -732,14 +761,15 @@ QTabWidget *MainWindow::planPages() const
     return m_pages;
 }
 
-QString MainWindow::idleTitle()
+QString MainWindow::idleTitle() const
 {
-    return IdleTitle;
+    return ui::idleTitle(*m_game);
 }
 
 void MainWindow::showUpdating(bool updating)
 {
-    setWindowTitle(updating ? UpdatingTitle : IdleTitle);
+    m_updating = updating;
+    setWindowTitle(updating ? updatingTitle(*m_game) : ui::idleTitle(*m_game));
 }
 
 void MainWindow::installFontSubstitutions()
@@ -776,6 +806,7 @@ void MainWindow::showContextMenu(QAbstractScrollArea *owner, const QPoint &globa
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, record);
     menu->insertAction(first, commandAction(Command::TrendChart));
+    menu->insertMenu(first, m_gameMenu);
     if (first)
         menu->insertSeparator(first);
     // The grid's menu also reads and writes draw files.

@@ -13,6 +13,7 @@ class DrawHistory;
 
 namespace plans {
 struct Derivation;
+struct Game;
 struct Inputs;
 } // namespace plans
 
@@ -20,6 +21,7 @@ class QAbstractScrollArea;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -80,6 +82,14 @@ public:
     QAction *commandAction(Command command) const;
     static QString commandActionName(Command command);
 
+    // The games the player chooses from, one checkable action each in the order of plans::Games
+    // (objectName "<key>GameAction", text the game's name), offered in the context menus' 彩种
+    // submenu. Only the shown game's action is checked; a trigger asks for that game.
+    const QList<QAction *> &gameActions() const;
+    // The game the window serves from now on: its title and the about page's banner name it, and
+    // its action is checked.
+    void showGame(const plans::Game &game);
+
     // The refresh button and its action: whether they take clicks, and the button's caption. The
     // action keeps its text.
     void setRefreshState(bool enabled, const QString &caption);
@@ -132,8 +142,8 @@ public:
     // close request too, and a later request is not asked again.
     void closeForGood();
 
-    // The title while the draws rest (ui::IdleTitle).
-    static QString idleTitle();
+    // The title while the draws rest (ui::idleTitle() of the shown game).
+    QString idleTitle() const;
     // The title says whether the draws are being updated: from the end of a download until the
     // countdown ends.
     void showUpdating(bool updating);
@@ -180,6 +190,11 @@ private:
     QPushButton *m_refreshButton = nullptr;
     // By Command.
     std::array<QAction *, std::size(Commands)> m_commands{};
+    QList<QAction *> m_gameActions;
+    QMenu *m_gameMenu = nullptr;
+    QLabel *m_banner = nullptr;
+    const plans::Game *m_game = nullptr;
+    bool m_updating = false;
     bool m_painted = false;
     bool m_mayClose = false;
     bool m_askingToClose = false;

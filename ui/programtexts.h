@@ -1,19 +1,40 @@
 #pragma once
 
 #include <QString>
+#include <QStringBuilder>
+
+#include "plans/game.h"
 
 // What the player reads in the windows' titles and in the questions and notes of the refresh
 // cycle, in Chinese, in one place beside ui/drawfiletexts.h (the draw files' words). No Gui.
 namespace ui {
 
 // The main window's title while the draws rest, and from the end of a download until the
-// countdown ends.
-inline const QString IdleTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0  算号通");
-inline const QString UpdatingTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0  算号通正在更新彩票数据！");
+// countdown ends; each names the game the window serves: "云鹊重庆时时彩二星 V2.0  算号通".
+inline QString idleTitle(const plans::Game &game)
+{
+    return u"云鹊" % game.name % u"二星 V2.0  算号通";
+}
+inline QString updatingTitle(const plans::Game &game)
+{
+    return idleTitle(game) % u"正在更新彩票数据！";
+}
+
+// The caption of the about page's banner: "云鹊重庆时时彩二星算号通 V2.0".
+inline QString bannerCaption(const plans::Game &game)
+{
+    return u"云鹊" % game.name % u"二星算号通 V2.0";
+}
 
 // The question before the program closes, and the title of every question about closing.
 inline const QString CloseMessage = QStringLiteral("   关   闭  ");
-inline const QString CloseTitle = QStringLiteral("云鹊重庆时时彩二星 V2.0");
+inline QString closeTitle(const plans::Game &game)
+{
+    return u"云鹊" % game.name % u"二星 V2.0";
+}
+
+// The context menus' submenu of the games, one checkable item a game by its name.
+inline const QString GameMenuTitle = QStringLiteral("彩种");
 
 // The note after the first plan of a computation is shown.
 inline const QString PlansUpdatedNote = QStringLiteral("  更新成功");

@@ -23,6 +23,8 @@ inline const QString RecordWindowSize = QStringLiteral("recordWindow/size");
 inline const QString RecordWindowSplitters = QStringLiteral("recordWindow/splitters");
 inline const QString TrendWindowSize = QStringLiteral("trendWindow/size");
 inline const QString TrendWindowRange = QStringLiteral("trendWindow/range");
+// The game the player chose in the 彩种 menu, by its key.
+inline const QString Game = QStringLiteral("game");
 } // namespace SettingKey
 
 // The user's settings, for reading and writing now; written to their place when destroyed.
