@@ -959,8 +959,17 @@ void TestMainWindow::contextMenusListTheCommands()
     // The program's items are the window's own actions, which outlive the menu; the editing items
     // went with it.
     using Command = MainWindow::Command;
+    const auto *games = m_window->findChild<QMenu *>(u"gameMenu"_s);
+    QVERIFY(games);
     QList<QAction *> commands{m_window->commandAction(Command::PlanRecord),
-                              m_window->commandAction(Command::TrendChart)};
+                              m_window->commandAction(Command::TrendChart),
+                              games->menuAction()};
+    // The submenu offers every game by name, the one the window serves checked.
+    QCOMPARE(games->actions(), m_window->gameActions());
+    QStringList gameItems;
+    for (const QAction *game : games->actions())
+        gameItems << game->text() + (game->isChecked() ? u" ✓"_s : QString());
+    QCOMPARE(gameItems, (QStringList{u"重庆时时彩 ✓"_s, u"福彩3D"_s}));
     if (plan < 0)
         commands << m_window->commandAction(Command::Import) << m_window->commandAction(Command::Export);
     QCOMPARE(actions.size(), items.size());
