@@ -4,9 +4,11 @@
 #include <QStringList>
 #include <QTest>
 
+#include "plans/game.h"
 #include "plans/plancalculator.h"
 #include "plans/plankinds.h"
 #include "plans/plantext.h"
+#include "plans/planconstants.h"
 #include "plans/textrules.h"
 
 using namespace Qt::StringLiterals;
@@ -89,6 +91,12 @@ private slots:
     void secondRunGivesTheSameValues();
     void planKindsAreThePlansTheComputationMakes_data();
     void planKindsAreThePlansTheComputationMakes();
+
+    void gameNextIssue_data();
+    void gameNextIssue();
+    void threeDigitPlans_data();
+    void threeDigitPlans();
+    void gamesByKey();
 };
 
 void TestPlans::firstAndLastChars_data()
@@ -627,6 +635,113 @@ void TestPlans::planKindsAreThePlansTheComputationMakes()
     const QString cutPair = pair == Pair::LastTwo ? cut.latestLastTwo : cut.latestFirstTwo;
     QCOMPARE(cutPair, QString(drawn.at(characters[0])) + drawn.at(characters[1]));
     QCOMPARE(pairWord(pair).toString(), cutPair == u"79"_s ? u"后二"_s : u"前二"_s);
+}
+
+const Game &Fc3d = Games[1];
+
+// The number that heads the plans: 时时彩 by the issue tail alone, whatever the date; 福彩3D the
+// issue plus one, and after a year that has ended the first issue of the year after it.
+void TestPlans::gameNextIssue_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("ssc tail") << 0 << u"190330120"_s << QDate(2027, 1, 3) << u"121"_s;
+    QTest::newRow("ssc 2009") << 0 << u"90102023"_s << QDate(2009, 1, 2) << u"24"_s;
+    QTest::newRow("3d same year") << 1 << u"2026026"_s << QDate(2026, 1, 26) << u"2026027"_s;
+    QTest::newRow("3d later that year") << 1 << u"2026026"_s << QDate(2026, 12, 31) << u"2026027"_s;
+    QTest::newRow("3d year's last draw") << 1 << u"2025358"_s << QDate(2026, 1, 1) << u"2026001"_s;
+    QTest::newRow("3d stale history") << 1 << u"2024300"_s << QDate(2026, 6, 1) << u"2025001"_s;
+    QTest::newRow("3d 009 to 010") << 1 << u"2026009"_s << QDate(2026, 1, 9) << u"2026010"_s;
+    QTest::newRow("3d 099 to 100") << 1 << u"2026099"_s << QDate(2026, 4, 9) << u"2026100"_s;
+    QTest::newRow("3d no draw") << 1 << QString() << QDate(2026, 1, 1) << u"1"_s;
+}
+
+void TestPlans::gameNextIssue()
+{
+    QFETCH(int, game);
+    QFETCH(QString, latest);
+    QFETCH(QDate, today);
+    QFETCH(QString, next);
+    QCOMPARE(nextIssue(Games[std::size_t(game)], latest, today), next);
+}
+
+// Two 3D draws give four plans by the same rules as two 时时彩 draws: 后二 reads 十位 个位 (the
+// second and third digits), 前二 百位 十位, each plan's set chosen by its digits' difference, and
+// the texts name the 2D bets a 3D player buys. Worked by hand from the selection table.
+void TestPlans::threeDigitPlans_data()
+{
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("latest");
+    QTest::addColumn<QString>("latestIssue");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("next");
+    // The differences of 十位, 个位, 百位 and 十位 again, the selectors of 后二 1 and 2, 前二 1 and 2.
+    QTest::addColumn<QString>("selectors");
+    QTest::addColumn<QString>("sets");
+
+    // 十位 2-9 = 7 (A), 个位 3-9 = 6 (C), 百位 1-0 = 1 (A), 十位 7 (A).
+    QTest::newRow("123 then 099") << u"123"_s << u"099"_s << u"2026026"_s << QDate(2026, 1, 26) << u"2026027"_s
+                                  << u"7617"_s << u"ACAA"_s;
+    // 十位 5-5 = 0 (A, with the blank line), 个位 0-8 = 8 (B), 百位 9-4 = 5 (B), 十位 0.
+    QTest::newRow("950 then 458, the year's last") << u"950"_s << u"458"_s << u"2025358"_s << QDate(2026, 1, 2)
+                                                   << u"2026001"_s << u"0850"_s << u"ABBA"_s;
+    // Equal draws: every difference 0.
+    QTest::newRow("same draw twice") << u"333"_s << u"333"_s << u"2026100"_s << QDate(2026, 4, 10) << u"2026101"_s
+                                     << u"0000"_s << u"AAAA"_s;
+    // 十位 9-0 = 9 (C), 个位 1-2 = 1 (A), 百位 0-9 = 9 (C), 十位 9 (C).
+    QTest::newRow("091 then 902") << u"091"_s << u"902"_s << u"2026200"_s << QDate(2026, 7, 20) << u"2026201"_s
+                                  << u"9199"_s << u"CACC"_s;
+}
+
+void TestPlans::threeDigitPlans()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, latest);
+    QFETCH(QString, latestIssue);
+    QFETCH(QDate, today);
+    QFETCH(QString, next);
+    QFETCH(QString, selectors);
+    QFETCH(QString, sets);
+
+    const Derivation d = derive(Fc3d, Inputs{latest, previous, latestIssue}, today);
+    QCOMPARE(d.nextIssue, next);
+    const QStringList bets = {u"十个位2D"_s, u"十个位2D"_s, u"百十位2D"_s, u"百十位2D"_s};
+    const QStringList headings = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
+    for (std::size_t plan = 0; plan < 4; ++plan) {
+        const Plan &made = d.plans[plan];
+        QCOMPARE(made.selector, QString(selectors.at(qsizetype(plan))));
+        const QStringView set = sets.at(qsizetype(plan)) == u'A'   ? text::NumberSetA
+                                : sets.at(qsizetype(plan)) == u'B' ? text::NumberSetB
+                                                                   : text::NumberSetC;
+        QStringList lines{next + u"期：" + bets.at(qsizetype(plan))};
+        if (made.selector == u"0"_s)
+            lines << QString();
+        lines << headings.at(qsizetype(plan)) << QString() << set.toString() << u"请按倍数投资:2倍 6倍 15倍"_s;
+        QVERIFY(made.text);
+        QCOMPARE(*made.text, lines.join(u"\r\n"_s));
+    }
+}
+
+void TestPlans::gamesByKey()
+{
+    QCOMPARE(findGame(u"cqssc"), &DefaultGame);
+    QCOMPARE(findGame(u"fc3d"), &Fc3d);
+    QCOMPARE(findGame(u"FC3D"), nullptr);
+    QCOMPARE(findGame(u""), nullptr);
+    for (const Game &game : Games) {
+        QCOMPARE(gameIndex(game) < Games.size(), true);
+        QCOMPARE(qsizetype(game.positions().size()), qsizetype(game.drawLength));
+        for (const Pair pair : Pairs) {
+            for (const int at : game.characters(pair))
+                QVERIFY(at >= 0 && at < game.drawLength);
+        }
+    }
+    QCOMPARE(Fc3d.pairPositions(Pair::LastTwo), u"十位个位"_s);
+    QCOMPARE(Fc3d.pairPositions(Pair::FirstTwo), u"百位十位"_s);
+    QCOMPARE(DefaultGame.pairPositions(Pair::FirstTwo), u"万位千位"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPlans)
