@@ -6,9 +6,9 @@
 
 #include "plans/game.h"
 #include "plans/plancalculator.h"
+#include "plans/planconstants.h"
 #include "plans/plankinds.h"
 #include "plans/plantext.h"
-#include "plans/planconstants.h"
 #include "plans/textrules.h"
 
 using namespace Qt::StringLiterals;
@@ -686,8 +686,8 @@ void TestPlans::threeDigitPlans_data()
     QTest::newRow("123 then 099") << u"123"_s << u"099"_s << u"2026026"_s << QDate(2026, 1, 26) << u"2026027"_s
                                   << u"7617"_s << u"ACAA"_s;
     // 十位 5-5 = 0 (A, with the blank line), 个位 0-8 = 8 (B), 百位 9-4 = 5 (B), 十位 0.
-    QTest::newRow("950 then 458, the year's last") << u"950"_s << u"458"_s << u"2025358"_s << QDate(2026, 1, 2)
-                                                   << u"2026001"_s << u"0850"_s << u"ABBA"_s;
+    QTest::newRow("950 then 458, the year's last")
+        << u"950"_s << u"458"_s << u"2025358"_s << QDate(2026, 1, 2) << u"2026001"_s << u"0850"_s << u"ABBA"_s;
     // Equal draws: every difference 0.
     QTest::newRow("same draw twice") << u"333"_s << u"333"_s << u"2026100"_s << QDate(2026, 4, 10) << u"2026101"_s
                                      << u"0000"_s << u"AAAA"_s;
@@ -709,7 +709,8 @@ void TestPlans::threeDigitPlans()
     const Derivation d = derive(Fc3d, Inputs{latest, previous, latestIssue}, today);
     QCOMPARE(d.nextIssue, next);
     const QStringList bets = {u"十个位2D"_s, u"十个位2D"_s, u"百十位2D"_s, u"百十位2D"_s};
-    const QStringList headings = {u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
+    const QStringList headings = {
+        u"后二单式(方案1)"_s, u"后二单式(方案2)"_s, u"前二单式(方案1)"_s, u"前二单式(方案2)"_s};
     for (std::size_t plan = 0; plan < 4; ++plan) {
         const Plan &made = d.plans[plan];
         QCOMPARE(made.selector, QString(selectors.at(qsizetype(plan))));

@@ -326,8 +326,9 @@ void TestRecordWindow::opensFromEachContextMenu()
         QVERIFY(items.mid(4).join(u'|').contains(u"Copy"_s));
     } else {
         // The grid's items for draw files follow.
-        QCOMPARE(items,
-                 (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+        QCOMPARE(
+            items,
+            (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
 
     RecordWindow *record = m_app->controller().recordWindow();

@@ -253,8 +253,9 @@ void TestTrendWindow::opensFromEachContextMenu()
         QCOMPARE(items.mid(0, 4), (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"-"_s}));
         QVERIFY(items.mid(4).join(u'|').contains(u"Copy"_s));
     } else {
-        QCOMPARE(items,
-                 (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
+        QCOMPARE(
+            items,
+            (QStringList{u"计划记录..."_s, u"开奖走势..."_s, u"彩种"_s, u"导入开奖数据..."_s, u"导出开奖数据..."_s}));
     }
     QVERIFY(m_app->settle());
     TrendWindow *trend = m_app->controller().trendWindow();

@@ -21,10 +21,10 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStringBuilder>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QStringBuilder>
 
 #include "plans/plancalculator.h"
 #include "ui/fieldnames.h"
