@@ -581,7 +581,8 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
         m_recordWindow->placeOver(&m_window);
-        m_recordWindow->follow(m_history, plans::Stakes{m_settings.ticketPrice, m_settings.pairPrize});
+        m_recordWindow->follow(
+            m_history, plans::DefaultGame, plans::Stakes{m_settings.ticketPrice, m_settings.pairPrize});
         if (m_shownPlans)
             m_recordWindow->setPendingPlans(*m_shownPlans);
     }
