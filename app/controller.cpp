@@ -656,7 +656,7 @@ void Controller::showPlanRecord(int plan)
         m_recordWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_recordWindow->setWindowIcon(m_window.windowIcon());
         m_recordWindow->placeOver(&m_window);
-        m_recordWindow->follow(m_history, m_settings.stakes(*m_game));
+        m_recordWindow->follow(m_history, *m_game, m_settings.stakes(*m_game));
         if (m_shownPlans)
             m_recordWindow->setPendingPlans(*m_shownPlans);
     }
@@ -808,7 +808,7 @@ void Controller::chooseGame(const plans::Game &game)
             m_history.reset({});
             m_toldLocked = m_toldWaiting = false;
             if (m_recordWindow)
-                m_recordWindow->follow(m_history, m_settings.stakes(game));
+                m_recordWindow->follow(m_history, game, m_settings.stakes(game));
             if (m_trendWindow)
                 m_trendWindow->follow(m_history);
             warnAboutStore(chosen.state);

@@ -104,6 +104,10 @@ private slots:
     void staking();
     void followsDirectly_data();
     void followsDirectly();
+    void threeDigitIssuesFollow_data();
+    void threeDigitIssuesFollow();
+    void threeDigitRecord();
+    void recordedPlansOfThreeDigitDraws();
     void issueParts_data();
     void issueParts();
     void dayTurnsOfEveryDecade_data();
@@ -366,6 +370,148 @@ void TestPlanRecord::followsDirectly()
     QFETCH(qint32, next);
     QFETCH(bool, follows);
     QCOMPARE(plans::followsDirectly(plans::DefaultGame, previous, next), follows);
+}
+
+// 福彩3D draws once a day, its issues yyyyNNN. The number of a year's last draw changes from year
+// to year (358 in one, 359 in another), so the record cannot tell a year's last draw: the new
+// year's 001 follows any issue of the year before it, and nothing else that is not the next number.
+void TestPlanRecord::threeDigitIssuesFollow_data()
+{
+    QTest::addColumn<qint32>("previous");
+    QTest::addColumn<qint32>("next");
+    QTest::addColumn<bool>("follows");
+
+    QTest::newRow("next issue") << 2026001 << 2026002 << true;
+    QTest::newRow("next issue, late in the year") << 2025357 << 2025358 << true;
+    QTest::newRow("358 to the new year's 001") << 2025358 << 2026001 << true;
+    QTest::newRow("357 to the new year's 001") << 2025357 << 2026001 << true;
+    QTest::newRow("one missing") << 2026005 << 2026007 << false;
+    QTest::newRow("same issue") << 2026005 << 2026005 << false;
+    QTest::newRow("going backwards") << 2026002 << 2026001 << false;
+    QTest::newRow("358 to the new year's 002") << 2025358 << 2026002 << false;
+    QTest::newRow("a year missing") << 2024358 << 2026001 << false;
+    QTest::newRow("to the same year's 001") << 2026005 << 2026001 << false;
+}
+
+void TestPlanRecord::threeDigitIssuesFollow()
+{
+    QFETCH(qint32, previous);
+    QFETCH(qint32, next);
+    QFETCH(bool, follows);
+    QCOMPARE(plans::followsDirectly(plans::Games[1], previous, next), follows);
+}
+
+// A small 福彩3D record, worked by hand from the number sets: a difference of 0, 1, 4 or 7 chooses
+// set A (54 numbers, no tens 2, 5, 8, and 10-16 but not 17), 2, 5 or 8 set B (52: 10-17, 40-44,
+// 46-49, 70-71, no tens 0, 3, 6), 3, 6 or 9 set C (52: 00-07, 30-35, 37-39, 60-62, no tens 1, 4,
+// 7). 后二 plan 1 is chosen by the 十位 (the second digit), plan 2 by the 个位, 前二 plan 1 by the
+// 百位, plan 2 by the 十位; 后二 bets on 十位个位, 前二 on 百位十位. A number costs 2 元 at 1倍, a
+// hit pays 104 元: 54 numbers at 2倍 cost 216, 52 numbers 208, a hit at 2倍 pays 208.
+//   2025357 000, 2025358 000 -> A everywhere.
+//   2026001 123 (the new year's 001 follows): 后二 "23" misses A, 前二 "12" hits A.
+//   000, 123 -> 后二 十位 0-2 B, 个位 0-3 C; 前二 百位 0-1 A, 十位 0-2 B.
+//   2026002 347: 后二 "47" hits B at 6倍 (624, 624), misses C at 6倍 (624); 前二 "34" hits A at
+//   2倍 (216, 208), misses B at 2倍 (208).
+//   123, 347 -> 后二 十位 2-4 B, 个位 3-7 A; 前二 百位 1-3 B, 十位 2-4 B.
+//   2026003 617: 后二 "17" hits B at 2倍 (208, 208), misses A at 15倍 (1620); 前二 "61" misses B
+//   at 2倍 (208) and at 6倍 (624).
+//   2026005 000: a break, nothing judged, the staking starts again at 2倍.
+//   617, 000 -> 后二 十位 1-0 A, 个位 7-0 A; 前二 百位 6-0 C, 十位 1-0 A.
+//   2026006 000: "00" hits A and C at 2倍 (216 or 208 staked, 208 paid).
+void TestPlanRecord::threeDigitRecord()
+{
+    const plans::Game &game = plans::Games[1];
+    const ListedDraws draws(QStringList{u"2025357 000"_s,
+                                        u"2025358 000"_s,
+                                        u"2026001 123"_s,
+                                        u"2026002 347"_s,
+                                        u"2026003 617"_s,
+                                        u"2026005 000"_s,
+                                        u"2026006 000"_s});
+    const PlanRecord record = plans::buildRecord(game, draws, plans::stakesOf(game));
+    QCOMPARE(record.stakes.ticketPrice, 2);
+    QCOMPARE(record.stakes.pairPrize, 104);
+    QCOMPARE(record.draws, 7);
+    QCOMPARE(record.breaks, 1);
+
+    struct Worked
+    {
+        QString verdicts;
+        QList<int> pairs;
+        QList<int> multipliers;
+        QList<qint64> money;
+        qint64 stake;
+        qint64 prize;
+        qint64 longestRun;
+        QString chanceRate;
+    };
+    // Oldest first: 2026001, 2026002, 2026003, 2026006.
+    const std::array<Worked, 4> expected = {{
+        {u"挂中中中"_s, {23, 47, 17, 0}, {2, 6, 2, 2}, {-216, 0, 0, -8}, 1264, 1040, 1, u"53.0%"_s},
+        {u"挂挂挂中"_s, {23, 47, 17, 0}, {2, 6, 15, 2}, {-216, -624, -1620, -8}, 2676, 208, 3, u"53.5%"_s},
+        {u"中中挂中"_s, {12, 34, 61, 0}, {2, 2, 2, 2}, {-8, -8, -208, 0}, 848, 624, 1, u"53.0%"_s},
+        {u"中挂挂中"_s, {12, 34, 61, 0}, {2, 2, 6, 2}, {-8, -208, -624, -8}, 1264, 416, 2, u"53.0%"_s},
+    }};
+    const QList<qint32> issues = {2026001, 2026002, 2026003, 2026006};
+    const QStringList digits = {u"123"_s, u"347"_s, u"617"_s, u"000"_s};
+    for (std::size_t plan = 0; plan < record.plans.size(); ++plan) {
+        const PlanTally &tally = record.plans[plan];
+        const Worked &want = expected[plan];
+        QCOMPARE(tally.pair, plans::PlanKinds[plan].pair);
+        QCOMPARE(tally.number, plans::PlanKinds[plan].number);
+        QCOMPARE(verdicts(tally), want.verdicts);
+        QCOMPARE(tally.judged, 4);
+        QCOMPARE(tally.stake, want.stake);
+        QCOMPARE(tally.prize, want.prize);
+        QCOMPARE(tally.longestLosingRun, want.longestRun);
+        QCOMPARE(tally.currentLosingRun, 0);
+        QCOMPARE(tally.pendingMultiplier, 2);
+        QCOMPARE(plans::rateText(tally.chanceRate()), want.chanceRate);
+        QList<qint32> gotIssues;
+        QStringList gotDigits;
+        QList<int> pairs;
+        QList<int> multipliers;
+        QList<qint64> money;
+        for (auto it = tally.latest.crbegin(); it != tally.latest.crend(); ++it) {
+            gotIssues.append(it->issue);
+            gotDigits.append(it->digits);
+            pairs.append(it->pair);
+            multipliers.append(it->multiplier);
+            money.append(it->money);
+        }
+        QCOMPARE(gotIssues, issues);
+        QCOMPARE(gotDigits, digits);
+        QCOMPARE(pairs, want.pairs);
+        QCOMPARE(multipliers, want.multipliers);
+        QCOMPARE(money, want.money);
+    }
+
+    // Three digits are no 时时彩 draw: by its rules nothing here is judged.
+    const PlanRecord asFiveDigits = plans::buildRecord(plans::DefaultGame, draws, plans::stakesOf(plans::DefaultGame));
+    for (const PlanTally &tally : asFiveDigits.plans)
+        QCOMPARE(tally.judged, 0);
+}
+
+// The record's lists of three-digit draws are the plan computation's for the game, and those of
+// draws that are not three digits are none.
+void TestPlanRecord::recordedPlansOfThreeDigitDraws()
+{
+    const plans::Game &game = plans::Games[1];
+    for (int previousValue = 0; previousValue < 1000; previousValue += 7) {
+        for (int latestValue = 0; latestValue < 1000; latestValue += 11) {
+            const QString previous = u"%1"_s.arg(previousValue, 3, 10, QChar(u'0'));
+            const QString latest = u"%1"_s.arg(latestValue, 3, 10, QChar(u'0'));
+            const plans::Derivation derived = plans::derive(game, latest, previous, u"2026002"_s);
+            for (std::size_t plan = 0; plan < derived.plans.size(); ++plan) {
+                QVERIFY2(plans::recordedPlanNumbers(game, plan, latest, previous) == derived.plans[plan].numbers(),
+                         qPrintable(u"plan %1 after %2, %3"_s.arg(plan).arg(previous, latest)));
+            }
+        }
+    }
+    // 后二 plan 1 after 123, 347: the 十位 2 and 4 differ by 2, set B.
+    QCOMPARE(plans::recordedPlanNumbers(game, 0, u"347"_s, u"123"_s).size(), 52);
+    QVERIFY(plans::recordedPlanNumbers(game, 0, u"12345"_s, u"12345"_s).isEmpty());
+    QVERIFY(plans::recordedPlanNumbers(game, 0, u"34"_s, u"123"_s).isEmpty());
 }
 
 void TestPlanRecord::issueParts_data()

@@ -21,7 +21,11 @@
 #include <qcustomplot.h>
 
 #include "app/controller.h"
+#include "history/drawhistory.h"
 #include "history/drawstore.h"
+#include "plans/game.h"
+#include "plans/plancalculator.h"
+#include "plans/planrecord.h"
 #include "tests/support/contextmenu.h"
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
@@ -42,6 +46,33 @@ const QList<DrawRecord> KnownHistory = {
     {3, 140102001, u"25000"_s},
     {4, 140102002, u"17052"_s},
 };
+
+// 福彩3D draws, worked by hand in tst_planrecord: the new year's 001 follows, 2026005 is a break.
+const QList<DrawRecord> ThreeDigitHistory = {
+    {1, 2025357, u"000"_s},
+    {2, 2025358, u"000"_s},
+    {3, 2026001, u"123"_s},
+    {4, 2026002, u"347"_s},
+    {5, 2026003, u"617"_s},
+    {6, 2026005, u"000"_s},
+    {7, 2026006, u"000"_s},
+};
+
+const QString ChanceLineStart = u"任何一组N个号码的随机命中率都是N%：命中率高低只取决于号码个数。"_s;
+const QString ThreeDigitMoney =
+    u"每投入1元平均只返奖0.52元（返奖率52.0%，每个号码2元、中奖104元），怎么选号、倍投都赢不了钱。"_s;
+const QString FiveDigitMoney =
+    u"每投入1元平均只返奖0.50元（返奖率50.0%，每个号码2元、中奖100元），怎么选号、倍投都赢不了钱。"_s;
+
+// The draws as the store gives them out, newest first.
+history::DrawList listOf(const QList<DrawRecord> &draws)
+{
+    history::DrawList list;
+    list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
+    for (qsizetype i = draws.size() - 1; i >= 0; --i)
+        list.append(draws.at(i));
+    return list;
+}
 
 QStringList rowTexts(const QTableWidget *table, int row)
 {
@@ -202,6 +233,10 @@ private slots:
     void latestIssuesShowAllNineDigits_data();
     void latestIssuesShowAllNineDigits();
     void pendingPlanIsThePlanBoxesText();
+    void recordOfThreeDigitDraws();
+    void followsTheGameSwitchedTo_data();
+    void followsTheGameSwitchedTo();
+    void leavesTheHistoryFollowedBefore();
     void chartShowsTheChosenPlan();
     void chartShowsTheBandAroundChance();
     void screenReaderNames_data();
@@ -523,6 +558,157 @@ void TestRecordWindow::pendingPlanIsThePlanBoxesText()
         QVERIFY(box.contains(u"121期"_s));
         QCOMPARE(record->pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), box);
     }
+}
+
+// The window judges 福彩3D draws by its rules and words them with its prices: 2 元 a number,
+// 104 元 a hit.
+void TestRecordWindow::recordOfThreeDigitDraws()
+{
+    const plans::Game &game = plans::Games[1];
+    history::DrawHistory history;
+    history.reset(listOf(ThreeDigitHistory));
+    RecordWindow record;
+    record.follow(history, game, plans::stakesOf(game));
+
+    QCOMPARE(record.findChild<QLabel *>(u"chanceLine"_s)->text(), ChanceLineStart + ThreeDigitMoney);
+    // 期数, 中, 挂, 命中率, then 投入, 返奖, 盈亏, 返奖率: 1040 / 1264, 208 / 2676, 624 / 848, 416 / 1264.
+    const QList<QStringList> money = {{u"1264"_s, u"1040"_s, u"-224"_s, u"82.3%"_s},
+                                      {u"2676"_s, u"208"_s, u"-2468"_s, u"7.8%"_s},
+                                      {u"848"_s, u"624"_s, u"-224"_s, u"73.6%"_s},
+                                      {u"1264"_s, u"416"_s, u"-848"_s, u"32.9%"_s}};
+    const QList<QStringList> hits = {{u"4"_s, u"3"_s, u"1"_s, u"75.0%"_s},
+                                     {u"4"_s, u"1"_s, u"3"_s, u"25.0%"_s},
+                                     {u"4"_s, u"3"_s, u"1"_s, u"75.0%"_s},
+                                     {u"4"_s, u"2"_s, u"2"_s, u"50.0%"_s}};
+    const qsizetype stake = headerTexts(record.summary()).indexOf(u"投入"_s);
+    const qsizetype chance = headerTexts(record.summary()).indexOf(u"随机命中率"_s);
+    for (int plan = 0; plan < 4; ++plan) {
+        const QStringList row = rowTexts(record.summary(), plan);
+        QCOMPARE(row.mid(1, 4), hits.at(plan));
+        QCOMPARE(row.mid(stake), money.at(plan));
+        QCOMPARE(row.at(chance), plan == 1 ? u"53.5%"_s : u"53.0%"_s);
+    }
+
+    // The latest issues with their seven digits and the three drawn digits; 后二 reads 十位个位,
+    // 前二 百位十位.
+    const QTableWidget *latest = record.latestIssues();
+    record.choosePlan(0);
+    QCOMPARE(latest->rowCount(), 4);
+    QCOMPARE(rowTexts(latest, 0), (QStringList{u"2026006"_s, u"000"_s, u"00"_s, u"中"_s, u"2倍"_s, u"-8"_s}));
+    QCOMPARE(rowTexts(latest, 1), (QStringList{u"2026003"_s, u"617"_s, u"17"_s, u"中"_s, u"2倍"_s, u"0"_s}));
+    QCOMPARE(rowTexts(latest, 2), (QStringList{u"2026002"_s, u"347"_s, u"47"_s, u"中"_s, u"6倍"_s, u"0"_s}));
+    QCOMPARE(rowTexts(latest, 3), (QStringList{u"2026001"_s, u"123"_s, u"23"_s, u"挂"_s, u"2倍"_s, u"-216"_s}));
+    record.choosePlan(3);
+    QCOMPARE(headerTexts(latest).at(2), u"前二"_s);
+    QCOMPARE(rowTexts(latest, 1), (QStringList{u"2026003"_s, u"617"_s, u"61"_s, u"挂"_s, u"6倍"_s, u"-624"_s}));
+    QCOMPARE(rowTexts(latest, 3), (QStringList{u"2026001"_s, u"123"_s, u"12"_s, u"中"_s, u"2倍"_s, u"-8"_s}));
+
+    // The next plan of the plan boxes, made from the two newest draws, 000 and 000: 前二 plan 2
+    // chooses by their 十位, 0 and 0, set A, the list the record would judge after them.
+    const plans::Derivation pending =
+        plans::derive(game, plans::Inputs{u"000"_s, u"000"_s, u"2026006"_s}, QDate(2026, 1, 7));
+    record.setPendingPlans(pending);
+    QCOMPARE(record.pendingPlan()->toPlainText().replace(u'\n', u"\r\n"_s), *pending.plans[3].text);
+    QVERIFY(record.pendingPlan()->toPlainText().startsWith(u"2026007期"_s));
+    const qsizetype listSize = plans::recordedPlanNumbers(game, 3, u"000"_s, u"000"_s).size();
+    QCOMPARE(listSize, 54);
+    // Its chance rate is 53.0%: a round misses three times with 0.47^3.
+    QCOMPARE(record.findChild<QLabel *>(u"stakingLine"_s)->text(),
+             u"倍投（2倍、6倍、15倍）：一轮三期全挂的机会是10.4%，按下期计划的54个号码要输54×(2+6+15)×2=2484元；"
+             u"之后又从2倍开始，输掉的钱不会回来。"_s);
+}
+
+// The player switches games while the window is open: the history then holds the other game's
+// draws, and the window follows it by that game's rules, whether it is told of the game before
+// the history is reset or after.
+void TestRecordWindow::followsTheGameSwitchedTo_data()
+{
+    QTest::addColumn<bool>("followFirst");
+    QTest::newRow("follow, then the draws") << true;
+    QTest::newRow("the draws, then follow") << false;
+}
+
+void TestRecordWindow::followsTheGameSwitchedTo()
+{
+    QFETCH(bool, followFirst);
+    const plans::Game &fiveDigits = plans::DefaultGame;
+    const plans::Game &threeDigits = plans::Games[1];
+    history::DrawHistory history;
+    history.reset(listOf(KnownHistory));
+    RecordWindow record;
+    record.follow(history, fiveDigits, plans::stakesOf(fiveDigits));
+    const auto switchTo = [&](const plans::Game &game, const QList<DrawRecord> &draws) {
+        if (followFirst)
+            record.follow(history, game, plans::stakesOf(game));
+        history.reset(listOf(draws));
+        if (!followFirst)
+            record.follow(history, game, plans::stakesOf(game));
+    };
+    auto *chanceLine = record.findChild<QLabel *>(u"chanceLine"_s);
+    const qsizetype stake = headerTexts(record.summary()).indexOf(u"投入"_s);
+    const auto checkFiveDigits = [&] {
+        QCOMPARE(chanceLine->text(), ChanceLineStart + FiveDigitMoney);
+        QCOMPARE(rowTexts(record.summary(), 0).mid(1, 3), (QStringList{u"2"_s, u"1"_s, u"1"_s}));
+        QCOMPARE(rowTexts(record.summary(), 3).mid(stake, 2), (QStringList{u"840"_s, u"600"_s}));
+        QCOMPARE(record.latestIssues()->rowCount(), 2);
+        QCOMPARE(
+            rowTexts(record.latestIssues(), 0).mid(0, 3),
+            (QStringList{u"140102002"_s,
+                         u"17052"_s,
+                         plans::PlanKinds[std::size_t(record.chosenPlan())].pair == plans::Pair::LastTwo ? u"52"_s
+                                                                                                         : u"17"_s}));
+    };
+    const auto checkThreeDigits = [&] {
+        QCOMPARE(chanceLine->text(), ChanceLineStart + ThreeDigitMoney);
+        QCOMPARE(rowTexts(record.summary(), 0).mid(1, 3), (QStringList{u"4"_s, u"3"_s, u"1"_s}));
+        QCOMPARE(rowTexts(record.summary(), 3).mid(stake, 2), (QStringList{u"1264"_s, u"416"_s}));
+        QCOMPARE(record.latestIssues()->rowCount(), 4);
+        QCOMPARE(
+            rowTexts(record.latestIssues(), 3).mid(0, 3),
+            (QStringList{u"2026001"_s,
+                         u"123"_s,
+                         plans::PlanKinds[std::size_t(record.chosenPlan())].pair == plans::Pair::LastTwo ? u"23"_s
+                                                                                                         : u"12"_s}));
+    };
+    record.choosePlan(2);
+    checkFiveDigits();
+    switchTo(threeDigits, ThreeDigitHistory);
+    // The chosen plan stays.
+    QCOMPARE(record.chosenPlan(), 2);
+    checkThreeDigits();
+    record.choosePlan(0);
+    switchTo(fiveDigits, KnownHistory);
+    checkFiveDigits();
+    switchTo(threeDigits, ThreeDigitHistory);
+    checkThreeDigits();
+}
+
+// Following another history leaves the one followed before: its draws change nothing. Until the
+// history followed holds a whole table, the window shows the game's record of no draws.
+void TestRecordWindow::leavesTheHistoryFollowedBefore()
+{
+    const plans::Game &threeDigits = plans::Games[1];
+    history::DrawHistory before;
+    before.reset(listOf(KnownHistory));
+    history::DrawHistory after;
+    after.reset(listOf(ThreeDigitHistory.mid(0, 1)));
+    after.showNewest(listOf(ThreeDigitHistory.mid(ThreeDigitHistory.size() - 2)));
+    RecordWindow record;
+    record.follow(before, plans::DefaultGame, plans::stakesOf(plans::DefaultGame));
+    QCOMPARE(record.summary()->item(0, 1)->text(), u"2"_s);
+
+    record.follow(after, threeDigits, plans::stakesOf(threeDigits));
+    QCOMPARE(record.summary()->item(0, 1)->text(), u"0"_s);
+    QCOMPARE(record.latestIssues()->rowCount(), 0);
+    QCOMPARE(record.findChild<QLabel *>(u"chanceLine"_s)->text(), ChanceLineStart + ThreeDigitMoney);
+
+    before.reset(listOf(KnownHistory.mid(0, 3)));
+    QCOMPARE(record.summary()->item(0, 1)->text(), u"0"_s);
+    after.complete(listOf(ThreeDigitHistory));
+    QCOMPARE(record.summary()->item(0, 1)->text(), u"4"_s);
+    before.reset(listOf(KnownHistory));
+    QCOMPARE(record.summary()->item(0, 1)->text(), u"4"_s);
+    QCOMPARE(rowTexts(record.latestIssues(), 0).at(0), u"2026006"_s);
 }
 
 void TestRecordWindow::chartShowsTheChosenPlan()

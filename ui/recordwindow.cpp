@@ -85,9 +85,9 @@ QStringList summaryRow(const plans::PlanTally &tally, const plans::PlanFigures &
             plans::rateText(figures.returnRate)};
 }
 
-QStringList latestRow(const plans::JudgedIssue &issue)
+QStringList latestRow(const plans::Game &game, const plans::JudgedIssue &issue)
 {
-    return {plans::issueText(plans::DefaultGame, issue.issue),
+    return {plans::issueText(game, issue.issue),
             issue.digits,
             u"%1"_s.arg(issue.pair, 2, 10, QChar(u'0')),
             issue.outcome == plans::Outcome::Hit ? u"中"_s : u"挂"_s,
@@ -455,16 +455,23 @@ void RecordWindow::remember() const
     settings->setValue(SettingKey::RecordWindowSplitters, states);
 }
 
-void RecordWindow::follow(const history::DrawHistory &history, const plans::Stakes &stakes)
+void RecordWindow::follow(const history::DrawHistory &history, const plans::Game &game, const plans::Stakes &stakes)
 {
+    const bool followedBefore = bool(m_following);
+    disconnect(m_following);
+    m_game = &game;
     // The record is made from the draws the grid shows, so it always agrees with it.
-    const auto update = [this, &history, stakes] {
-        setRecord(plans::buildRecord(plans::DefaultGame, OldestFirst(history.draws()), stakes));
+    const auto update = [this, &history, &game, stakes] {
+        setRecord(plans::buildRecord(game, OldestFirst(history.draws()), stakes));
     };
     // Every figure reads the whole history: the window waits until the whole table is read.
-    connect(&history, &history::DrawHistory::completed, this, update);
-    if (history.isWhole())
+    m_following = connect(&history, &history::DrawHistory::completed, this, update);
+    if (history.isWhole()) {
         update();
+    } else if (followedBefore) {
+        // The record shown was judged by the game followed before.
+        setRecord(plans::buildRecord(game, OldestFirst(nullptr), stakes));
+    }
 }
 
 void RecordWindow::setRecord(const plans::PlanRecord &record)
@@ -535,7 +542,7 @@ void RecordWindow::showChosenPlan()
     m_latest->setRowCount(int(plan.latest.size()));
     for (int row = 0; row < plan.latest.size(); ++row) {
         const plans::JudgedIssue &issue = plan.latest.at(row);
-        fillRow(m_latest, row, latestRow(issue));
+        fillRow(m_latest, row, latestRow(*m_game, issue));
         m_latest->item(row, OutcomeColumn)
             ->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "history/drawhistory.h"
+#include "plans/game.h"
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
 #include "ui/chartkind.h"
@@ -51,10 +52,14 @@ public:
     // area allows.
     void placeOver(const QWidget *owner);
 
-    // The record of the history's draws from now on, at these stakes, made anew whenever the
-    // history holds another whole table.
-    void follow(const history::DrawHistory &history, const plans::Stakes &stakes);
-    // Both keep the chosen plan and chart. The plans for the next issue are the ones the plan
+    // The record of the history's draws as the game judges them, at these stakes, from now on:
+    // made anew whenever the history holds another whole table. Following again (the player
+    // switched games, and the history holds the other game's draws) leaves the history followed
+    // before; while the history does not yet hold a whole table, the window then shows the game's
+    // record of no draws.
+    void follow(const history::DrawHistory &history, const plans::Game &game, const plans::Stakes &stakes);
+    // Both keep the chosen plan and chart. A record is shown in the terms of the game followed
+    // last (重庆时时彩 until one is followed). The plans for the next issue are the ones the plan
     // boxes show; until they are given, the window shows none.
     void setRecord(const plans::PlanRecord &record);
     void setPendingPlans(const plans::Derivation &shown);
@@ -78,6 +83,8 @@ private:
     void showChosenPlan();
     void showChart();
 
+    const plans::Game *m_game = &plans::DefaultGame;
+    QMetaObject::Connection m_following;
     plans::PlanRecord m_record;
     std::optional<plans::Derivation> m_pendingPlans;
     void remember() const;
