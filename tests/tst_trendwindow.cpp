@@ -111,7 +111,7 @@ QStringList readRow(QAbstractItemView *view, int row, int from, int count)
 // The names of a position's ten cells of a draw row, from each digit's 遗漏 (0 where it was drawn).
 QStringList cellNames(int position, const QList<int> &misses)
 {
-    const QString name = TrendModel::PositionNames.at(position);
+    const QString name = plans::DefaultGame.positions()[std::size_t(position)].toString();
     QStringList names;
     for (int digit = 0; digit < int(misses.size()); ++digit) {
         names.append(misses.at(digit) == 0 ? u"%1 开出 %2"_s.arg(name).arg(digit)
@@ -125,8 +125,10 @@ QStringList figureNames(int position, const QString &figure, const QList<int> &v
 {
     QStringList names;
     for (int digit = 0; digit < int(values.size()); ++digit)
-        names.append(
-            u"%1 %2 %3 %4"_s.arg(TrendModel::PositionNames.at(position)).arg(digit).arg(figure).arg(values.at(digit)));
+        names.append(u"%1 %2 %3 %4"_s.arg(plans::DefaultGame.positions()[std::size_t(position)])
+                         .arg(digit)
+                         .arg(figure)
+                         .arg(values.at(digit)));
     return names;
 }
 
@@ -495,7 +497,7 @@ void TestTrendWindow::waitsForTheWholeTable()
     history.reset(listOf(Worked.mid(0, 1)));
     TrendWindow trend;
     trend.chooseRange(TrendWindow::Range::All);
-    trend.follow(history);
+    trend.follow(history, plans::DefaultGame);
     QCOMPARE(trend.rangeLength(TrendWindow::Range::All), 1);
 
     history.showNewest(listOf(Worked.mid(Worked.size() - 2)));
@@ -513,7 +515,7 @@ void TestTrendWindow::waitsForTheWholeTable()
     history.showNewest(listOf(Worked.mid(Worked.size() - 1)));
     TrendWindow late;
     late.chooseRange(TrendWindow::Range::All);
-    late.follow(history);
+    late.follow(history, plans::DefaultGame);
     QCOMPARE(late.rangeLength(TrendWindow::Range::All), 0);
     history.complete(listOf(Worked));
     QCOMPARE(late.rangeLength(TrendWindow::Range::All), Worked.size());
