@@ -676,7 +676,7 @@ void Controller::showTrendChart()
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_trendWindow->setWindowIcon(m_window.windowIcon());
         m_trendWindow->placeOver(&m_window);
-        m_trendWindow->follow(m_history);
+        m_trendWindow->follow(m_history, plans::DefaultGame);
         if (m_shownPlans)
             m_trendWindow->setPendingPlans(*m_shownPlans);
     }

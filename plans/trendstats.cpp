@@ -41,6 +41,8 @@ double noRunChance(qint64 draws, qint64 run, double failChance)
 TrendHistory::TrendHistory(const Game &game, const DrawSequence &draws)
     : m_positions(game.drawLength)
 {
+    for (const Pair pair : Pairs)
+        m_pairCharacters[pairIndex(pair)] = game.characters(pair);
     const qsizetype count = draws.size();
     m_draws.resize(std::size_t(count));
     m_checkpoints.reserve(std::size_t(count / Stride + 1));
@@ -59,7 +61,7 @@ TrendHistory::TrendHistory(const Game &game, const DrawSequence &draws)
                 last[std::size_t(position * TrendDigits + value)] = qint32(index);
             }
             for (const Pair pair : Pairs) {
-                const std::array<int, 2> at = game.characters(pair);
+                const std::array<int, 2> at = m_pairCharacters[pairIndex(pair)];
                 m_lastPair[pairIndex(pair)][(*values)[std::size_t(at[0])] * 10u + (*values)[std::size_t(at[1])]] =
                     index;
             }
@@ -170,8 +172,10 @@ RangeFigures rangeFigures(const TrendHistory &history, qsizetype length)
             longestRun[cell] = std::max(longestRun[cell], run[cell]);
             latest[cell] = index;
         }
-        ++figures.pairs[0].appearances[((packed >> 12) & 0xFu) * 10 + ((packed >> 16) & 0xFu)];
-        ++figures.pairs[1].appearances[(packed & 0xFu) * 10 + ((packed >> 4) & 0xFu)];
+        for (std::size_t pair = 0; pair < figures.pairs.size(); ++pair) {
+            const std::array<int, 2> at = history.m_pairCharacters[pair];
+            ++figures.pairs[pair].appearances[((packed >> (4 * at[0])) & 0xFu) * 10 + ((packed >> (4 * at[1])) & 0xFu)];
+        }
     }
     for (int position = 0; position < history.positions(); ++position) {
         PositionFigures &figure = figures.positions[std::size_t(position)];

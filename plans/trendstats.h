@@ -96,6 +96,8 @@ private:
     static constexpr quint32 Break = 1u << 21;
 
     int m_positions = 0;
+    // The characters each pair reads, in the order of Pair (Game::characters).
+    std::array<std::array<int, 2>, 2> m_pairCharacters{};
     std::vector<quint32> m_draws;
     // For every Stride-th draw, the latest draw at or before it with each digit at each position;
     // -1 where there is none.
@@ -118,7 +120,8 @@ struct PositionFigures
     std::array<qint64, TrendDigits> meanMiss{};    // 平均遗漏, rounded half up
     std::array<qint64, TrendDigits> longestMiss{}; // 最大遗漏
     std::array<qint64, TrendDigits> longestRun{};  // 最大连出
-    // Against ten equal shares of the draws of the range that have digits; nothing where none has.
+    // Against ten equal shares of the draws of the range that have the game's digits (a draw of
+    // another length is left out); nothing where none has.
     std::optional<double> chiSquare;
     std::optional<double> pValue;
     SpreadVerdict verdict = SpreadVerdict::LikeChance;

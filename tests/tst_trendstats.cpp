@@ -25,6 +25,14 @@ const QStringList Worked = {u"240101001 12345"_s,
                             u"240101006 12395"_s,
                             u"240102001 12395"_s};
 
+// A 福彩3D history, oldest first: the year's turn (2026001 after 2025358) directly follows, a draw
+// of five digits (3) is no 3D draw, and 2026004 after 2026002 is a 断档.
+// 百位 1 4 1 - 4 1, 十位 2 5 2 - 2 5, 个位 3 6 9 - 9 9.
+const QStringList Worked3D = {
+    u"2025357 123"_s, u"2025358 456"_s, u"2026001 129"_s, u"2026002 12345"_s, u"2026004 429"_s, u"2026005 159"_s};
+
+const plans::Game &Fc3d = *plans::findGame(u"fc3d");
+
 // Draws on consecutive issues of one day whose every position shows the digit given.
 QStringList repeatedDigits(const QList<int> &digits)
 {
@@ -56,6 +64,12 @@ private slots:
     void breaksAndDigitsFollowTheRecordsRules();
     void rangeFiguresOfTheWorkedHistory_data();
     void rangeFiguresOfTheWorkedHistory();
+    void threeDigitHistory();
+    void rangeFiguresOfAThreeDigitHistory_data();
+    void rangeFiguresOfAThreeDigitHistory();
+    void pairsOfAThreeDigitHistory_data();
+    void pairsOfAThreeDigitHistory();
+    void spreadOfAThreeDigitHistoryCountsItsDraws();
     void pairsOfTheWorkedHistory_data();
     void pairsOfTheWorkedHistory();
     void meanMissRoundsHalfUp_data();
@@ -200,6 +214,125 @@ void TestTrendStats::rangeFiguresOfTheWorkedHistory()
     const plans::PositionFigures &at = range.positions[std::size_t(position)];
     const auto d = std::size_t(digit);
     QCOMPARE((QList<qint64>{at.appearances[d], at.meanMiss[d], at.longestMiss[d], at.longestRun[d]}), figures);
+}
+
+void TestTrendStats::threeDigitHistory()
+{
+    const plans::TrendHistory history{Fc3d, ListedDraws(Worked3D)};
+    QCOMPARE(history.positions(), 3);
+    QList<bool> breaks;
+    QList<bool> digits;
+    for (qsizetype draw = 0; draw < history.size(); ++draw) {
+        breaks.append(history.isBreak(draw));
+        digits.append(history.hasDigits(draw));
+    }
+    QCOMPARE(breaks, (QList<bool>{false, false, false, false, true, false}));
+    QCOMPARE(digits, (QList<bool>{true, true, true, false, true, true}));
+    QCOMPARE(history.digit(2, 2), 9);
+    QCOMPARE(history.digit(3, 0), -1);
+    // At the newest draw: 百位 4 last at draw 4, 个位 3 only at draw 0, 百位 7 never.
+    const plans::CellMisses misses = history.missesAt(5);
+    QCOMPARE(misses[0 * 10 + 4], 1);
+    QCOMPARE(misses[0 * 10 + 1], 0);
+    QCOMPARE(misses[2 * 10 + 3], 5);
+    QCOMPARE(misses[0 * 10 + 7], 6);
+    // The five-digit draw is no 3D draw: its 4 and 5 are nowhere.
+    QCOMPARE(history.missesAt(3)[1 * 10 + 2], 1);
+    QCOMPARE(history.missesAt(3)[2 * 10 + 3], 3);
+    // Its issues name no day.
+    QCOMPARE(history.newestDay(), QDate());
+}
+
+void TestTrendStats::rangeFiguresOfAThreeDigitHistory_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("digit");
+    QTest::addColumn<QList<qint64>>("figures"); // 出现次数, 平均遗漏, 最大遗漏, 最大连出
+
+    // 百位 1 4 1 - 4 1: (6 - 3) / 4 rounds to 1; the longest stretch without 1 is draws 3 and 4.
+    QTest::newRow("百位 1") << 6 << 0 << 1 << QList<qint64>{3, 1, 2, 1};
+    QTest::newRow("百位 4") << 6 << 0 << 4 << QList<qint64>{2, 1, 2, 1};
+    QTest::newRow("百位 0 never") << 6 << 0 << 0 << QList<qint64>{0, 6, 6, 0};
+    // 十位 2 5 2 - 2 5.
+    QTest::newRow("十位 2") << 6 << 1 << 2 << QList<qint64>{3, 1, 1, 1};
+    QTest::newRow("十位 5") << 6 << 1 << 5 << QList<qint64>{2, 1, 3, 1};
+    // 个位 3 6 9 - 9 9: 9 twice running at the newest two, across no other draw.
+    QTest::newRow("个位 9") << 6 << 2 << 9 << QList<qint64>{3, 1, 2, 2};
+    QTest::newRow("个位 3") << 6 << 2 << 3 << QList<qint64>{1, 3, 5, 1};
+    // The newest three start at the five-digit draw, whose 1 2 3 count nowhere; 遗漏 before the
+    // range does not count.
+    QTest::newRow("newest 3: 个位 3") << 3 << 2 << 3 << QList<qint64>{0, 3, 3, 0};
+    QTest::newRow("newest 3: 十位 2") << 3 << 1 << 2 << QList<qint64>{1, 1, 1, 1};
+}
+
+void TestTrendStats::rangeFiguresOfAThreeDigitHistory()
+{
+    QFETCH(int, length);
+    QFETCH(int, position);
+    QFETCH(int, digit);
+    QFETCH(QList<qint64>, figures);
+    const plans::TrendHistory history{Fc3d, ListedDraws(Worked3D)};
+    const plans::RangeFigures range = plans::rangeFigures(history, length);
+    const plans::PositionFigures &at = range.positions[std::size_t(position)];
+    const auto d = std::size_t(digit);
+    QCOMPARE((QList<qint64>{at.appearances[d], at.meanMiss[d], at.longestMiss[d], at.longestRun[d]}), figures);
+}
+
+void TestTrendStats::pairsOfAThreeDigitHistory_data()
+{
+    QTest::addColumn<bool>("lastTwo");
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<qint64>("miss");
+    QTest::addColumn<qint64>("appearances");
+
+    // 后二 (十位个位): 23 56 29 - 29 59; 前二 (百位十位): 12 45 12 - 42 15.
+    QTest::newRow("后二 59 drawn last") << true << 59 << qint64(0) << qint64(1);
+    QTest::newRow("后二 29") << true << 29 << qint64(1) << qint64(2);
+    QTest::newRow("后二 23 at the oldest") << true << 23 << qint64(5) << qint64(1);
+    QTest::newRow("后二 45, the five-digit draw's 十位个位") << true << 45 << qint64(6) << qint64(0);
+    QTest::newRow("前二 15 drawn last") << false << 15 << qint64(0) << qint64(1);
+    QTest::newRow("前二 12") << false << 12 << qint64(3) << qint64(2);
+    QTest::newRow("前二 42") << false << 42 << qint64(1) << qint64(1);
+    QTest::newRow("前二 21 is not 12") << false << 21 << qint64(6) << qint64(0);
+}
+
+void TestTrendStats::pairsOfAThreeDigitHistory()
+{
+    QFETCH(bool, lastTwo);
+    QFETCH(int, pair);
+    QFETCH(qint64, miss);
+    QFETCH(qint64, appearances);
+    const plans::TrendHistory history{Fc3d, ListedDraws(Worked3D)};
+    const plans::RangeFigures range = plans::rangeFigures(history, history.size());
+    const plans::PairFigures &figures = range.pairs[lastTwo ? 0 : 1];
+    QCOMPARE(figures.misses[std::size_t(pair)], miss);
+    QCOMPARE(figures.appearances[std::size_t(pair)], appearances);
+}
+
+void TestTrendStats::spreadOfAThreeDigitHistoryCountsItsDraws()
+{
+    const plans::TrendHistory history{Fc3d, ListedDraws(Worked3D)};
+    const plans::RangeFigures range = plans::rangeFigures(history, history.size());
+    // Five three-digit draws, 0.5 expected of each digit. 百位 1 three times and 4 twice:
+    // (2.5² + 1.5² + 8 x 0.5²) / 0.5 = 21.0, likewise 十位; 个位 3, 6 once and 9 three times:
+    // (2 x 0.5² + 2.5² + 7 x 0.5²) / 0.5 = 17.0. With the five-digit draw they would be of six.
+    const QList<double> expected = {21.0, 21.0, 17.0};
+    for (int position = 0; position < 3; ++position) {
+        const plans::PositionFigures &figures = range.positions[std::size_t(position)];
+        qint64 observed = 0;
+        for (const qint64 seen : figures.appearances)
+            observed += seen;
+        QCOMPARE(observed, 5);
+        QVERIFY(figures.chiSquare.has_value());
+        QCOMPARE(*figures.chiSquare + 1.0, expected.at(position) + 1.0);
+        QCOMPARE(figures.verdict, plans::SpreadVerdict::LikeChance);
+    }
+    // No fourth or fifth position, though one draw has five digits.
+    for (std::size_t position = 3; position < range.positions.size(); ++position) {
+        QVERIFY(!range.positions[position].chiSquare.has_value());
+        QCOMPARE(range.positions[position].appearances, (std::array<qint64, plans::TrendDigits>{}));
+    }
 }
 
 void TestTrendStats::pairsOfTheWorkedHistory_data()

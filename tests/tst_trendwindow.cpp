@@ -52,6 +52,28 @@ const QList<DrawRecord> Worked = {{1, 240101001, u"12345"_s},
                                   {5, 240101006, u"12395"_s},
                                   {6, 240102001, u"12395"_s}};
 
+const plans::Game &Fc3d = *plans::findGame(u"fc3d");
+
+// A 福彩3D history, oldest first by 序号: the year's turn (2026001 after 2025358) directly
+// follows, a draw of five digits (2026002) is no 3D draw, and 2026004 after 2026002 is a 断档.
+// 百位 1 4 1 - 4 1, 十位 2 5 2 - 2 5, 个位 3 6 9 - 9 9.
+const QList<DrawRecord> Worked3D = {{1, 2025357, u"123"_s},
+                                    {2, 2025358, u"456"_s},
+                                    {3, 2026001, u"129"_s},
+                                    {4, 2026002, u"12345"_s},
+                                    {5, 2026004, u"429"_s},
+                                    {6, 2026005, u"159"_s}};
+
+// The draws as the store lists them, newest first.
+history::DrawList newestFirst(const QList<DrawRecord> &draws)
+{
+    history::DrawList list;
+    list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
+    for (qsizetype i = draws.size() - 1; i >= 0; --i)
+        list.append(draws.at(i));
+    return list;
+}
+
 // 120 draws a day from 1 January 2014, count in all; the newest day holds count % 120 (or 120).
 QList<DrawRecord> daysOfDraws(int count)
 {
@@ -109,9 +131,9 @@ QStringList readRow(QAbstractItemView *view, int row, int from, int count)
 }
 
 // The names of a position's ten cells of a draw row, from each digit's 遗漏 (0 where it was drawn).
-QStringList cellNames(int position, const QList<int> &misses)
+QStringList cellNames(const plans::Game &game, int position, const QList<int> &misses)
 {
-    const QString name = TrendModel::PositionNames.at(position);
+    const QString name = game.positions()[std::size_t(position)].toString();
     QStringList names;
     for (int digit = 0; digit < int(misses.size()); ++digit) {
         names.append(misses.at(digit) == 0 ? u"%1 开出 %2"_s.arg(name).arg(digit)
@@ -120,14 +142,43 @@ QStringList cellNames(int position, const QList<int> &misses)
     return names;
 }
 
+QStringList cellNames(int position, const QList<int> &misses)
+{
+    return cellNames(plans::DefaultGame, position, misses);
+}
+
 // The names of a position's ten cells of a statistics row.
-QStringList figureNames(int position, const QString &figure, const QList<int> &values)
+QStringList figureNames(const plans::Game &game, int position, const QString &figure, const QList<int> &values)
 {
     QStringList names;
     for (int digit = 0; digit < int(values.size()); ++digit)
         names.append(
-            u"%1 %2 %3 %4"_s.arg(TrendModel::PositionNames.at(position)).arg(digit).arg(figure).arg(values.at(digit)));
+            u"%1 %2 %3 %4"_s.arg(game.positions()[std::size_t(position)]).arg(digit).arg(figure).arg(values.at(digit)));
     return names;
+}
+
+QStringList figureNames(int position, const QString &figure, const QList<int> &values)
+{
+    return figureNames(plans::DefaultGame, position, figure, values);
+}
+
+QStringList rangeItems(const QComboBox *choice)
+{
+    QStringList names;
+    for (int item = 0; item < choice->count(); ++item)
+        names.append(choice->itemText(item));
+    return names;
+}
+
+// The titles over the pair tables, 后二's first.
+QStringList pairTitles(const TrendWindow &trend)
+{
+    QStringList titles;
+    for (const QLabel *label : trend.findChildren<QLabel *>()) {
+        if (label->text().contains(u"（行："_s))
+            titles.append(label->text());
+    }
+    return titles;
 }
 
 QStringList headerNames(QAbstractItemView *view, int from, int count)
@@ -180,6 +231,12 @@ private slots:
     void issuesShowAllNineDigits_data();
     void issuesShowAllNineDigits();
     void emptyStoreShowsOnlyTheStatistics();
+    void threeDigitChart();
+    void threeDigitPairTables();
+    void newestDayOnlyWhereIssuesNameDays_data();
+    void newestDayOnlyWhereIssuesNameDays();
+    void followsAnotherGame_data();
+    void followsAnotherGame();
 
 private:
     void start(const QList<DrawRecord> &draws, QScreen *screen = nullptr);
@@ -497,7 +554,7 @@ void TestTrendWindow::waitsForTheWholeTable()
     history.reset(listOf(Worked.mid(0, 1)));
     TrendWindow trend;
     trend.chooseRange(TrendWindow::Range::All);
-    trend.follow(history);
+    trend.follow(history, plans::DefaultGame);
     QCOMPARE(trend.rangeLength(TrendWindow::Range::All), 1);
 
     history.showNewest(listOf(Worked.mid(Worked.size() - 2)));
@@ -515,7 +572,7 @@ void TestTrendWindow::waitsForTheWholeTable()
     history.showNewest(listOf(Worked.mid(Worked.size() - 1)));
     TrendWindow late;
     late.chooseRange(TrendWindow::Range::All);
-    late.follow(history);
+    late.follow(history, plans::DefaultGame);
     QCOMPARE(late.rangeLength(TrendWindow::Range::All), 0);
     history.complete(listOf(Worked));
     QCOMPARE(late.rangeLength(TrendWindow::Range::All), Worked.size());
@@ -836,6 +893,228 @@ void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
         trend->chooseRange(TrendWindow::Range(range));
         QCOMPARE(model->rowCount(), int(TrendModel::StatisticsRows));
     }
+}
+
+// The chart of a 3D history: three positions 百位 十位 个位 of ten columns each, yyyyNNN issues,
+// the year's turn without a 断档.
+void TestTrendWindow::threeDigitChart()
+{
+    history::DrawHistory history;
+    history.reset(newestFirst(Worked3D));
+    TrendWindow trend;
+    trend.follow(history, Fc3d);
+    trend.chooseRange(TrendWindow::Range::All);
+    trend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trend));
+    ui::TrendView *view = trend.chart();
+    const QAbstractItemModel *model = view->model();
+    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(&trend.game(), &Fc3d);
+    QCOMPARE(model->columnCount(), 3 * 10 + 2);
+    QCOMPARE(view->horizontalHeader()->count(), 3 * 10 + 2);
+    QCOMPARE(model->rowCount(), 6 + TrendModel::StatisticsRows);
+    QCOMPARE(headerNames(view, 0, 3), (QStringList{u"期号"_s, u"开奖号码"_s, u"百位0"_s}));
+    QCOMPARE(headerNames(view, 12, 1), QStringList{u"十位0"_s});
+    QCOMPARE(headerNames(view, 22, 1), QStringList{u"个位0"_s});
+    QCOMPARE(headerNames(view, 31, 1), QStringList{u"个位9"_s});
+
+    // The year's first draw follows the year's last stored one; 2026004 does not follow 2026002.
+    QCOMPARE(readRow(view, 1, 0, 2), (QStringList{u"2025358"_s, u"456"_s}));
+    QCOMPARE(readRow(view, 2, 0, 5),
+             (QStringList{u"2026001"_s, u"129"_s, u"百位 0 遗漏 3"_s, u"百位 开出 1"_s, u"百位 2 遗漏 3"_s}));
+    QCOMPARE(model->index(2, TrendModel::IssueColumn).data().toString(), u"2026001"_s);
+    QCOMPARE(readRow(view, 3, 0, 2), (QStringList{u"2026002"_s, u"12345"_s}));
+    QCOMPARE(readRow(view, 4, 0, 2), (QStringList{u"2026004 断档"_s, u"429"_s}));
+    QList<bool> breaks;
+    for (int row = 0; row < 6; ++row)
+        breaks.append(model->index(row, TrendModel::IssueColumn).data(TrendModel::BreakRole).toBool());
+    QCOMPARE(breaks, (QList<bool>{false, false, false, false, true, false}));
+
+    // 百位 at 2026001: 1 drawn, 4 last one draw back, the rest never in three draws.
+    QCOMPARE(readRow(view, 2, 2, 10), cellNames(Fc3d, 0, {3, 0, 3, 3, 1, 3, 3, 3, 3, 3}));
+    // The five-digit draw is no 3D draw: no ball, every digit absent, its tooltip says why.
+    QCOMPARE(readRow(view, 3, 12, 10), cellNames(Fc3d, 1, {4, 4, 1, 4, 4, 2, 4, 4, 4, 4}));
+    QCOMPARE(model->index(3, TrendModel::DigitsColumn).data(Qt::ToolTipRole).toString(),
+             u"不是三位数字：这一期在每一位都算作没有开出"_s);
+    QCOMPARE(model->index(3, 12 + 2).data(TrendModel::BallRole).toInt(), -1);
+    // 个位 at the newest draw: 9 drawn, 6 last four draws back, 3 five back, the rest never.
+    QCOMPARE(readRow(view, 5, 22, 10), cellNames(Fc3d, 2, {6, 6, 6, 5, 6, 6, 4, 6, 6, 0}));
+    QCOMPARE(model->index(5, 22 + 9).data(TrendModel::BallRole).toInt(), 2);
+    QCOMPARE(model->index(5, 22 + 9).data().toString(), u"9"_s);
+    QCOMPARE(model->index(5, 22 + 3).data(Qt::ToolTipRole).toString(), u"个位3 遗漏5期"_s);
+
+    // The statistics of the three positions; five three-digit draws, 0.5 expected of each digit:
+    // 百位 1 thrice and 4 twice give (2.5² + 1.5² + 8 x 0.5²) / 0.5 = 21.0, 个位 3 and 6 once and 9
+    // thrice (2 x 0.5² + 2.5² + 7 x 0.5²) / 0.5 = 17.0.
+    const int first = 6;
+    QCOMPARE(readRow(view, first, 2, 10), figureNames(Fc3d, 0, u"出现次数"_s, {0, 3, 0, 0, 2, 0, 0, 0, 0, 0}));
+    QCOMPARE(readRow(view, first + 2, 22, 10), figureNames(Fc3d, 2, u"最大遗漏"_s, {6, 6, 6, 5, 6, 6, 4, 6, 6, 2}));
+    QCOMPARE(readRow(view, first + 4, 2, 1), QStringList{u"χ²=21.0 p=0.013 与随机无异"_s});
+    QCOMPARE(readRow(view, first + 4, 22, 1), QStringList{u"χ²=17.0 p=0.049 与随机无异"_s});
+    for (int position = 0; position < 3; ++position)
+        QCOMPARE(view->columnSpan(first + 4, 2 + position * 10), 10);
+}
+
+// The 二星遗漏 tables of 3D: 后二 reads 十位个位, 前二 百位十位.
+void TestTrendWindow::threeDigitPairTables()
+{
+    history::DrawHistory history;
+    history.reset(newestFirst(Worked3D));
+    TrendWindow trend;
+    trend.follow(history, Fc3d);
+    trend.chooseRange(TrendWindow::Range::All);
+    trend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trend));
+    QTableWidget *lastTwo = trend.pairTable(plans::Pair::LastTwo);
+    QTableWidget *firstTwo = trend.pairTable(plans::Pair::FirstTwo);
+    QCOMPARE(pairTitles(trend), (QStringList{u"后二（行：十位，列：个位）"_s, u"前二（行：百位，列：十位）"_s}));
+    QCOMPARE(lastTwo->verticalHeaderItem(2)->data(Qt::AccessibleTextRole).toString(), u"十位2"_s);
+    QCOMPARE(lastTwo->horizontalHeaderItem(9)->data(Qt::AccessibleTextRole).toString(), u"个位9"_s);
+    QCOMPARE(firstTwo->verticalHeaderItem(1)->data(Qt::AccessibleTextRole).toString(), u"百位1"_s);
+    QCOMPARE(firstTwo->horizontalHeaderItem(2)->data(Qt::AccessibleTextRole).toString(), u"十位2"_s);
+
+    // 后二 23 56 29 - 29 59, 前二 12 45 12 - 42 15.
+    QCOMPARE(readRow(lastTwo, 2, 9, 1), QStringList{u"后二 29 遗漏 1"_s});
+    QVERIFY2(lastTwo->item(2, 9)->toolTip().contains(u"出现次数2"_s), qPrintable(lastTwo->item(2, 9)->toolTip()));
+    QCOMPARE(lastTwo->item(5, 9)->text(), u"0"_s);
+    QCOMPARE(lastTwo->item(2, 3)->text(), u"5"_s);
+    // The five-digit draw's 十位个位 is no 3D pair.
+    QCOMPARE(lastTwo->item(4, 5)->text(), u"6"_s);
+    QCOMPARE(readRow(firstTwo, 1, 2, 1), QStringList{u"前二 12 遗漏 3"_s});
+    QVERIFY(firstTwo->item(1, 2)->toolTip().contains(u"出现次数2"_s));
+    QCOMPARE(firstTwo->item(1, 5)->text(), u"0"_s);
+    QCOMPARE(firstTwo->item(4, 2)->text(), u"1"_s);
+}
+
+void TestTrendWindow::newestDayOnlyWhereIssuesNameDays_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("newestDay");
+
+    QTest::newRow("时时彩") << u"cqssc"_s
+                            << QStringList{u"最近30期"_s,
+                                           u"最近50期"_s,
+                                           u"最近100期"_s,
+                                           u"最近200期"_s,
+                                           u"最新一天（2024-01-02）"_s,
+                                           u"全部"_s}
+                            << int(TrendWindow::Range::NewestDay);
+    // One draw a day, its issues name no day: the range would mean nothing, and the default
+    // stands in for it.
+    QTest::newRow("3D") << u"fc3d"_s
+                        << QStringList{u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"全部"_s}
+                        << int(TrendWindow::Range::Last100);
+}
+
+void TestTrendWindow::newestDayOnlyWhereIssuesNameDays()
+{
+    QFETCH(QString, game);
+    QFETCH(QStringList, items);
+    QFETCH(int, newestDay);
+    const plans::Game &shown = *plans::findGame(game);
+    history::DrawHistory history;
+    history.reset(newestFirst(&shown == &Fc3d ? Worked3D : Worked));
+    // The range remembered is 最新一天.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s)
+        .setValue(u"trendWindow/range"_s, int(TrendWindow::Range::NewestDay));
+    TrendWindow trend;
+    trend.follow(history, shown);
+    trend.placeOver(nullptr);
+    auto *choice = trend.findChild<QComboBox *>(u"范围"_s);
+    QVERIFY(choice);
+    QCOMPARE(rangeItems(choice), items);
+    QCOMPARE(int(trend.chosenRange()), newestDay);
+    QCOMPARE(choice->currentText(), items.at(newestDay == int(TrendWindow::Range::NewestDay) ? 4 : 2));
+    QCOMPARE(TrendWindow::rangesOf(shown).contains(TrendWindow::Range::NewestDay),
+             newestDay == int(TrendWindow::Range::NewestDay));
+    QCOMPARE(trend.chart()->model()->rowCount(),
+             int(trend.rangeLength(trend.chosenRange())) + TrendModel::StatisticsRows);
+    trend.chooseRange(TrendWindow::Range::All);
+    QCOMPARE(choice->currentText(), u"全部"_s);
+    QCOMPARE(trend.chosenRange(), TrendWindow::Range::All);
+    QCOMPARE(trend.chart()->model()->rowCount(), 6 + TrendModel::StatisticsRows);
+    trend.chooseRange(TrendWindow::Range::NewestDay);
+    QCOMPARE(int(trend.chosenRange()), newestDay);
+}
+
+void TestTrendWindow::followsAnotherGame_data()
+{
+    QTest::addColumn<bool>("followFirst");
+    QTest::newRow("followed, then the history reset") << true;
+    QTest::newRow("the history reset, then followed") << false;
+}
+
+// The open window switched from 时时彩 to 3D and back takes each game's shape anew.
+void TestTrendWindow::followsAnotherGame()
+{
+    QFETCH(bool, followFirst);
+    history::DrawHistory history;
+    history.reset(newestFirst(Worked));
+    TrendWindow trend;
+    trend.follow(history, plans::DefaultGame);
+    trend.chooseRange(TrendWindow::Range::NewestDay);
+    trend.setPendingPlans(plans::derive(plans::DefaultGame, plans::Inputs{u"12395"_s, u"12395"_s, u"240102001"_s}));
+    trend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trend));
+    ui::TrendView *view = trend.chart();
+    const QAbstractItemModel *model = view->model();
+    auto *choice = trend.findChild<QComboBox *>(u"范围"_s);
+    QCOMPARE(model->columnCount(), 52);
+    QVERIFY(!outlined(trend.pairTable(plans::Pair::LastTwo)).isEmpty());
+
+    const auto switchTo = [&](const plans::Game &game, const QList<DrawRecord> &draws) {
+        if (followFirst)
+            trend.follow(history, game);
+        history.reset(newestFirst(draws));
+        if (!followFirst)
+            trend.follow(history, game);
+    };
+    switchTo(Fc3d, Worked3D);
+    QCOMPARE(&trend.game(), &Fc3d);
+    QCOMPARE(model->columnCount(), 32);
+    QCOMPARE(view->horizontalHeader()->count(), 32);
+    QCOMPARE(headerNames(view, 2, 1), QStringList{u"百位0"_s});
+    QCOMPARE(headerNames(view, 22, 1), QStringList{u"个位0"_s});
+    QCOMPARE(headerNames(view, 31, 1), QStringList{u"个位9"_s});
+    // 最新一天 is not offered: the default stands in for it.
+    QCOMPARE(trend.chosenRange(), TrendWindow::Range::Last100);
+    QCOMPARE(rangeItems(choice).size(), 5);
+    QCOMPARE(model->rowCount(), 6 + TrendModel::StatisticsRows);
+    QCOMPARE(readRow(view, 2, 0, 2), (QStringList{u"2026001"_s, u"129"_s}));
+    QCOMPARE(readRow(view, 5, 22, 10), cellNames(Fc3d, 2, {6, 6, 6, 5, 6, 6, 4, 6, 6, 0}));
+    QCOMPARE(readRow(view, 6 + TrendModel::SpreadRow, 22, 1), QStringList{u"χ²=17.0 p=0.049 与随机无异"_s});
+    QCOMPARE(pairTitles(trend), (QStringList{u"后二（行：十位，列：个位）"_s, u"前二（行：百位，列：十位）"_s}));
+    QCOMPARE(trend.pairTable(plans::Pair::FirstTwo)->verticalHeaderItem(1)->data(Qt::AccessibleTextRole).toString(),
+             u"百位1"_s);
+    QCOMPARE(trend.pairTable(plans::Pair::LastTwo)->item(2, 9)->text(), u"1"_s);
+    // The plans given were 时时彩's.
+    QVERIFY(outlined(trend.pairTable(plans::Pair::LastTwo)).isEmpty());
+    QVERIFY(trend.findChild<QLabel *>(u"pairSummary"_s)->text().contains(u"还没有下期的号码"_s));
+
+    switchTo(plans::DefaultGame, Worked);
+    QCOMPARE(&trend.game(), &plans::DefaultGame);
+    QCOMPARE(model->columnCount(), 52);
+    QCOMPARE(view->horizontalHeader()->count(), 52);
+    QCOMPARE(headerNames(view, 0, 3), (QStringList{u"期号"_s, u"开奖号码"_s, u"万位0"_s}));
+    QCOMPARE(headerNames(view, 22, 1), QStringList{u"百位0"_s});
+    QCOMPARE(headerNames(view, 50, 2), (QStringList{u"个位8"_s, u"个位9"_s}));
+    QCOMPARE(
+        rangeItems(choice),
+        (QStringList{
+            u"最近30期"_s, u"最近50期"_s, u"最近100期"_s, u"最近200期"_s, u"最新一天（2024-01-02）"_s, u"全部"_s}));
+    QCOMPARE(trend.chosenRange(), TrendWindow::Range::Last100);
+    QCOMPARE(readRow(view, 0, 0, 2), (QStringList{u"240101001"_s, u"12345"_s}));
+    QCOMPARE(readRow(view, 5, 42, 10), cellNames(4, {4, 6, 6, 6, 6, 0, 6, 6, 6, 6}));
+    for (int position = 0; position < 5; ++position)
+        QCOMPARE(view->columnSpan(6 + TrendModel::SpreadRow, 2 + position * 10), 10);
+    QCOMPARE(model->index(2, TrendModel::DigitsColumn).data(Qt::ToolTipRole).toString(),
+             u"不是五位数字：这一期在每一位都算作没有开出"_s);
+    QCOMPARE(pairTitles(trend), (QStringList{u"后二（行：十位，列：个位）"_s, u"前二（行：万位，列：千位）"_s}));
+    QCOMPARE(trend.pairTable(plans::Pair::FirstTwo)->verticalHeaderItem(1)->data(Qt::AccessibleTextRole).toString(),
+             u"万位1"_s);
+    QCOMPARE(trend.pairTable(plans::Pair::LastTwo)->item(9, 5)->text(), u"0"_s);
+    QCOMPARE(trend.pairTable(plans::Pair::LastTwo)->item(4, 5)->text(), u"2"_s);
 }
 
 int main(int argc, char *argv[])

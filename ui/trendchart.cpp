@@ -15,7 +15,14 @@ namespace {
 constexpr std::size_t RecentRows = 512;
 
 const QString BreakTip = u"断档：这一期不直接接在上一期之后"_s;
-const QString NoDigitsTip = u"不是五位数字：这一期在每一位都算作没有开出"_s;
+
+// "不是五位数字…" for a draw of five digits: the draw's length in Chinese.
+QString noDigitsTip(const plans::Game &game)
+{
+    static constexpr std::array<QStringView, plans::MaxDrawLength + 1> Numerals = {
+        u"零", u"一", u"二", u"三", u"四", u"五"};
+    return u"不是%1位数字：这一期在每一位都算作没有开出"_s.arg(Numerals[std::size_t(game.drawLength)]);
+}
 
 QString figureText(qint64 value)
 {
@@ -38,7 +45,6 @@ QString expectedText(const plans::RangeFigures &figures)
 
 } // namespace
 
-const QStringList TrendModel::PositionNames = {u"万位"_s, u"千位"_s, u"百位"_s, u"十位"_s, u"个位"_s};
 const QStringList TrendModel::StatisticsNames = {
     u"出现次数"_s, u"平均遗漏"_s, u"最大遗漏"_s, u"最大连出"_s, u"分布检验"_s};
 const std::array<QColor, plans::TrendPositions> TrendModel::BallColours = {
@@ -56,7 +62,12 @@ int TrendModel::rowCount(const QModelIndex &parent) const
 
 int TrendModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : FirstCellColumn + plans::TrendCells;
+    return parent.isValid() ? 0 : FirstCellColumn + positions() * plans::TrendDigits;
+}
+
+QString TrendModel::positionName(int position) const
+{
+    return m_game->positions()[std::size_t(position)].toString();
 }
 
 int TrendModel::positionOf(int column)
@@ -76,10 +87,15 @@ QString TrendModel::spreadExplanation()
            u"通常说明开奖数据有损坏或录入错误。"_s;
 }
 
-void TrendModel::setDraws(history::DrawHistory::Draws draws, plans::TrendHistory history, qsizetype length)
+void TrendModel::setDraws(const plans::Game &game,
+                          history::DrawHistory::Draws draws,
+                          plans::TrendHistory history,
+                          qsizetype length)
 {
     beginResetModel();
-    m_draws = std::make_unique<const OldestFirst>(std::move(draws));
+    m_game = &game;
+    // No list: nothing is known of the draws yet, and no cell shows a text.
+    m_draws = draws ? std::make_unique<const OldestFirst>(std::move(draws)) : nullptr;
     m_history = std::move(history);
     for (auto &recent : m_recent)
         recent.first = -1;
@@ -125,7 +141,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         break;
     }
     if (column == IssueColumn) {
-        const QString issue = plans::issueText(plans::DefaultGame, m_draws->at(draw).issue);
+        const QString issue = plans::issueText(*m_game, m_draws->at(draw).issue);
         if (role == Qt::DisplayRole)
             return issue;
         if (role == Qt::AccessibleTextRole)
@@ -138,7 +154,7 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return m_draws->at(draw).digits.toString();
         if (role == Qt::ToolTipRole && !m_history.hasDigits(draw))
-            return NoDigitsTip;
+            return noDigitsTip(*m_game);
         return role == BallRole ? QVariant(-1) : QVariant();
     }
     const int position = positionOf(column);
@@ -150,11 +166,11 @@ QVariant TrendModel::drawData(int row, int column, int role) const
         return drawn ? QString::number(digit) : QString::number(miss);
     case Qt::AccessibleTextRole:
         // Said whole, so that a drawn 4 and a 遗漏 of 4 do not sound the same.
-        return drawn ? u"%1 开出 %2"_s.arg(PositionNames.at(position)).arg(digit)
-                     : u"%1 %2 遗漏 %3"_s.arg(PositionNames.at(position)).arg(digit).arg(miss);
+        return drawn ? u"%1 开出 %2"_s.arg(positionName(position)).arg(digit)
+                     : u"%1 %2 遗漏 %3"_s.arg(positionName(position)).arg(digit).arg(miss);
     case Qt::ToolTipRole:
-        return drawn ? u"%1开出%2"_s.arg(PositionNames.at(position)).arg(digit)
-                     : u"%1%2 遗漏%3期"_s.arg(PositionNames.at(position)).arg(digit).arg(miss);
+        return drawn ? u"%1开出%2"_s.arg(positionName(position)).arg(digit)
+                     : u"%1%2 遗漏%3期"_s.arg(positionName(position)).arg(digit).arg(miss);
     case Qt::ForegroundRole:
         return drawn ? QColor(Qt::white) : MissText;
     case BallRole:
@@ -195,7 +211,7 @@ QVariant TrendModel::statisticsData(int row, int column, int role) const
     }
     const int position = positionOf(column);
     const int digit = digitOf(column);
-    if (position < 0 || position >= plans::TrendPositions)
+    if (position < 0 || position >= positions())
         return {};
     const plans::PositionFigures &figures = m_figures.positions[std::size_t(position)];
     if (row == SpreadRow) {
@@ -216,11 +232,9 @@ QVariant TrendModel::statisticsData(int row, int column, int role) const
     if (role == Qt::DisplayRole)
         return figureText(value);
     if (role == Qt::AccessibleTextRole)
-        return u"%1 %2 %3 %4"_s.arg(PositionNames.at(position))
-            .arg(digit)
-            .arg(StatisticsNames.at(row), figureText(value));
+        return u"%1 %2 %3 %4"_s.arg(positionName(position)).arg(digit).arg(StatisticsNames.at(row), figureText(value));
     if (role == Qt::ToolTipRole)
-        return u"%1%2 %3：%4"_s.arg(PositionNames.at(position)).arg(digit).arg(StatisticsNames.at(row)).arg(value);
+        return u"%1%2 %3：%4"_s.arg(positionName(position)).arg(digit).arg(StatisticsNames.at(row)).arg(value);
     return {};
 }
 
@@ -233,7 +247,7 @@ QVariant TrendModel::headerData(int section, Qt::Orientation orientation, int ro
             return section == IssueColumn ? u"期号"_s : u"开奖号码"_s;
         return {};
     }
-    const QString position = PositionNames.at(positionOf(section));
+    const QString position = positionName(positionOf(section));
     const QString digit = QString::number(digitOf(section));
     if (role == Qt::DisplayRole)
         return digit;
@@ -310,9 +324,12 @@ void TrendHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 void TrendHeader::paintEvent(QPaintEvent *event)
 {
     QHeaderView::paintEvent(event);
+    const auto *trend = qobject_cast<const TrendModel *>(model());
+    if (!trend)
+        return;
     QPainter painter(viewport());
     const int half = viewport()->height() / 2;
-    for (int position = 0; position < plans::TrendPositions; ++position) {
+    for (int position = 0; position < trend->positions(); ++position) {
         const int first = TrendModel::FirstCellColumn + position * plans::TrendDigits;
         const int last = first + plans::TrendDigits - 1;
         if (count() <= last)
@@ -324,7 +341,7 @@ void TrendHeader::paintEvent(QPaintEvent *event)
         painter.setPen(palette().mid().color());
         painter.drawRect(band.adjusted(0, 0, -1, -1));
         painter.setPen(TrendModel::BallColours[std::size_t(position)]);
-        painter.drawText(band, Qt::AlignCenter, TrendModel::PositionNames.at(position));
+        painter.drawText(band, Qt::AlignCenter, trend->positionName(position));
     }
 }
 
@@ -353,7 +370,7 @@ void TrendView::layOut()
         return;
     clearSpans();
     const int spreadRow = int(trend->drawRows()) + TrendModel::SpreadRow;
-    for (int position = 0; position < plans::TrendPositions; ++position)
+    for (int position = 0; position < trend->positions(); ++position)
         setSpan(spreadRow, TrendModel::FirstCellColumn + position * plans::TrendDigits, 1, plans::TrendDigits);
     // Wide enough for a nine-digit issue and for the header's 开奖号码 in the fonts in use.
     setColumnWidth(TrendModel::IssueColumn, std::max(IssueWidth, fontMetrics().horizontalAdvance(u"000000000"_s) + 8));
@@ -405,7 +422,7 @@ void TrendView::paintEvent(QPaintEvent *event)
         return QPointF(columnViewportPosition(column) + columnWidth(column) / 2.0,
                        rowViewportPosition(row) + rowHeight(row) / 2.0);
     };
-    for (int position = 0; position < plans::TrendPositions; ++position) {
+    for (int position = 0; position < history.positions(); ++position) {
         painter.setPen(QPen(TrendModel::BallColours[std::size_t(position)], 1));
         std::optional<QPointF> previous;
         for (int row = top; row <= bottom; ++row) {
@@ -431,7 +448,7 @@ void TrendView::paintEvent(QPaintEvent *event)
         const qsizetype draw = first + row;
         if (!history.hasDigits(draw))
             continue;
-        for (int position = 0; position < plans::TrendPositions; ++position) {
+        for (int position = 0; position < history.positions(); ++position) {
             const int digit = history.digit(draw, position);
             const QPointF here = centre(row, TrendModel::FirstCellColumn + position * plans::TrendDigits + digit);
             painter.setPen(Qt::NoPen);

@@ -17,9 +17,10 @@
 namespace ui {
 
 // The basic trend chart (基本走势) as a model: one row per draw of the range, oldest at the top,
-// then the statistics rows; columns 期号, 开奖号码 and ten per position (万位 to 个位). A cell's
-// text is the drawn digit or its 遗漏, found for the rows a view asks for, never for all rows at
-// once. It reads the caller's draw list for the texts, and keeps the figures it is given.
+// then the statistics rows; columns 期号, 开奖号码 and ten per position of the game's draw (时时彩
+// 万位 to 个位, 3D 百位 to 个位). A cell's text is the drawn digit or its 遗漏, found for the rows a
+// view asks for, never for all rows at once. It reads the caller's draw list for the texts, and
+// keeps the figures it is given.
 class TrendModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     };
     enum Role
     {
-        // A draw row's cell whose digit was drawn: the position (0 to 4); -1 for any other cell.
+        // A draw row's cell whose digit was drawn: the position (from 0); -1 for any other cell.
         BallRole = Qt::UserRole + 1,
         // Whether the row is a draw that does not directly follow the one before (断档).
         BreakRole,
@@ -50,9 +51,8 @@ public:
         SpreadRow,          // 分布检验, one text per position
         StatisticsRows
     };
-    static const QStringList PositionNames;
     static const QStringList StatisticsNames;
-    // One ball colour per position.
+    // One ball colour per position, from the first.
     static const std::array<QColor, plans::TrendPositions> BallColours;
     static inline const QColor MissText{150, 150, 150};
     static inline const QColor BreakLine{220, 0, 0};
@@ -64,12 +64,26 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The draws (newest first, as the grid holds them) and the history read from them. Shows the
-    // newest length draws.
-    void setDraws(history::DrawHistory::Draws draws, plans::TrendHistory history, qsizetype length);
+    // The game, its draws (newest first, as the grid holds them) and the history read from them
+    // for that game. Shows the newest length draws, in the game's positions; no list shows only
+    // the statistics rows' place, without texts.
+    void
+    setDraws(const plans::Game &game, history::DrawHistory::Draws draws, plans::TrendHistory history, qsizetype length);
     // Shows the newest length draws of the same history.
     void setRangeLength(qsizetype length);
 
+    // The game of the draws given last; 重庆时时彩 before any.
+    const plans::Game &game() const
+    {
+        return *m_game;
+    }
+    // The positions of its draw, each ten columns wide.
+    int positions() const
+    {
+        return m_game->drawLength;
+    }
+    // "万位" for position 0 of 时时彩, "百位" of 3D.
+    QString positionName(int position) const;
     const plans::TrendHistory &history() const
     {
         return m_history;
@@ -82,7 +96,7 @@ public:
     {
         return m_figures.length;
     }
-    // The position (0 to 4) and digit of a digit column; -1 for 期号 and 开奖号码.
+    // The position (from 0) and digit of a digit column; -1 for 期号 and 开奖号码.
     static int positionOf(int column);
     static int digitOf(int column);
     // The tooltip of the 分布检验 texts.
@@ -93,6 +107,7 @@ private:
     QVariant statisticsData(int row, int column, int role) const;
     const plans::CellMisses &missesAt(qsizetype draw) const;
 
+    const plans::Game *m_game = &plans::DefaultGame;
     std::unique_ptr<const OldestFirst> m_draws;
     plans::TrendHistory m_history;
     plans::RangeFigures m_figures;

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <numeric>
+#include <span>
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -65,10 +67,15 @@ public:
     }
 };
 
-// Rows by the pair's first digit, columns by its second, each header named by its position.
+// Whether the game's issues name the day of their draw, so that 最新一天 means something.
+bool issuesNameDays(const plans::Game &game)
+{
+    return game.issueForm == plans::IssueForm::DayAndDraw;
+}
+
+// Rows by the pair's first digit, columns by its second; namePairTable() names the headers.
 QTableWidget *makePairTable(QWidget *parent, plans::Pair pair)
 {
-    const std::array<int, 2> positions = plans::DefaultGame.characters(pair);
     auto *pairs = new QTableWidget(plans::TrendDigits, plans::TrendDigits, parent);
     pairs->setObjectName(plans::pairWord(pair).toString());
     pairs->setItemDelegate(new PairDelegate(pairs));
@@ -80,16 +87,9 @@ QTableWidget *makePairTable(QWidget *parent, plans::Pair pair)
     pairs->verticalHeader()->setMinimumSectionSize(8);
     pairs->horizontalHeader()->setDefaultSectionSize(PairCellWidth);
     pairs->verticalHeader()->setDefaultSectionSize(PairCellHeight);
-    const QStringList &names = TrendModel::PositionNames;
     for (int digit = 0; digit < plans::TrendDigits; ++digit) {
-        auto *row = new QTableWidgetItem(QString::number(digit));
-        row->setData(Qt::AccessibleTextRole, QString(names.at(positions[0]) + QString::number(digit)));
-        row->setToolTip(row->data(Qt::AccessibleTextRole).toString());
-        pairs->setVerticalHeaderItem(digit, row);
-        auto *column = new QTableWidgetItem(QString::number(digit));
-        column->setData(Qt::AccessibleTextRole, QString(names.at(positions[1]) + QString::number(digit)));
-        column->setToolTip(column->data(Qt::AccessibleTextRole).toString());
-        pairs->setHorizontalHeaderItem(digit, column);
+        pairs->setVerticalHeaderItem(digit, new QTableWidgetItem(QString::number(digit)));
+        pairs->setHorizontalHeaderItem(digit, new QTableWidgetItem(QString::number(digit)));
         for (int second = 0; second < plans::TrendDigits; ++second) {
             auto *item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignCenter);
@@ -105,6 +105,29 @@ QTableWidget *makePairTable(QWidget *parent, plans::Pair pair)
     pairs->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     pairs->setMinimumSize(120, 100);
     return pairs;
+}
+
+// Each header of a pair table named by the game's position of its digit: 十位4, 个位5.
+void namePairTable(QTableWidget *pairs, const plans::Game &game, plans::Pair pair)
+{
+    const std::array<int, 2> at = game.characters(pair);
+    const std::span<const QStringView> names = game.positions();
+    for (int digit = 0; digit < plans::TrendDigits; ++digit) {
+        QTableWidgetItem *row = pairs->verticalHeaderItem(digit);
+        row->setData(Qt::AccessibleTextRole, QString(names[std::size_t(at[0])] + QString::number(digit)));
+        row->setToolTip(row->data(Qt::AccessibleTextRole).toString());
+        QTableWidgetItem *column = pairs->horizontalHeaderItem(digit);
+        column->setData(Qt::AccessibleTextRole, QString(names[std::size_t(at[1])] + QString::number(digit)));
+        column->setToolTip(column->data(Qt::AccessibleTextRole).toString());
+    }
+}
+
+// 后二（行：十位，列：个位）
+QString pairTitle(const plans::Game &game, plans::Pair pair)
+{
+    const std::array<int, 2> at = game.characters(pair);
+    const std::span<const QStringView> names = game.positions();
+    return u"%1（行：%2，列：%3）"_s.arg(plans::pairWord(pair), names[std::size_t(at[0])], names[std::size_t(at[1])]);
 }
 
 } // namespace
@@ -127,10 +150,8 @@ TrendWindow::TrendWindow(QWidget *parent)
 
     m_rangeChoice = new QComboBox(this);
     m_rangeChoice->setObjectName(u"范围"_s);
-    m_rangeChoice->addItems(RangeNames);
     // The newest day's name takes its date with the draws.
     m_rangeChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_rangeChoice->setCurrentIndex(int(DefaultRange));
     auto *rangeLabel = new QLabel(u"范围"_s, this);
     rangeLabel->setBuddy(m_rangeChoice);
     auto *top = new QHBoxLayout;
@@ -164,12 +185,9 @@ TrendWindow::TrendWindow(QWidget *parent)
     for (const plans::Pair pair : plans::Pairs) {
         const std::size_t table = plans::pairIndex(pair);
         m_pairTables[table] = makePairTable(this, pair);
-        const std::array<int, 2> positions = plans::DefaultGame.characters(pair);
+        m_pairTitles[table] = new QLabel(this);
         auto *column = new QVBoxLayout;
-        column->addWidget(new QLabel(u"%1（行：%2，列：%3）"_s.arg(plans::pairWord(pair),
-                                                                   TrendModel::PositionNames.at(positions[0]),
-                                                                   TrendModel::PositionNames.at(positions[1])),
-                                     this));
+        column->addWidget(m_pairTitles[table]);
         column->addWidget(m_pairTables[table]);
         column->addStretch(1);
         tables->addLayout(column);
@@ -195,6 +213,7 @@ TrendWindow::TrendWindow(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
 
+    takeTheGamesShape();
     connect(m_rangeChoice, &QComboBox::currentIndexChanged, this, [this] {
         showRange();
     });
@@ -227,22 +246,59 @@ void TrendWindow::remember() const
     settings->setValue(SettingKey::TrendWindowRange, int(chosenRange()));
 }
 
-void TrendWindow::follow(const history::DrawHistory &history)
+QList<TrendWindow::Range> TrendWindow::rangesOf(const plans::Game &game)
 {
+    QList<Range> ranges;
+    for (int range = 0; range < RangeNames.size(); ++range) {
+        if (Range(range) != Range::NewestDay || issuesNameDays(game))
+            ranges.append(Range(range));
+    }
+    return ranges;
+}
+
+void TrendWindow::takeTheGamesShape()
+{
+    const QList<Range> ranges = rangesOf(*m_game);
+    QList<Range> offered;
+    for (int item = 0; item < m_rangeChoice->count(); ++item)
+        offered.append(Range(m_rangeChoice->itemData(item).toInt()));
+    if (offered != ranges) {
+        // The draws are shown anew after the new shape.
+        const QSignalBlocker quiet(m_rangeChoice);
+        const Range chosen = offered.isEmpty() ? DefaultRange : chosenRange();
+        m_rangeChoice->clear();
+        for (const Range range : ranges)
+            m_rangeChoice->addItem(RangeNames.at(int(range)), int(range));
+        chooseRange(chosen);
+    }
+    for (const plans::Pair pair : plans::Pairs) {
+        const std::size_t table = plans::pairIndex(pair);
+        namePairTable(m_pairTables[table], *m_game, pair);
+        m_pairTitles[table]->setText(pairTitle(*m_game, pair));
+    }
+}
+
+void TrendWindow::follow(const history::DrawHistory &history, const plans::Game &game)
+{
+    if (&game != m_game) {
+        m_game = &game;
+        m_pendingPlans.reset();
+        takeTheGamesShape();
+    }
+    disconnect(m_following);
     // Every figure reads the whole history: the window waits until the whole table is read.
     const auto update = [this, &history] {
         setDraws(history.draws());
     };
-    connect(&history, &history::DrawHistory::completed, this, update);
-    if (history.isWhole())
-        update();
+    m_following = connect(&history, &history::DrawHistory::completed, this, update);
+    setDraws(history.isWhole() ? history.draws() : nullptr);
 }
 
 void TrendWindow::setDraws(history::DrawHistory::Draws draws)
 {
-    plans::TrendHistory history{plans::DefaultGame, OldestFirst(draws)};
+    plans::TrendHistory history{*m_game, OldestFirst(draws)};
     const qsizetype length = lengthIn(chosenRange(), history);
-    m_model->setDraws(std::move(draws), std::move(history), length);
+    m_model->setDraws(*m_game, std::move(draws), std::move(history), length);
     m_chart->layOut();
     m_chart->scrollToBottom();
     showNewestDay();
@@ -257,12 +313,13 @@ void TrendWindow::setPendingPlans(const plans::Derivation &shown)
 
 void TrendWindow::chooseRange(Range range)
 {
-    m_rangeChoice->setCurrentIndex(int(range));
+    const int item = m_rangeChoice->findData(int(range));
+    m_rangeChoice->setCurrentIndex(item >= 0 ? item : m_rangeChoice->findData(int(DefaultRange)));
 }
 
 TrendWindow::Range TrendWindow::chosenRange() const
 {
-    return Range(m_rangeChoice->currentIndex());
+    return Range(m_rangeChoice->currentData().toInt());
 }
 
 void TrendWindow::choosePlan(int plan)
@@ -331,10 +388,12 @@ void TrendWindow::showRange()
 // The newest day's choice names its date, so that it is never taken for today.
 void TrendWindow::showNewestDay()
 {
+    const int item = m_rangeChoice->findData(int(Range::NewestDay));
+    if (item < 0)
+        return;
     const QDate day = m_model->history().newestDay();
     const QString name = RangeNames.at(int(Range::NewestDay));
-    m_rangeChoice->setItemText(int(Range::NewestDay),
-                               day.isValid() ? u"%1（%2）"_s.arg(name, day.toString(Qt::ISODate)) : name);
+    m_rangeChoice->setItemText(item, day.isValid() ? u"%1（%2）"_s.arg(name, day.toString(Qt::ISODate)) : name);
 }
 
 void TrendWindow::showPairs()

@@ -22,9 +22,10 @@ class TrendView;
 
 // The window "开奖走势": the basic chart of the newest draws with its statistics rows and each
 // position's check against fair draws, and the 二星遗漏 page of the pairs' current 遗漏 with the
-// chosen plan's pairs outlined. It shows the figures of plans/trendstats.h for the draws it is
+// chosen plan's pairs outlined. It takes its shape from the game it follows (its positions, the
+// characters of its pairs, its issues), shows the figures of plans/trendstats.h for the draws it is
 // given and computes nothing else. It remembers its size and its range in the user's own
-// settings, as the record window does.
+// settings, as the record window does, the same for every game.
 class TrendWindow final : public QWidget
 {
     Q_OBJECT
@@ -37,9 +38,10 @@ public:
         Last50,
         Last100,
         Last200,
-        NewestDay, // the draws of the newest stored draw's day
+        NewestDay, // the draws of the newest stored draw's day, for a game whose issues name days
         All,
     };
+    // Every range's name, in the order of Range.
     static const QStringList RangeNames;
     static constexpr Range DefaultRange = Range::Last100;
     static const QStringList PlanNames;
@@ -47,22 +49,33 @@ public:
     // A pair's outline, in the pair tables' cells: whether the chosen plan bets on it.
     static constexpr int OutlineRole = Qt::UserRole + 1;
 
+    // In the shape of 重庆时时彩 until it follows a game.
     explicit TrendWindow(QWidget *parent = nullptr);
     // Remembers the size and the range of a window that was placed.
     ~TrendWindow() override;
 
     // As the record window: the remembered size, shrunk to the free area of owner's screen and
-    // centred over owner as far as it allows. Chooses the remembered range.
+    // centred over owner as far as it allows. Chooses the remembered range, or the default where
+    // the game shown does not offer it.
     void placeOver(const QWidget *owner);
 
-    // Shows the history's draws from now on, and each whole table it holds later.
-    void follow(const history::DrawHistory &history);
-    // The draws the grid shows (newest first). The chosen range stays; the chart scrolls to the
-    // newest draw.
+    // The ranges the selector offers for the game, in the order of Range: 最新一天 only where the
+    // game's issues name the day of the draw.
+    static QList<Range> rangesOf(const plans::Game &game);
+
+    // Shows the history's draws, the game's, from now on, and each whole table it holds later, in
+    // the game's shape: its positions in the chart, its pairs' characters in the 二星遗漏 tables,
+    // its issues and its ranges. Called again (for another game, or the same), it follows only
+    // that history in that game's shape; until the history is whole it shows no draws. Another
+    // game forgets the plans given, which were the other game's.
+    void follow(const history::DrawHistory &history, const plans::Game &game);
+    // The draws the grid shows (newest first), of the game followed. The chosen range stays; the
+    // chart scrolls to the newest draw.
     void setDraws(history::DrawHistory::Draws draws);
     // The plans the plan boxes show; until they are given no pair is outlined.
     void setPendingPlans(const plans::Derivation &shown);
 
+    // A range the game does not offer chooses the default.
     void chooseRange(Range range);
     Range chosenRange() const;
     // The plan (in the order of the plan boxes) whose pairs are outlined.
@@ -71,6 +84,10 @@ public:
     // How many draws a range holds in the draws given last.
     qsizetype rangeLength(Range range) const;
 
+    const plans::Game &game() const
+    {
+        return *m_game;
+    }
     TrendView *chart() const;
     const TrendModel &model() const;
     QTableWidget *pairTable(plans::Pair pair) const;
@@ -78,11 +95,15 @@ public:
 
 private:
     static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
+    // The range selector and the pair tables' names in the shape of m_game.
+    void takeTheGamesShape();
     void showRange();
     void showNewestDay();
     void showPairs();
     void remember() const;
 
+    const plans::Game *m_game = &plans::DefaultGame;
+    QMetaObject::Connection m_following;
     std::optional<plans::Derivation> m_pendingPlans;
     bool m_placed = false;
     TrendModel *m_model = nullptr;
@@ -92,6 +113,7 @@ private:
     QTabWidget *m_pages = nullptr;
     QLabel *m_expectedLine = nullptr;
     std::array<QTableWidget *, 2> m_pairTables{};
+    std::array<QLabel *, 2> m_pairTitles{};
     QLabel *m_pairSummary = nullptr;
 };
 
