@@ -676,7 +676,7 @@ void Controller::showTrendChart()
         m_trendWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_trendWindow->setWindowIcon(m_window.windowIcon());
         m_trendWindow->placeOver(&m_window);
-        m_trendWindow->follow(m_history, plans::DefaultGame);
+        m_trendWindow->follow(m_history, *m_game);
         if (m_shownPlans)
             m_trendWindow->setPendingPlans(*m_shownPlans);
     }
@@ -810,7 +810,7 @@ void Controller::chooseGame(const plans::Game &game)
             if (m_recordWindow)
                 m_recordWindow->follow(m_history, game, m_settings.stakes(game));
             if (m_trendWindow)
-                m_trendWindow->follow(m_history);
+                m_trendWindow->follow(m_history, game);
             warnAboutStore(chosen.state);
             showNewestDraws(load, std::move(chosen.newest));
             takeReferenceDraws();
