@@ -88,7 +88,8 @@ Controller::Controller(ui::MainWindow &window,
     , m_settings(std::move(settings))
     , m_storeDirectory(std::move(storeDirectory))
     , m_settingsFile(std::move(settingsFile))
-    , m_store(std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory)))
+    , m_store(std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory, plans::DefaultGame),
+                                                   plans::DefaultGame))
     , m_helpActions(new ui::HelpActions(window,
                                         platform.waiter,
                                         platform.messageBoxes,
@@ -203,7 +204,7 @@ const QList<history::DrawRecord> &Controller::waitingDraws() const
 
 QString Controller::databasePath() const
 {
-    return history::databasePath(m_storeDirectory);
+    return history::databasePath(m_storeDirectory, m_store->game());
 }
 
 int Controller::countdownTicks() const
@@ -631,8 +632,9 @@ void Controller::importDrawFile(const QString &path)
         },
         [this, path](bool locked) {
             if (locked) {
-                m_platform.messageBoxes.show(
-                    ui::MessageBoxes::Kind::Warning, ui::importErrorText(history::ImportError::StoreBusy), ImportTitle);
+                m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Warning,
+                                             ui::importErrorText(history::ImportError::StoreBusy, m_store->game()),
+                                             ImportTitle);
                 endSteps();
                 return;
             }
@@ -717,7 +719,7 @@ void Controller::exportDraws()
         [this](const history::ExportResult &result) {
             if (result.error != history::ExportError::None) {
                 m_platform.messageBoxes.show(
-                    ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error), ExportTitle);
+                    ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error, m_store->game()), ExportTitle);
             } else {
                 m_platform.messageBoxes.show(
                     ui::MessageBoxes::Kind::Information, ui::exportSummaryText(result.draws), ExportTitle);

@@ -781,7 +781,8 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
     QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Warning);
     const QString noDraws = m_app->messageBoxes.calls.last().text;
-    QVERIFY2(noDraws.startsWith(ui::importErrorText(history::ImportError::NoDraws)), qPrintable(noDraws));
+    QVERIFY2(noDraws.startsWith(ui::importErrorText(history::ImportError::NoDraws, plans::DefaultGame)),
+             qPrintable(noDraws));
     QVERIFY2(noDraws.contains(u"2 行（第 1、2 行）"_s), qPrintable(noDraws));
 }
 

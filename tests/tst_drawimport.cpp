@@ -22,8 +22,8 @@
 #include "history/drawstore.h"
 #include "history/offthread.h"
 #include "tests/support/drawstorefile.h"
-#include "ui/drawfiletexts.h"
 #include "tests/support/faultvfs.h"
+#include "ui/drawfiletexts.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -31,9 +31,9 @@
 #endif
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 using history::ImportError;
 using history::LineDraw;
-using history::DrawRecord;
 namespace DrawSchema = support::DrawSchema;
 namespace FaultVfs = support::FaultVfs;
 using support::createDrawStoreFile;
@@ -112,7 +112,7 @@ history::ExportResult exportOnAFullDisk(const QString &store, const QString &tar
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit small{rlim_t(room), limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
-    const history::ExportResult result = history::DrawStore(store).exportTo(target);
+    const history::ExportResult result = history::DrawStore(store, plans::DefaultGame).exportTo(target);
     setrlimit(RLIMIT_FSIZE, &limit);
     sigaction(SIGXFSZ, &previous, nullptr);
     return result;
@@ -300,7 +300,7 @@ void TestDrawImport::readLine()
     QFETCH(int, issue);
     QFETCH(QString, digits);
 
-    const LineDraw read = history::readDrawLine(line);
+    const LineDraw read = history::readDrawLine(line, plans::DefaultGame);
     QCOMPARE(read.kind, kind);
     if (kind == LineDraw::Kind::Draw) {
         QCOMPARE(read.issue, issue);
@@ -333,8 +333,8 @@ void TestDrawImport::readFile_data()
         << "160115001 12345"_ba << ImportError::None << QList<qint32>{160115001};
     // Old Mac files end their lines in a lone CR.
     QTest::newRow("CR only") << QString(text).replace(u"\n"_s, u"\r"_s).toUtf8() << ImportError::None << both;
-    QTest::newRow("many lines, CR only")
-        << "160115001 12345\r"_ba.repeated(6000) << ImportError::None << QList<qint32>(6000, 160115001);
+    QTest::newRow("many lines, CR only") << "160115001 12345\r"_ba.repeated(6000) << ImportError::None
+                                         << QList<qint32>(6000, 160115001);
     QTest::newRow("CR, CR LF and LF mixed") << "160115001 12345\r160115002 12345\r\n\r160115003 12345\n"_ba
                                             << ImportError::None << QList<qint32>{160115001, 160115002, 160115003};
     // One stray byte of another code page costs its own line only: the UTF-8 lines around it, with
@@ -372,7 +372,7 @@ void TestDrawImport::readFile()
 
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const history::DrawFile file = history::readDrawFile(buffer);
+    const history::DrawFile file = history::readDrawFile(buffer, plans::DefaultGame);
     QCOMPARE(file.error, error);
     QList<qint32> read;
     for (const history::FileDraw &draw : file.draws)
@@ -388,7 +388,7 @@ void TestDrawImport::reportedLineNumbers()
         bytes += "160116001 等待开奖\r\n";
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const history::DrawFile file = history::readDrawFile(buffer);
+    const history::DrawFile file = history::readDrawFile(buffer, plans::DefaultGame);
     QCOMPARE(file.error, ImportError::None);
     QCOMPARE(file.draws.size(), 1u);
     QCOMPARE(file.reportedLines, 22);
@@ -396,7 +396,7 @@ void TestDrawImport::reportedLineNumbers()
 
     const QString path = writeImportFile(bytes);
     QVERIFY(createDrawStoreFile(m_store));
-    const history::ImportResult result = history::DrawStore(m_store).import(path);
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.reportedLines, 22);
     QCOMPARE(result.firstReportedLines, file.firstReportedLines);
@@ -406,7 +406,7 @@ void TestDrawImport::reportedLineNumbers()
     QByteArray stray = StrayByteFile;
     QBuffer strayBuffer(&stray);
     QVERIFY(strayBuffer.open(QIODevice::ReadOnly));
-    const history::DrawFile strayFile = history::readDrawFile(strayBuffer);
+    const history::DrawFile strayFile = history::readDrawFile(strayBuffer, plans::DefaultGame);
     QCOMPARE(strayFile.reportedLines, 1);
     QCOMPARE(strayFile.firstReportedLines, QList<qint64>{2});
 }
@@ -503,7 +503,7 @@ void TestDrawImport::serialRule()
     QFETCH(QList<qint64>, counts);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE((QList<qint64>{
                  result.added, result.alreadyStored, result.conflicts, result.fileConflicts, result.repeatedLines}),
@@ -520,7 +520,7 @@ void TestDrawImport::conflictsKept()
     QByteArray file;
     for (int n = 1; n <= 14; ++n)
         file += u"160115%1 9999%2\n"_s.arg(n, 3, 10, QChar(u'0')).arg(n % 10).toLatin1();
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 12);
     QCOMPARE(result.conflicts, 2);
@@ -583,7 +583,7 @@ void TestDrawImport::summaryCounts()
     QFETCH(QString, summary);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(ui::importSummaryText(result), summary);
 }
@@ -609,9 +609,9 @@ void TestDrawImport::noDrawsNamesTheLinesNotRead()
 
     QVERIFY(createDrawStoreFile(m_store));
     const QByteArray storeBefore = fileBytes(m_store);
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::NoDraws);
-    const QString noDraws = ui::importErrorText(ImportError::NoDraws);
+    const QString noDraws = ui::importErrorText(ImportError::NoDraws, plans::DefaultGame);
     QCOMPARE(ui::importErrorText(result), lines.isEmpty() ? noDraws : noDraws + u'\n' + lines);
     QCOMPARE(fileBytes(m_store), storeBefore);
 }
@@ -640,20 +640,21 @@ void TestDrawImport::fileChangedWhileRead()
     const qint64 size = QFileInfo(path).size();
     QVERIFY(createDrawStoreFile(m_store));
     bool done = false;
-    const history::ImportResult result = history::DrawStore(m_store).import(path, [&](qint64, qint64) {
-        if (done)
+    const history::ImportResult result =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, [&](qint64, qint64) {
+            if (done)
+                return true;
+            done = true;
+            QFile file(path);
+            if (change == u"truncate"_s)
+                return file.resize(size / 3);
+            if (change == u"append"_s)
+                return file.open(QIODevice::Append) && file.write("160101001 12345\n") == 16;
+            if (change == u"touch"_s)
+                return file.open(QIODevice::ReadWrite)
+                       && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
             return true;
-        done = true;
-        QFile file(path);
-        if (change == u"truncate"_s)
-            return file.resize(size / 3);
-        if (change == u"append"_s)
-            return file.open(QIODevice::Append) && file.write("160101001 12345\n") == 16;
-        if (change == u"touch"_s)
-            return file.open(QIODevice::ReadWrite)
-                   && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-        return true;
-    });
+        });
     QVERIFY(done);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.fileChanged, changed);
@@ -691,7 +692,7 @@ void TestDrawImport::tableOfAnotherTool()
     const QList<DrawRecord> stored = daysOfDraws(QDate(2016, 1, 15), 100);
     QVERIFY(createDrawStoreFile(m_store, stored, schema));
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 15), 200)));
-    const history::ImportResult first = history::DrawStore(m_store).import(path);
+    const history::ImportResult first = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(first.error, ImportError::None);
     QCOMPARE(first.added, 100);
     QCOMPARE(first.alreadyStored, 100);
@@ -700,7 +701,7 @@ void TestDrawImport::tableOfAnotherTool()
     QCOMPARE(rows.first().serial, 100);
     QCOMPARE(rows.last().serial, -99);
 
-    const history::ImportResult second = history::DrawStore(m_store).import(path);
+    const history::ImportResult second = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(second.error, ImportError::None);
     QCOMPARE(second.added, 0);
     QCOMPARE(second.alreadyStored, 200);
@@ -739,7 +740,7 @@ void TestDrawImport::badInput()
     }
     const QByteArray before = fileBytes(m_store);
 
-    const history::ImportResult result = history::DrawStore(m_store).import(dir.filePath(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(dir.filePath(file));
     QCOMPARE(result.error, error);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -748,11 +749,11 @@ void TestDrawImport::badInput()
 void TestDrawImport::storeUnusable()
 {
     const QString path = writeImportFile("160115001 12345\n"_ba);
-    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).import(path).error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
     QVERIFY(runSql(m_store, {u"CREATE TABLE other (a INTEGER)"_s}));
-    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).import(path).error, ImportError::StoreUnavailable);
 
     // Another program holds the write lock beyond the wait.
     const QString other = m_dir->filePath(u"other.mdb"_s);
@@ -761,11 +762,11 @@ void TestDrawImport::storeUnusable()
     {
         support::SqlFile holder(other);
         QVERIFY(holder.run(u"BEGIN IMMEDIATE"_s));
-        busy = history::DrawStore(other).import(path);
+        busy = history::DrawStore(other, plans::DefaultGame).import(path);
         QVERIFY(holder.run(u"ROLLBACK"_s));
     }
     QCOMPARE(busy.error, ImportError::StoreBusy);
-    QCOMPARE(history::DrawStore(other).import(path).added, 1);
+    QCOMPARE(history::DrawStore(other, plans::DefaultGame).import(path).added, 1);
 }
 
 void TestDrawImport::cancelLeavesStoreUntouched_data()
@@ -803,7 +804,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
     };
     const QString copy = m_dir->filePath(u"copy.mdb"_s);
     QVERIFY(writeFile(copy, before));
-    QCOMPARE(history::DrawStore(copy).import(path, counting).added, 20000);
+    QCOMPARE(history::DrawStore(copy, plans::DefaultGame).import(path, counting).added, 20000);
     QVERIFY(ordered);
     QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
 
@@ -821,7 +822,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
             return done <= total / 2 + total / 20;
         return call < calls;
     };
-    const history::ImportResult result = history::DrawStore(m_store).import(path, cancelling);
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path, cancelling);
     QCOMPARE(result.error, ImportError::Cancelled);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -860,7 +861,7 @@ void TestDrawImport::ioErrorAtEveryStep()
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 22000).mid(2000)));
 
     FaultVfs::arm(operation, 0, error);
-    const history::ImportResult clean = history::DrawStore(m_store).import(path);
+    const history::ImportResult clean = history::DrawStore(m_store, plans::DefaultGame).import(path);
     const int operations = FaultVfs::count();
     FaultVfs::disarm();
     QCOMPARE(clean.error, ImportError::None);
@@ -876,7 +877,7 @@ void TestDrawImport::ioErrorAtEveryStep()
         QFile::remove(m_store + u"-journal"_s);
 
         FaultVfs::arm(operation, n, error);
-        const history::ImportResult result = history::DrawStore(m_store).import(path);
+        const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path);
         const bool fired = FaultVfs::fired();
         FaultVfs::disarm();
         QVERIFY2(fired, qPrintable(at));
@@ -887,7 +888,7 @@ void TestDrawImport::ioErrorAtEveryStep()
                  qPrintable(at + u": %1 rows, error %2"_s.arg(rows.size()).arg(int(result.error))));
         failed += result.error == ImportError::None ? 0 : 1;
 
-        const history::ImportResult next = history::DrawStore(m_store).import(path);
+        const history::ImportResult next = history::DrawStore(m_store, plans::DefaultGame).import(path);
         QVERIFY2(next.error == ImportError::None, qPrintable(at));
         QCOMPARE(issuesAndDigits(readDrawStoreFile(m_store)), with);
     }
@@ -900,7 +901,7 @@ void TestDrawImport::exportFormat()
     QVERIFY(createDrawStoreFile(
         m_store, {{-12345, 160115001, u"01234"_s}, {7, 160115003, u"1,2"_s}, {6, 160115002, u"9\"0"_s}}));
     const QString target = m_dir->filePath(u"导出.csv"_s);
-    const history::ExportResult result = history::DrawStore(m_store).exportTo(target);
+    const history::ExportResult result = history::DrawStore(m_store, plans::DefaultGame).exportTo(target);
     QCOMPARE(result.error, history::ExportError::None);
     QCOMPARE(result.draws, 3);
     QCOMPARE(fileBytes(target),
@@ -918,11 +919,11 @@ void TestDrawImport::exportRoundTrip()
     draws.last().serial = 99999;
     QVERIFY(createDrawStoreFile(m_store, draws));
     const QString exported = m_dir->filePath(u"draws.csv"_s);
-    QCOMPARE(history::DrawStore(m_store).exportTo(exported).error, history::ExportError::None);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).exportTo(exported).error, history::ExportError::None);
 
     const QString empty = m_dir->filePath(u"empty.mdb"_s);
     QVERIFY(createDrawStoreFile(empty));
-    const history::ImportResult result = history::DrawStore(empty).import(exported);
+    const history::ImportResult result = history::DrawStore(empty, plans::DefaultGame).import(exported);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 3360);
     QCOMPARE(result.reportedLines, 0);
@@ -954,11 +955,11 @@ void TestDrawImport::exportFailureLeavesNoFile()
     history::ExportResult result;
     if (how == u"folder"_s) {
         target = out.filePath(u"missing/draws.csv"_s);
-        result = history::DrawStore(m_store).exportTo(target);
+        result = history::DrawStore(m_store, plans::DefaultGame).exportTo(target);
         QCOMPARE(result.error, history::ExportError::CannotCreate);
     } else if (how == u"store"_s) {
         QVERIFY(writeFile(target, "kept"_ba));
-        result = history::DrawStore(m_dir->filePath(u"missing.mdb"_s)).exportTo(target);
+        result = history::DrawStore(m_dir->filePath(u"missing.mdb"_s), plans::DefaultGame).exportTo(target);
         QCOMPARE(result.error, history::ExportError::StoreUnreadable);
     } else {
 #ifdef Q_OS_UNIX
@@ -1065,7 +1066,8 @@ void TestDrawImport::exportFailureKeepsTheOldFile()
         const QString at = u"%1 %2"_s.arg(step).arg(failAt);
         QVERIFY(writeFile(target, old));
         FailingTarget failing(target, step, failAt);
-        const history::ExportResult result = history::DrawStore(m_store).exportTo(target, {}, failing);
+        const history::ExportResult result =
+            history::DrawStore(m_store, plans::DefaultGame).exportTo(target, {}, failing);
         if (!failing.fired) {
             // Every call has failed once; the last run wrote the file whole.
             QCOMPARE(result.error, history::ExportError::None);
@@ -1133,7 +1135,7 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles()
     const QString path = relative ? target : m_dir->filePath(target);
     const QByteArray before = fileBytes(path);
 
-    const history::ExportResult result = history::DrawStore(m_store).exportTo(path, {settings});
+    const history::ExportResult result = history::DrawStore(m_store, plans::DefaultGame).exportTo(path, {settings});
     QVERIFY(QDir::setCurrent(previousFolder));
     QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
     QCOMPARE(fileBytes(m_dir->filePath(target)) == before, refused);
@@ -1177,7 +1179,7 @@ void TestDrawImport::storeThatCannotKeepDraws()
         QVERIFY(FaultVfs::install());
         FaultVfs::arm(FaultVfs::Operation::Write, 1, SQLITE_IOERR_WRITE);
     }
-    const history::StoreState checked = history::DrawStore(m_store).check();
+    const history::StoreState checked = history::DrawStore(m_store, plans::DefaultGame).check();
     FaultVfs::disarm();
     QCOMPARE(checked, state);
     QCOMPARE(fileBytes(m_store), before);
@@ -1189,31 +1191,35 @@ void TestDrawImport::storeThatCannotKeepDraws()
 void TestDrawImport::importMakesAMissingStore()
 {
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 5000)));
-    const history::ImportResult refused = history::DrawStore(m_store).import(path);
+    const history::ImportResult refused = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(refused.error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult cancelled = history::DrawStore(m_store).import(
-        path,
-        [](qint64 done, qint64 total) {
-            // Cancelled once the store is being written.
-            return done <= total / 2;
-        },
-        history::MissingStore::Create);
+    const history::ImportResult cancelled = history::DrawStore(m_store, plans::DefaultGame)
+                                                .import(
+                                                    path,
+                                                    [](qint64 done, qint64 total) {
+                                                        // Cancelled once the store is being written.
+                                                        return done <= total / 2;
+                                                    },
+                                                    history::MissingStore::Create);
     QCOMPARE(cancelled.error, ImportError::Cancelled);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult made = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
+    const history::ImportResult made =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, {}, history::MissingStore::Create);
     QCOMPARE(made.error, ImportError::None);
     QCOMPARE(made.added, 5000);
     QCOMPARE(made.createdStore, QDir::toNativeSeparators(m_store));
-    QVERIFY(ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
+    QVERIFY(
+        ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
     QCOMPARE(readDrawStoreFile(m_store).size(), 5000);
-    QCOMPARE(history::DrawStore(m_store).check(), history::StoreState::Usable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).check(), history::StoreState::Usable);
 
     // A store that is there is used as it is, garbage included.
     QVERIFY(writeFile(m_store, "garbage"));
-    const history::ImportResult garbage = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
+    const history::ImportResult garbage =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, {}, history::MissingStore::Create);
     QCOMPARE(garbage.error, ImportError::StoreUnavailable);
     QCOMPARE(fileBytes(m_store), "garbage"_ba);
 }
@@ -1223,16 +1229,15 @@ void TestDrawImport::messages()
 {
     QStringList texts;
     for (int error = int(ImportError::Cancelled); error <= int(ImportError::StoreWriteFailed); ++error)
-        texts.append(ui::importErrorText(ImportError(error)));
-    for (const history::ExportError error :
-         {history::ExportError::StoreUnreadable,
-          history::ExportError::CannotCreate,
-          history::ExportError::WriteFailed,
-          history::ExportError::OwnFile})
-        texts.append(ui::exportErrorText(error));
+        texts.append(ui::importErrorText(ImportError(error), plans::DefaultGame));
+    for (const history::ExportError error : {history::ExportError::StoreUnreadable,
+                                             history::ExportError::CannotCreate,
+                                             history::ExportError::WriteFailed,
+                                             history::ExportError::OwnFile})
+        texts.append(ui::exportErrorText(error, plans::DefaultGame));
     QCOMPARE(texts.removeDuplicates(), 0);
     QVERIFY(!texts.contains(QString()));
-    QVERIFY(ui::importErrorText(ImportError::None).isEmpty());
+    QVERIFY(ui::importErrorText(ImportError::None, plans::DefaultGame).isEmpty());
 
     history::ImportResult result;
     result.added = 1200;
@@ -1286,7 +1291,7 @@ void TestDrawImport::importOffThreadCancelsFromThisThread()
     history::runOffThread(
         &context,
         [store = m_store, path, job] {
-            return history::DrawStore(store).import(path, [job](qint64 done, qint64 total) {
+            return history::DrawStore(store, plans::DefaultGame).import(path, [job](qint64 done, qint64 total) {
                 return job->report(done, total);
             });
         },
