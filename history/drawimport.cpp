@@ -54,7 +54,13 @@ ImportResult DrawStore::importFile(QIODevice &file,
     result.error = read.error;
     result.fileChanged = read.changed || (sourceChanged && sourceChanged());
     if (result.error == ImportError::NoDraws) {
-        result.error = otherGameOf(file, reading, result.fileGame);
+        // The room set aside for the draws is given back before the file is read again. The bar
+        // stays where the reading ended meanwhile; a cancel is still heard.
+        read.draws.shrink_to_fit();
+        const ImportProgress rereading = [&progress, half](qint64, qint64) {
+            return !progress || progress(half, 2 * half);
+        };
+        result.error = otherGameOf(file, rereading, result.fileGame);
     }
     if (result.error != ImportError::None) {
         return result;
