@@ -291,6 +291,9 @@ void TestDrawStore::databasePath()
 {
     const QString path = history::databasePath(u"/opt/算号通"_s, plans::DefaultGame);
     QCOMPARE(path, QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"kerudat.mdb"_s);
+    // Each game keeps its draws in a file of its own.
+    QCOMPARE(history::databasePath(u"/opt/算号通"_s, *plans::findGame(u"fc3d")),
+             QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"fc3d.mdb"_s);
 }
 
 void TestDrawStore::load_data()
