@@ -60,21 +60,21 @@ struct ImportResult
     bool fileChanged = false;
 };
 
-// What DrawStore::import() does. It reads the draws of the store's game out of the text file (see
-// readDrawFile() and readDrawLine() for what it reads) and stores them in table 表 of the draw database in one
-// transaction:
+// What DrawStore::import() does. It reads the draws of the store's game out of the text file
+// (see readDrawFile() and readDrawLine() for what it reads) and stores them in table 表 of the draw
+// database in one transaction:
 // - a draw whose issue is stored already is never written: with the same digits it counts as
 //   already stored, with other digits as a conflict; the stored draw is kept. Within the file
 //   the first line of an issue counts, a later one with other digits is a conflict likewise
 //   (with the store's draw where it has one, else a conflict within the file), and a later one
 //   with the same digits as an earlier line is a repeated line;
 // - every row of the table is then numbered anew, so that 序号 follows the issues (day, then draw
-//   number; year, then draw number): the newest draw keeps the greatest 序号 the table held before (0 for an empty
-//   table), each older one has one less, below zero too. Rows whose 期号 is no issue of the
-//   store's game (plans::isValidIssue()) go below every draw, in the order the grid showed them, so that they never
-//   become the reference draws. Should the greatest 序号 leave too little room below it in 32
-//   bits, the numbering ends at the least 32-bit value instead. A row whose 序号 is already
-//   right is not written.
+//   number; year, then draw number): the newest draw keeps the greatest 序号 the table held
+//   before (0 for an empty table), each older one has one less, below zero too. Rows whose 期号
+//   is no issue of the store's game (plans::isValidIssue()) go below every draw, in the order the
+//   grid showed them, so that they never become the reference draws. Should the greatest 序号
+//   leave too little room below it in 32 bits, the numbering ends at the least 32-bit value
+//   instead. A row whose 序号 is already right is not written.
 // Where there is no store file, MissingStore::Create makes a new empty one there (the table as
 // the program ships it) and names it in the result; an import that then fails removes it again.
 // A file that is there is used as it is, or not at all.

@@ -122,11 +122,12 @@ struct DrawFile
     bool changed = false;
 };
 
-// Reads the draws of the game (see readDrawLine()) out of a text file: UTF-8 with or without a byte-order mark, or GBK,
-// decided line by line (a line that is not valid UTF-8 is read as GBK); lines end in LF, CR LF or a lone CR. Reads the
-// device from its start in pieces, never holding more than one piece and the draws found. The device must be open and
-// seekable. progress gets the bytes read out of the device's size every few thousand lines; it may cancel. NoDraws when
-// the file holds no draw; its reported lines are counted all the same.
+// Reads the draws of the game (see readDrawLine()) out of a text file: UTF-8 with or without a
+// byte-order mark, or GBK, decided line by line (a line that is not valid UTF-8 is read as GBK);
+// lines end in LF, CR LF or a lone CR. Reads the device from its start in pieces, never holding
+// more than one piece and the draws found. The device must be open and seekable. progress gets the
+// bytes read out of the device's size every few thousand lines; it may cancel. NoDraws when the
+// file holds no draw; its reported lines are counted all the same.
 DrawFile readDrawFile(QIODevice &device, const plans::Game &game, const ImportProgress &progress = {});
 
 } // namespace history
