@@ -58,12 +58,6 @@ history::StoredDraws readNewestDraws(history::DrawStore &store)
     return store.loadNewest(NewestDraws);
 }
 
-// The game's store in the store directory.
-QString storePath(const QString &directory, const plans::Game &game)
-{
-    return QDir::toNativeSeparators(directory) + QDir::separator() + game.storeFile;
-}
-
 // Whether the game's draws come from the settings' draw-chart site.
 bool downloadsDrawChart(const plans::Game &game)
 {
@@ -114,7 +108,8 @@ Controller::Controller(ui::MainWindow &window,
                                         this))
 {
     for (const plans::Game &game : plans::Games)
-        m_stores.push_back({std::make_shared<history::DrawStore>(storePath(m_storeDirectory, game)), {}});
+        m_stores.push_back(
+            {std::make_shared<history::DrawStore>(history::databasePath(m_storeDirectory, game), game), {}});
     // The player's own choice outlasts the settings' default.
     if (const plans::Game *chosen = plans::findGame(ui::userSettings()->value(ui::SettingKey::Game).toString()))
         m_game = chosen;
@@ -706,8 +701,9 @@ void Controller::importDrawFile(const QString &path)
         },
         [this, path](bool locked) {
             if (locked) {
-                m_platform.messageBoxes.show(
-                    ui::MessageBoxes::Kind::Warning, ui::importErrorText(history::ImportError::StoreBusy), ImportTitle);
+                m_platform.messageBoxes.show(ui::MessageBoxes::Kind::Warning,
+                                             ui::importErrorText(history::ImportError::StoreBusy, *m_game),
+                                             ImportTitle);
                 endSteps();
                 return;
             }
@@ -841,7 +837,7 @@ void Controller::exportDraws()
         [this](const history::ExportResult &result) {
             if (result.error != history::ExportError::None) {
                 m_platform.messageBoxes.show(
-                    ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error), ExportTitle);
+                    ui::MessageBoxes::Kind::Warning, ui::exportErrorText(result.error, *m_game), ExportTitle);
             } else {
                 m_platform.messageBoxes.show(
                     ui::MessageBoxes::Kind::Information, ui::exportSummaryText(result.draws), ExportTitle);

@@ -36,8 +36,8 @@ QString userStoreDirectory(const QString &programDirectory, const QString &userD
     if (!QDir().mkpath(userDirectory)) {
         return {};
     }
-    const QString store = history::databasePath(userDirectory);
-    const QString shipped = history::databasePath(programDirectory);
+    const QString store = history::databasePath(userDirectory, plans::DefaultGame);
+    const QString shipped = history::databasePath(programDirectory, plans::DefaultGame);
     const bool placed =
         QFileInfo::exists(shipped) ? history::copyStore(shipped, store) : history::createEmptyStore(store);
     return placed ? userDirectory : QString();
@@ -55,7 +55,7 @@ bool canKeepStoreIn(const QString &directory)
     if (!canCreateFileIn(directory)) {
         return false;
     }
-    QFile store(history::databasePath(directory));
+    QFile store(history::databasePath(directory, plans::DefaultGame));
     // ReadWrite neither truncates nor touches the file.
     return !store.exists() || store.open(QIODevice::ReadWrite);
 }

@@ -48,7 +48,8 @@ int benchLoad(const QString &path)
         auto grid = std::make_unique<HistoryModel>();
         QElapsedTimer timer;
         timer.start();
-        const auto draws = std::make_shared<const history::DrawList>(history::DrawStore(path).load().draws);
+        const auto draws =
+            std::make_shared<const history::DrawList>(history::DrawStore(path, plans::DefaultGame).load().draws);
         grid->setDraws(draws);
         best = std::min(best, timer.elapsed());
         memory = std::max(memory, residentKiB() - before);
@@ -67,7 +68,7 @@ int benchNewest(const QString &path, qsizetype count)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const history::StoredDraws newest = history::DrawStore(path).loadNewest(count);
+        const history::StoredDraws newest = history::DrawStore(path, plans::DefaultGame).loadNewest(count);
         best = std::min(best, timer.elapsed());
         rows = newest.draws.size();
     }
@@ -84,7 +85,7 @@ int benchAppend(const QString &path, qint32 first, qint32 count)
     }
     QElapsedTimer timer;
     timer.start();
-    const bool stored = history::DrawStore(path).append(page) == history::AppendResult::Stored;
+    const bool stored = history::DrawStore(path, plans::DefaultGame).append(page) == history::AppendResult::Stored;
     QTextStream(stdout) << "append_ms " << timer.elapsed() << '\n';
     return stored ? 0 : 1;
 }

@@ -43,12 +43,13 @@ int benchImport(const QString &store, const QString &file)
     timer.start();
     qint64 lastAsked = 0;
     qint64 longestGap = 0;
-    const history::ImportResult result = history::DrawStore(store).import(file, [&](qint64, qint64) {
-        const qint64 now = timer.elapsed();
-        longestGap = std::max(longestGap, now - lastAsked);
-        lastAsked = now;
-        return true;
-    });
+    const history::ImportResult result =
+        history::DrawStore(store, plans::DefaultGame).import(file, [&](qint64, qint64) {
+            const qint64 now = timer.elapsed();
+            longestGap = std::max(longestGap, now - lastAsked);
+            lastAsked = now;
+            return true;
+        });
     const qint64 took = timer.elapsed();
     longestGap = std::max(longestGap, took - lastAsked);
     QTextStream(stdout) << "import_ms " << took << "\nadded " << result.added << "\nalready " << result.alreadyStored
@@ -64,7 +65,7 @@ int benchExport(const QString &store, const QString &file)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        result = history::DrawStore(store).exportTo(file);
+        result = history::DrawStore(store, plans::DefaultGame).exportTo(file);
         best = std::min(best, timer.elapsed());
     }
     QTextStream(stdout) << "export_ms " << best << "\ndraws " << result.draws << '\n';

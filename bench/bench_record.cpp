@@ -84,7 +84,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        auto list = std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1)).load().draws);
+        auto list = std::make_shared<const history::DrawList>(
+            history::DrawStore(arguments.at(1), plans::DefaultGame).load().draws);
         load = std::min(load, timer.elapsed());
         rows = int(list->size());
 
@@ -102,7 +103,8 @@ int main(int argc, char *argv[])
         judged = built.plans[0].judged;
     }
     // Best of nine, taken in turn, so that both meet the same state of the machine.
-    const auto list = std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1)).load().draws);
+    const auto list =
+        std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1), plans::DefaultGame).load().draws);
     qint64 withChart = Never;
     qint64 withoutChart = Never;
     for (int run = 0; run < 9; ++run) {

@@ -60,10 +60,11 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const history::DrawList list = history::DrawStore(arguments.at(1)).load().draws;
+        const history::DrawList list = history::DrawStore(arguments.at(1), plans::DefaultGame).load().draws;
         load = std::min(load, timer.elapsed());
     }
-    const auto list = std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1)).load().draws);
+    const auto list =
+        std::make_shared<const history::DrawList>(history::DrawStore(arguments.at(1), plans::DefaultGame).load().draws);
     const auto none = std::make_shared<const history::DrawList>();
 
     qint64 added = 0;

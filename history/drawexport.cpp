@@ -41,16 +41,16 @@ void appendNumber(QByteArray &out, qint32 value)
     out.append(digits, end - digits);
 }
 
-// A real issue keeps its nine digits yymmddNNN: the draws of 2000 to 2009 are stored as numbers
-// of eight digits or fewer, and the import reads an issue only with its nine.
-void appendIssue(QByteArray &out, qint32 issue)
+// A real issue of the game is written as the program shows it (plans::issueText()): a day issue
+// keeps its nine digits yymmddNNN, for the draws of 2000 to 2009 are stored as numbers of eight
+// digits or fewer and the import reads an issue only with its nine; a year issue is yyyyNNN.
+void appendIssue(QByteArray &out, const plans::Game &game, qint32 issue)
 {
-    if (isValidIssue(issue)) {
-        char digits[9];
-        for (int i = 8; i >= 0; --i, issue /= 10) {
-            digits[i] = char('0' + issue % 10);
+    if (plans::isValidIssue(game, issue)) {
+        const QString text = plans::issueText(game, issue);
+        for (const QChar c : text) {
+            out.append(char(c.unicode()));
         }
-        out.append(digits, sizeof digits);
     } else {
         appendNumber(out, issue);
     }
@@ -228,7 +228,7 @@ ExportResult DrawStore::exportTo(const QString &filePath, const QStringList &own
     for (qsizetype i = 0; i < draws.size() && written; ++i) {
         appendNumber(piece, draws.serial(i));
         piece.append(',');
-        appendIssue(piece, draws.issue(i));
+        appendIssue(piece, m_game, draws.issue(i));
         piece.append(',');
         appendField(piece, draws.digitsUtf8(i));
         piece.append("\r\n");

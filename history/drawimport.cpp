@@ -41,17 +41,27 @@ ImportResult DrawStore::importFile(QIODevice &file,
                                    const std::function<bool()> &sourceChanged)
 {
     ImportResult result;
+    result.game = &m_game;
     // Reading the file is the first half of the work, writing the store the second.
     const qint64 half = std::max<qint64>(file.size(), 1);
     const ImportProgress reading = [&progress, half](qint64 done, qint64) {
         return !progress || progress(done, 2 * half);
     };
-    DrawFile read = readDrawFile(file, reading);
+    DrawFile read = readDrawFile(file, m_game, reading);
     result.reportedLines = read.reportedLines;
     result.firstReportedLines = read.firstReportedLines;
     result.errorLine = read.errorLine;
     result.error = read.error;
     result.fileChanged = read.changed || (sourceChanged && sourceChanged());
+    if (result.error == ImportError::NoDraws) {
+        // The room set aside for the draws is given back before the file is read again. The bar
+        // stays where the reading ended meanwhile; a cancel is still heard.
+        read.draws.shrink_to_fit();
+        const ImportProgress rereading = [&progress, half](qint64, qint64) {
+            return !progress || progress(half, 2 * half);
+        };
+        result.error = otherGameOf(file, rereading, result.fileGame);
+    }
     if (result.error != ImportError::None) {
         return result;
     }
@@ -66,6 +76,26 @@ ImportResult DrawStore::importFile(QIODevice &file,
         return result;
     }
     return stored;
+}
+
+// A file without a draw of the store's game, read as each other game in turn: OtherGame and that
+// game where it gives draws of one, else NoDraws (or Cancelled).
+ImportError DrawStore::otherGameOf(QIODevice &file, const ImportProgress &reading, const plans::Game *&fileGame) const
+{
+    for (const plans::Game &other : plans::Games) {
+        if (&other == &m_game) {
+            continue;
+        }
+        const DrawFile read = readDrawFile(file, other, reading);
+        if (read.error == ImportError::Cancelled) {
+            return read.error;
+        }
+        if (read.error == ImportError::None) {
+            fileGame = &other;
+            return ImportError::OtherGame;
+        }
+    }
+    return ImportError::NoDraws;
 }
 
 ImportResult DrawStore::import(const QString &filePath, const ImportProgress &progress, MissingStore missing)

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include <QDate>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -21,16 +20,31 @@ namespace {
 constexpr qint64 PieceBytes = 1024 * 1024;
 // Progress is told, and cancel asked, once per this many lines.
 constexpr qint64 LinesPerProgress = 4096;
-// The shortest line that holds a draw, "160115120 90544" and its line end: room for this many
-// draws is set aside up front, so the list never grows by copying itself.
-constexpr qint64 LeastBytesPerDraw = 16;
+// The bytes of the shortest line that holds a draw of the game, "160115120 90544" or
+// "2026026 099" and its line end: room for this many draws is set aside up front, so the list
+// never grows by copying itself.
+qint64 leastBytesPerDraw(const plans::Game &game)
+{
+    qint64 issueDigits = 0;
+    switch (game.issueForm) {
+    case plans::IssueForm::DayAndDraw:
+        issueDigits = 9;
+        break;
+    case plans::IssueForm::YearAndDraw:
+        issueDigits = 7;
+        break;
+    }
+    return issueDigits + 1 + game.drawLength + 1;
+}
 
 template <typename Char> class LineScanner
 {
 public:
-    LineScanner(const Char *text, qsizetype length)
+    LineScanner(const Char *text, qsizetype length, const plans::Game &game)
         : m_text(text)
         , m_length(length)
+        , m_game(game)
+        , m_drawLength(game.drawLength)
     {}
 
     LineDraw scan()
@@ -58,7 +72,7 @@ private:
         bool isIssue = false;
         bool valid = false;
         qint32 issue = 0;
-        std::array<char, 5> digits{};
+        std::array<char, plans::MaxDrawLength> digits{};
     };
 
     // The code unit at i, 0 outside the line. Full-width forms read as their ASCII letters, digits
@@ -125,19 +139,33 @@ private:
         }
     }
 
-    // yymmdd or yyyymmdd (years 2000 to 2099 only) and a draw number, as yymmddNNN.
-    static Candidate issueOf(qint64 day, qsizetype dayDigits, qint64 number)
+    // Whether a run of that many digits, before a '-' and the three digits of a draw number,
+    // is the head of an issue of the game's form: yymmdd or yyyymmdd of a day, yyyy of a year.
+    bool isIssueHead(qsizetype digits) const
+    {
+        switch (m_game.issueForm) {
+        case plans::IssueForm::DayAndDraw:
+            return digits == 6 || digits == 8;
+        case plans::IssueForm::YearAndDraw:
+            return digits == 4;
+        }
+        return false;
+    }
+
+    // The head of an issue (see isIssueHead()) and a draw number, as the game's issue: yymmddNNN
+    // (yyyymmdd of the years 2000 to 2099 only), yyyyNNN.
+    Candidate issueOf(qint64 head, qsizetype headDigits, qint64 number) const
     {
         Candidate candidate;
         candidate.isIssue = true;
-        if (dayDigits == 8) {
-            if (day / 1000000 != 20) {
+        if (m_game.issueForm == plans::IssueForm::DayAndDraw && headDigits == 8) {
+            if (head / 1000000 != 20) {
                 return candidate;
             }
-            day %= 1000000;
+            head %= 1000000;
         }
-        const qint64 issue = day * 1000 + number;
-        candidate.valid = isValidIssue(issue);
+        const qint64 issue = head * 1000 + number;
+        candidate.valid = plans::isValidIssue(m_game, issue);
         candidate.issue = candidate.valid ? qint32(issue) : 0;
         return candidate;
     }
@@ -145,18 +173,19 @@ private:
     void addDraw(const Run *const *runs, int count)
     {
         Candidate candidate;
-        for (int digit = 0; digit < 5; ++digit) {
+        for (int digit = 0; digit < m_drawLength; ++digit) {
             const Run &run = *runs[count == 1 ? 0 : digit];
             candidate.digits[std::size_t(digit)] = char(at(run.begin + (count == 1 ? digit : 0)));
         }
         m_candidates.append(candidate);
     }
 
-    // Five one-digit runs in a row make a draw; any other number of them makes none.
+    // As many one-digit runs in a row as a draw has digits make a draw; any other number of them
+    // makes none.
     void endChain()
     {
-        if (m_chain.size() == 5) {
-            addDraw(m_chain.constData(), 5);
+        if (m_chain.size() == m_drawLength) {
+            addDraw(m_chain.constData(), m_drawLength);
         }
         m_chain.clear();
     }
@@ -186,17 +215,16 @@ private:
             if (run.inert) {
                 continue;
             }
-            const bool separatedNumber = r + 1 < m_runs.size() && (run.size() == 6 || run.size() == 8)
-                                         && at(run.end) == u'-' && m_runs.at(r + 1).begin == run.end + 1
-                                         && m_runs.at(r + 1).size() == 3 && !m_runs.at(r + 1).inert;
+            const bool separatedNumber = r + 1 < m_runs.size() && isIssueHead(run.size()) && at(run.end) == u'-'
+                                         && m_runs.at(r + 1).begin == run.end + 1 && m_runs.at(r + 1).size() == 3
+                                         && !m_runs.at(r + 1).inert;
             if (separatedNumber) {
                 m_candidates.append(issueOf(value(run), run.size(), value(m_runs.at(r + 1))));
                 ++r;
-            } else if (run.size() == 9) {
-                m_candidates.append(issueOf(value(run) / 1000, 6, value(run) % 1000));
-            } else if (run.size() == 11) {
-                m_candidates.append(issueOf(value(run) / 1000, 8, value(run) % 1000));
-            } else if (run.size() == 5) {
+            } else if (isIssueHead(run.size() - 3)) {
+                // The whole issue in one run: the head and its draw number's three digits.
+                m_candidates.append(issueOf(value(run) / 1000, run.size() - 3, value(run) % 1000));
+            } else if (run.size() == m_drawLength) {
                 const Run *single = &run;
                 addDraw(&single, 1);
             }
@@ -259,14 +287,16 @@ private:
 
     const Char *m_text;
     qsizetype m_length;
+    const plans::Game &m_game;
+    const int m_drawLength;
     QVarLengthArray<Run, 32> m_runs;
     QVarLengthArray<const Run *, 8> m_chain;
     QVarLengthArray<Candidate, 8> m_candidates;
 };
 
-template <typename Char> LineDraw scanLine(const Char *text, qsizetype length)
+template <typename Char> LineDraw scanLine(const Char *text, qsizetype length, const plans::Game &game)
 {
-    return LineScanner<Char>(text, length).scan();
+    return LineScanner<Char>(text, length, game).scan();
 }
 
 bool isAscii(const char *text, qsizetype length)
@@ -282,15 +312,16 @@ bool isAscii(const char *text, qsizetype length)
 class FileReader
 {
 public:
-    FileReader(QIODevice &device, const ImportProgress &progress)
+    FileReader(QIODevice &device, const plans::Game &game, const ImportProgress &progress)
         : m_device(device)
+        , m_game(game)
         , m_progress(progress)
     {}
 
     void read(DrawFile &file)
     {
         const qint64 size = m_device.size();
-        file.draws.reserve(std::size_t(size / LeastBytesPerDraw + 1));
+        file.draws.reserve(std::size_t(size / leastBytesPerDraw(m_game) + 1));
         if (!m_device.seek(0)) {
             file.error = ImportError::FileUnreadable;
             return;
@@ -384,7 +415,7 @@ private:
     {
         LineDraw line;
         if (isAscii(bytes, length)) {
-            line = scanLine(bytes, length);
+            line = scanLine(bytes, length, m_game);
         } else {
             m_utf8.resetState();
             m_text.resize(m_utf8.requiredSpace(length));
@@ -394,7 +425,7 @@ private:
             } else {
                 m_text.truncate(end - m_text.constData());
             }
-            line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), m_text.size());
+            line = scanLine(reinterpret_cast<const char16_t *>(m_text.constData()), m_text.size(), m_game);
         }
         if (line.kind == LineDraw::Kind::Draw) {
             file.draws.push_back({line.issue, line.digits});
@@ -407,6 +438,7 @@ private:
     }
 
     QIODevice &m_device;
+    const plans::Game &m_game;
     const ImportProgress &m_progress;
     QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     GbkDecoder m_gbk;
@@ -417,34 +449,23 @@ private:
 
 QString LineDraw::digitsText() const
 {
-    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+    const auto end = std::find(digits.cbegin(), digits.cend(), '\0');
+    return QString::fromLatin1(digits.data(), qsizetype(end - digits.cbegin()));
 }
 
-LineDraw readDrawLine(QStringView line)
+LineDraw readDrawLine(QStringView line, const plans::Game &game)
 {
-    return scanLine(line.utf16(), line.size());
+    return scanLine(line.utf16(), line.size(), game);
 }
 
-bool isValidIssue(qint64 issue)
-{
-    const qint64 number = issue % 1000;
-    if (issue < 1 || issue > 991231999 || number < 1 || number > DrawsPerDay) {
-        return false;
-    }
-    const int day = int(issue / 1000 % 100);
-    const int month = int(issue / 100000 % 100);
-    const int year = 2000 + int(issue / 10000000);
-    return QDate::isValid(year, month, day);
-}
-
-DrawFile readDrawFile(QIODevice &device, const ImportProgress &progress)
+DrawFile readDrawFile(QIODevice &device, const plans::Game &game, const ImportProgress &progress)
 {
     DrawFile file;
     if (device.size() > MaxImportFileBytes) {
         file.error = ImportError::FileTooLarge;
         return file;
     }
-    FileReader reader(device, progress);
+    FileReader reader(device, game, progress);
     reader.read(file);
     return file;
 }

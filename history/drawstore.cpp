@@ -878,8 +878,15 @@ constexpr qint64 RowsPerProgress = 4096;
 // file that sets its own cache size (PRAGMA default_cache_size) keeps it.
 constexpr int ImportCacheSize = -131072;
 constexpr int SqliteDefaultCacheSize = -2000;
-// Five digits give this many draws.
-constexpr std::size_t DigitCodes = 100000;
+// The draws of that many digits.
+std::size_t digitCodes(int digits)
+{
+    std::size_t codes = 1;
+    for (int i = 0; i < digits; ++i) {
+        codes *= 10;
+    }
+    return codes;
+}
 
 ImportError storeError(int result)
 {
@@ -961,17 +968,20 @@ qint64 storedIssue(sqlite3_stmt *row, int column)
     }
 }
 
-QString digitsText(const std::array<char, 5> &digits)
-{
-    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
-}
+using Digits = std::array<char, plans::MaxDrawLength>;
 
 // One import's work on an open store, inside its transaction.
 class StoreImport
 {
 public:
-    StoreImport(sql::Connection &db, std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress)
+    StoreImport(sql::Connection &db,
+                const plans::Game &game,
+                std::vector<FileDraw> &draws,
+                ImportResult &result,
+                const ImportProgress &progress)
         : m_db(db)
+        , m_game(game)
+        , m_drawLength(game.drawLength)
         , m_draws(draws)
         , m_result(result)
         , m_progress(progress)
@@ -1081,7 +1091,7 @@ private:
             const sqlite3_int64 serial = sqlite3_column_int64(row, 1);
             const qint64 issue = storedIssue(row, 2);
             StoredRow stored;
-            stored.issue = isValidIssue(issue) ? qint32(issue) : 0;
+            stored.issue = plans::isValidIssue(m_game, issue) ? qint32(issue) : 0;
             stored.gridSerial = qint32(serial);
             const bool plain = stored.issue != 0 && sqlite3_column_type(row, 2) == SQLITE_INTEGER && integerSerial
                                && serial == stored.gridSerial && rowid >= 0 && rowid < sqlite3_int64(OddRow);
@@ -1095,10 +1105,11 @@ private:
             if (stored.issue != 0) {
                 const std::size_t first = runStart(stored.issue);
                 if (first < m_draws.size()) {
-                    const std::array<char, 5> &digits = m_draws[first].digits;
+                    const Digits &digits = m_draws[first].digits;
                     const int bytes = sqlite3_column_bytes(row, 3);
                     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
-                    const bool same = text && bytes == 5 && std::equal(digits.begin(), digits.end(), text);
+                    const bool same = text && bytes == m_drawLength
+                                      && std::equal(digits.begin(), digits.begin() + m_drawLength, text);
                     if (same) {
                         m_stored[first] = Stored::SameDigits;
                     } else if (m_stored[first] == Stored::No) {
@@ -1180,11 +1191,16 @@ private:
         }
     }
 
-    static int digitsCode(const std::array<char, 5> &digits)
+    QString digitsText(const Digits &digits) const
+    {
+        return QString::fromLatin1(digits.data(), m_drawLength);
+    }
+
+    int digitsCode(const Digits &digits) const
     {
         int code = 0;
-        for (const char digit : digits) {
-            code = code * 10 + (digit - '0');
+        for (int i = 0; i < m_drawLength; ++i) {
+            code = code * 10 + (digits[std::size_t(i)] - '0');
         }
         return code;
     }
@@ -1199,7 +1215,7 @@ private:
             return;
         }
         if (m_linesOf.empty()) {
-            m_linesOf.assign(DigitCodes, 0);
+            m_linesOf.assign(digitCodes(m_drawLength), 0);
         }
         for (std::size_t line = first; line < end; ++line) {
             if (m_linesOf[std::size_t(digitsCode(m_draws[line].digits))]++ == 0) {
@@ -1294,7 +1310,7 @@ private:
             if (takeDraw) {
                 sqlite3_bind_int64(insert.get(), 1, serial);
                 sqlite3_bind_int(insert.get(), 2, draw->issue);
-                sqlite3_bind_text(insert.get(), 3, draw->digits.data(), 5, SQLITE_STATIC);
+                sqlite3_bind_text(insert.get(), 3, draw->digits.data(), m_drawLength, SQLITE_STATIC);
                 result = sqlite3_step(insert.get());
                 sqlite3_reset(insert.get());
                 ++m_result.added;
@@ -1342,6 +1358,8 @@ private:
     }
 
     sql::Connection &m_db;
+    const plans::Game &m_game;
+    const int m_drawLength;
     std::vector<FileDraw> &m_draws;
     ImportResult &m_result;
     const ImportProgress &m_progress;
@@ -1363,9 +1381,9 @@ private:
 
 } // namespace
 
-QString databasePath(const QString &programDirectory)
+QString databasePath(const QString &directory, const plans::Game &game)
 {
-    return QDir::toNativeSeparators(programDirectory) + QDir::separator() + u"kerudat.mdb"_s;
+    return QDir::toNativeSeparators(directory) + QDir::separator() + game.storeFile;
 }
 
 // The store's connection, and which file it opened.
@@ -1456,8 +1474,9 @@ private:
     DrawStore::Connection &m_connection;
 };
 
-DrawStore::DrawStore(QString databasePath)
+DrawStore::DrawStore(QString databasePath, const plans::Game &game)
     : m_path(std::move(databasePath))
+    , m_game(game)
     , m_connection(std::make_unique<Connection>())
 {}
 
@@ -1466,6 +1485,11 @@ DrawStore::~DrawStore() = default;
 QString DrawStore::path() const
 {
     return m_path;
+}
+
+const plans::Game &DrawStore::game() const
+{
+    return m_game;
 }
 
 StoredDraws DrawStore::load()
@@ -1722,7 +1746,7 @@ ImportError DrawStore::importInto(std::vector<FileDraw> &draws, ImportResult &re
             error = storeError(transaction.began());
         } else {
             {
-                StoreImport import(db, draws, result, progress);
+                StoreImport import(db, m_game, draws, result, progress);
                 error = import.run();
             }
             if (error == ImportError::None) {

@@ -14,15 +14,17 @@
 #include "history/drawimport.h"
 #include "history/drawlist.h"
 #include "history/drawrecord.h"
+#include "plans/game.h"
 
 class QIODevice;
 
-// The draw database: table 表 of an SQLite file beside the program. Nothing here creates the table
-// in a file that is there, and a file that cannot be used is left exactly as it was.
+// The draw database: table 表 of an SQLite file beside the program, one for each game. Nothing here
+// creates the table in a file that is there, and a file that cannot be used is left exactly as it
+// was.
 namespace history {
 
-// The program directory, the platform's separator and "kerudat.mdb".
-QString databasePath(const QString &programDirectory);
+// The directory, the platform's separator and the game's store file: "kerudat.mdb", "fc3d.mdb".
+QString databasePath(const QString &directory, const plans::Game &game);
 
 // A read that tells a store another program holds locked from one without draws.
 struct StoredDraws
@@ -63,7 +65,8 @@ enum class StoreState
 };
 
 // The store file at one path, through one SQLite connection that is opened on the first call and
-// kept for the next ones.
+// kept for the next ones. It holds the draws of one game: the import reads that game's draws, the
+// numbering and the export that game's issues.
 //
 // Threads: every method may be called from any thread, two at once too (a read in the background
 // while an import begins): a mutex inside the object lets one call at a time use the connection,
@@ -81,11 +84,13 @@ enum class StoreState
 class DrawStore
 {
 public:
-    explicit DrawStore(QString databasePath);
+    // The game is kept by reference: the entries of plans::Games last as long as the program.
+    DrawStore(QString databasePath, const plans::Game &game);
     ~DrawStore();
     Q_DISABLE_COPY_MOVE(DrawStore)
 
     QString path() const;
+    const plans::Game &game() const;
 
     // Whether the program can keep draws here. Finds out by trying: the file is opened for writing
     // and a write is begun and undone, which needs the folder too (SQLite's journal lies beside the
@@ -154,6 +159,7 @@ private:
                             const ImportProgress &progress,
                             MissingStore missing,
                             const std::function<bool()> &sourceChanged);
+    ImportError otherGameOf(QIODevice &file, const ImportProgress &reading, const plans::Game *&fileGame) const;
     // Stores the draws read from a file, making the store first where missing asks for it.
     ImportError storeImport(std::vector<FileDraw> &draws,
                             ImportResult &result,
@@ -162,6 +168,7 @@ private:
     ImportError importInto(std::vector<FileDraw> &draws, ImportResult &result, const ImportProgress &progress);
 
     const QString m_path;
+    const plans::Game &m_game;
     std::mutex m_mutex;
     std::unique_ptr<Connection> m_connection;
 };

@@ -18,5 +18,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QList<DrawRecord> page = drawSeries(arguments.at(2).toInt(), arguments.at(3).toInt());
-    return history::DrawStore(arguments.at(1)).append(page) == history::AppendResult::Stored ? 0 : 1;
+    return history::DrawStore(arguments.at(1), plans::DefaultGame).append(page) == history::AppendResult::Stored ? 0
+                                                                                                                 : 1;
 }

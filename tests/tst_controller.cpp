@@ -546,9 +546,9 @@ void TestController::refreshDuringThePauseComesAfterTheComputation()
     QVERIFY(m_app->settle());
     const plans::Inputs before = m_app->controller().referenceDraws();
     m_app->waiter.onWait = [&](int) {
-        QCOMPARE(
-            history::DrawStore(m_app->storePath()).append({{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}),
-            history::AppendResult::Stored);
+        QCOMPARE(history::DrawStore(m_app->storePath(), plans::DefaultGame)
+                     .append({{3, 261213022, u"30861"_s}, {4, 261213023, u"57924"_s}}),
+                 history::AppendResult::Stored);
         QVERIFY(m_app->runOutCountdown());
         QVERIFY(m_app->triggerAction(u"refreshAction"_s));
         QCOMPARE(m_app->controller().referenceDraws(), before);

@@ -207,6 +207,7 @@ private slots:
     void exportRefusesTheStore();
     void importSummaryCountsIssuesAndLines();
     void importWithoutAStoreStartsOne();
+    void otherGamesFileStartsNoStore();
     void storeThatCannotKeepDrawsIsNamedAtStart_data();
     void storeThatCannotKeepDrawsIsNamedAtStart();
 
@@ -393,6 +394,9 @@ void TestDrawFilesGui::badImportChangesNothing_data()
         << QByteArray(2 * 1024 * 1024, '7') << u"sound"_s << u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
     QTest::newRow("file gone") << noFile << u"sound"_s << u"无法读取这个文件。"_s;
     QTest::newRow("store no database") << DrawCsv << u"text"_s << u"无法打开开奖数据库，开奖数据没有改变。"_s;
+    QTest::newRow("draws of 福彩3D") << QByteArray("期号,开奖号码\r\n2026026,099\r\n2026025,\"1,2,3\"\r\n")
+                                     << u"sound"_s
+                                     << u"这是福彩3D的开奖数据（三位号码），当前彩种是重庆时时彩。没有导入。"_s;
 }
 
 // A clear message, and the store, the grid and the reference draws as they were.
@@ -782,7 +786,8 @@ void TestDrawFilesGui::importSummaryCountsIssuesAndLines()
     QCOMPARE(m_app->messageBoxes.calls.size(), 2);
     QCOMPARE(m_app->messageBoxes.calls.last().kind, MessageBoxes::Kind::Warning);
     const QString noDraws = m_app->messageBoxes.calls.last().text;
-    QVERIFY2(noDraws.startsWith(ui::importErrorText(history::ImportError::NoDraws)), qPrintable(noDraws));
+    QVERIFY2(noDraws.startsWith(ui::importErrorText(history::ImportError::NoDraws, plans::DefaultGame)),
+             qPrintable(noDraws));
     QVERIFY2(noDraws.contains(u"2 行（第 1、2 行）"_s), qPrintable(noDraws));
 }
 
@@ -806,6 +811,27 @@ void TestDrawFilesGui::importWithoutAStoreStartsOne()
     QCOMPARE(gridRows(m_app->window()),
              (QStringList{u"0|160115120|57924"_s, u"-1|160115119|12345"_s, u"-2|160115118|90544"_s}));
     QCOMPARE(referenceFields(), (QStringList{u"57924"_s, u"12345"_s, u"120"_s}));
+}
+
+// With no store at all, a file of another game's draws makes none: the player is told what the
+// file is, and the folder stays as it was.
+void TestDrawFilesGui::otherGamesFileStartsNoStore()
+{
+    QVERIFY(QFile::remove(dbPath()));
+    const QStringList before = QDir(m_app->storeDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QString file = tempPath(u"fc3d.csv"_s);
+    QVERIFY(writeFile(file, "2026026 0 9 9\n2026027 1 2 3\n"));
+    m_app->fileChooser.answers = {file};
+
+    QVERIFY(m_app->triggerAction(u"importAction"_s));
+    QVERIFY(m_app->settle());
+
+    QCOMPARE(m_app->messageBoxes.calls.size(), 1);
+    QCOMPARE(m_app->messageBoxes.calls.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(m_app->messageBoxes.calls.first().text,
+             u"这是福彩3D的开奖数据（三位号码），当前彩种是重庆时时彩。没有导入。"_s);
+    QVERIFY(!QFile::exists(dbPath()));
+    QCOMPARE(QDir(m_app->storeDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestDrawFilesGui::storeThatCannotKeepDrawsIsNamedAtStart_data()

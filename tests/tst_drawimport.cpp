@@ -22,8 +22,8 @@
 #include "history/drawstore.h"
 #include "history/offthread.h"
 #include "tests/support/drawstorefile.h"
-#include "ui/drawfiletexts.h"
 #include "tests/support/faultvfs.h"
+#include "ui/drawfiletexts.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -31,9 +31,9 @@
 #endif
 
 using namespace Qt::StringLiterals;
+using history::DrawRecord;
 using history::ImportError;
 using history::LineDraw;
-using history::DrawRecord;
 namespace DrawSchema = support::DrawSchema;
 namespace FaultVfs = support::FaultVfs;
 using support::createDrawStoreFile;
@@ -112,12 +112,20 @@ history::ExportResult exportOnAFullDisk(const QString &store, const QString &tar
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit small{rlim_t(room), limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
-    const history::ExportResult result = history::DrawStore(store).exportTo(target);
+    const history::ExportResult result = history::DrawStore(store, plans::DefaultGame).exportTo(target);
     setrlimit(RLIMIT_FSIZE, &limit);
     sigaction(SIGXFSZ, &previous, nullptr);
     return result;
 }
 #endif
+
+// The other game beside 重庆时时彩 (the default), with three digits a draw and yyyyNNN issues.
+const plans::Game &Fc3d = *plans::findGame(u"fc3d");
+
+const plans::Game &gameOf(const QString &key)
+{
+    return *plans::findGame(key);
+}
 
 QList<std::pair<qint32, QString>> issuesAndDigits(const QList<DrawRecord> &rows)
 {
@@ -139,12 +147,18 @@ private slots:
 
     void readLine_data();
     void readLine();
+    void readFc3dLine_data();
+    void readFc3dLine();
     void readFile_data();
     void readFile();
     void reportedLineNumbers();
 
     void serialRule_data();
     void serialRule();
+    void importFc3dDraws();
+    void otherGameIsRefused_data();
+    void otherGameIsRefused();
+    void noDrawsOfEitherGame();
     void conflictsKept();
     void summaryCounts_data();
     void summaryCounts();
@@ -164,6 +178,7 @@ private slots:
 
     void exportFormat();
     void exportRoundTrip();
+    void exportRoundTripFc3d();
     void exportFailureLeavesNoFile_data();
     void exportFailureLeavesNoFile();
     void exportFailureKeepsTheOldFile_data();
@@ -177,6 +192,8 @@ private slots:
     void importOffThreadCancelsFromThisThread();
 
     void messages();
+    void textsNameTheStoresFile_data();
+    void textsNameTheStoresFile();
 
 private:
     QString writeImportFile(const QByteArray &bytes);
@@ -300,12 +317,85 @@ void TestDrawImport::readLine()
     QFETCH(int, issue);
     QFETCH(QString, digits);
 
-    const LineDraw read = history::readDrawLine(line);
+    const LineDraw read = history::readDrawLine(line, plans::DefaultGame);
     QCOMPARE(read.kind, kind);
     if (kind == LineDraw::Kind::Draw) {
         QCOMPARE(read.issue, issue);
         QCOMPARE(read.digitsText(), digits);
     }
+}
+
+void TestDrawImport::readFc3dLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<LineDraw::Kind>("kind");
+    QTest::addColumn<int>("issue");
+    QTest::addColumn<QString>("digits");
+
+    const auto draw = LineDraw::Kind::Draw;
+    const auto reported = LineDraw::Kind::Reported;
+    const auto none = LineDraw::Kind::None;
+
+    // Issue forms: yyyyNNN, and yyyy-NNN.
+    QTest::newRow("seven-digit issue, comma") << u"2026026,099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("year, separator, draw number") << u"2026-026 099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("issue in Chinese words") << u"第2026026期 开奖号码：099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("first draw of 2000") << u"2000001 123"_s << draw << 2000001 << u"123"_s;
+    QTest::newRow("draw 366 of a year") << u"2024366 123"_s << draw << 2024366 << u"123"_s;
+    QTest::newRow("year 2099") << u"2099001 123"_s << draw << 2099001 << u"123"_s;
+    // Draw forms.
+    QTest::newRow("digits with spaces") << u"2026026 0 9 9"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("tab") << u"2026026\t099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("digits with tabs") << u"2026026\t0\t9\t9"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("digits with commas") << u"2026026,0,9,9"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("digits with bars") << u"2026026 0|9|9"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("three zeros") << u"2026026 000"_s << draw << 2026026 << u"000"_s;
+    QTest::newRow("draw before the issue") << u"099 2026026"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("CSV, quoted draw") << u"\"2026026\",\"0,9,9\""_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("CSV, every field quoted") << u"\"2026026\",\"0\",\"9\",\"9\""_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("date, time, sum around") << u"2026-01-26,21:15,2026026,0 9 9,18"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("full-width digits") << u"２０２６０２６，０９９"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("full-width digits one by one") << u"２０２６－０２６　０，９，９"_s << draw << 2026026 << u"099"_s;
+    // This program's own export: a serial of three digits stands before the issue, a draw's own
+    // stands after it.
+    QTest::newRow("export header") << u"序号,期号,开奖号码"_s << none << 0 << QString();
+    QTest::newRow("export, small serial") << u"3,2026026,099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("export, three-digit serial") << u"358,2026026,099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("export, five-digit serial") << u"12345,2026026,099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("export, negative serial") << u"-358,2026026,099"_s << draw << 2026026 << u"099"_s;
+    QTest::newRow("CSV header") << u"期号,开奖号码"_s << none << 0 << QString();
+    // Lines that hold no 福彩3D draw: reported.
+    QTest::newRow("five digits") << u"2026026 90544"_s << reported << 0 << QString();
+    QTest::newRow("five single digits") << u"2026026 9,0,5,4,4"_s << reported << 0 << QString();
+    QTest::newRow("four digits") << u"2026026 0991"_s << reported << 0 << QString();
+    QTest::newRow("four single digits") << u"2026026 0,9,9,1"_s << reported << 0 << QString();
+    QTest::newRow("two single digits") << u"2026026 0,9"_s << reported << 0 << QString();
+    QTest::newRow("nine-digit issue of 时时彩") << u"160115120 099"_s << reported << 0 << QString();
+    QTest::newRow("a line of 时时彩") << u"160115120,90544"_s << reported << 0 << QString();
+    QTest::newRow("eleven-digit issue of 时时彩") << u"20160115120 9 0 5"_s << reported << 0 << QString();
+    QTest::newRow("draw number 000") << u"2026000 099"_s << reported << 0 << QString();
+    QTest::newRow("draw number 367") << u"2026367 099"_s << reported << 0 << QString();
+    QTest::newRow("year 1999") << u"1999001 099"_s << reported << 0 << QString();
+    QTest::newRow("year 2100") << u"2100-001 099"_s << reported << 0 << QString();
+    QTest::newRow("two digits after the year's separator") << u"2026-26 099"_s << reported << 0 << QString();
+    QTest::newRow("draw and test number") << u"2026026 099 123"_s << reported << 0 << QString();
+    QTest::newRow("draw without an issue") << u"099"_s << reported << 0 << QString();
+    QTest::newRow("issue without a draw") << u"2026026 等待开奖"_s << reported << 0 << QString();
+    QTest::newRow("draw glued to letters") << u"2026026 abc099"_s << reported << 0 << QString();
+}
+
+// The same reader on 福彩3D's draws: its issues and its three digits.
+void TestDrawImport::readFc3dLine()
+{
+    QFETCH(QString, line);
+    QFETCH(LineDraw::Kind, kind);
+    QFETCH(int, issue);
+    QFETCH(QString, digits);
+
+    const LineDraw read = history::readDrawLine(line, Fc3d);
+    QCOMPARE(read.kind, kind);
+    QCOMPARE(read.issue, issue);
+    QCOMPARE(read.digitsText(), digits);
 }
 
 void TestDrawImport::readFile_data()
@@ -333,8 +423,8 @@ void TestDrawImport::readFile_data()
         << "160115001 12345"_ba << ImportError::None << QList<qint32>{160115001};
     // Old Mac files end their lines in a lone CR.
     QTest::newRow("CR only") << QString(text).replace(u"\n"_s, u"\r"_s).toUtf8() << ImportError::None << both;
-    QTest::newRow("many lines, CR only")
-        << "160115001 12345\r"_ba.repeated(6000) << ImportError::None << QList<qint32>(6000, 160115001);
+    QTest::newRow("many lines, CR only") << "160115001 12345\r"_ba.repeated(6000) << ImportError::None
+                                         << QList<qint32>(6000, 160115001);
     QTest::newRow("CR, CR LF and LF mixed") << "160115001 12345\r160115002 12345\r\n\r160115003 12345\n"_ba
                                             << ImportError::None << QList<qint32>{160115001, 160115002, 160115003};
     // One stray byte of another code page costs its own line only: the UTF-8 lines around it, with
@@ -372,7 +462,7 @@ void TestDrawImport::readFile()
 
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const history::DrawFile file = history::readDrawFile(buffer);
+    const history::DrawFile file = history::readDrawFile(buffer, plans::DefaultGame);
     QCOMPARE(file.error, error);
     QList<qint32> read;
     for (const history::FileDraw &draw : file.draws)
@@ -388,7 +478,7 @@ void TestDrawImport::reportedLineNumbers()
         bytes += "160116001 等待开奖\r\n";
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const history::DrawFile file = history::readDrawFile(buffer);
+    const history::DrawFile file = history::readDrawFile(buffer, plans::DefaultGame);
     QCOMPARE(file.error, ImportError::None);
     QCOMPARE(file.draws.size(), 1u);
     QCOMPARE(file.reportedLines, 22);
@@ -396,7 +486,7 @@ void TestDrawImport::reportedLineNumbers()
 
     const QString path = writeImportFile(bytes);
     QVERIFY(createDrawStoreFile(m_store));
-    const history::ImportResult result = history::DrawStore(m_store).import(path);
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.reportedLines, 22);
     QCOMPARE(result.firstReportedLines, file.firstReportedLines);
@@ -406,7 +496,7 @@ void TestDrawImport::reportedLineNumbers()
     QByteArray stray = StrayByteFile;
     QBuffer strayBuffer(&stray);
     QVERIFY(strayBuffer.open(QIODevice::ReadOnly));
-    const history::DrawFile strayFile = history::readDrawFile(strayBuffer);
+    const history::DrawFile strayFile = history::readDrawFile(strayBuffer, plans::DefaultGame);
     QCOMPARE(strayFile.reportedLines, 1);
     QCOMPARE(strayFile.firstReportedLines, QList<qint64>{2});
 }
@@ -503,13 +593,141 @@ void TestDrawImport::serialRule()
     QFETCH(QList<qint64>, counts);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE((QList<qint64>{
                  result.added, result.alreadyStored, result.conflicts, result.fileConflicts, result.repeatedLines}),
              counts);
     QCOMPARE(readDrawStoreFile(m_store), expected);
     QCOMPARE(integrityCheck(m_store), u"ok"_s);
+}
+
+// A file of 福彩3D draws into its store: the draws kept with their three digits, 序号 by issue
+// across the turn of the year, the rows whose 期号 is no 福彩3D issue below every draw; a 时时彩
+// line among them is reported. Read again, the file's draws are all stored already.
+void TestDrawImport::importFc3dDraws()
+{
+    const QString store = m_dir->filePath(u"fc3d.mdb"_s);
+    QVERIFY(createDrawStoreFile(
+        store, {{6, 2025358, u"456"_s}, {5, 2025357, u"123"_s}, {9, 160115120, u"90544"_s}, {4, 2025356, u"12345"_s}}));
+    const QString path = writeImportFile("期号,开奖号码\n"
+                                         "2026002,099\n"
+                                         "2025358 4 5 6\n"
+                                         "\"2026001\",\"0,0,1\"\n"
+                                         "2025357\t124\n"
+                                         "2026-003 7|8|9\n"
+                                         "2025356 123\n"
+                                         "160115121,90544\n"_ba);
+    const history::ImportResult result = history::DrawStore(store, Fc3d).import(path);
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.added, 3);
+    QCOMPARE(result.alreadyStored, 1);
+    QCOMPARE(result.conflicts, 2);
+    const QList<history::ImportConflict> conflicts{{2025356, u"12345"_s, u"123"_s}, {2025357, u"123"_s, u"124"_s}};
+    QCOMPARE(result.firstConflicts, conflicts);
+    QCOMPARE(result.reportedLines, 1);
+    QCOMPARE(result.firstReportedLines, QList<qint64>{8});
+    const QList<DrawRecord> expected{{9, 2026003, u"789"_s},
+                                     {8, 2026002, u"099"_s},
+                                     {7, 2026001, u"001"_s},
+                                     {6, 2025358, u"456"_s},
+                                     {5, 2025357, u"123"_s},
+                                     {4, 2025356, u"12345"_s},
+                                     {3, 160115120, u"90544"_s}};
+    QCOMPARE(readDrawStoreFile(store), expected);
+
+    const history::ImportResult again = history::DrawStore(store, Fc3d).import(path);
+    QCOMPARE(again.error, ImportError::None);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.alreadyStored, 4);
+    QCOMPARE(again.conflicts, 2);
+    QCOMPARE(readDrawStoreFile(store), expected);
+    QCOMPARE(integrityCheck(store), u"ok"_s);
+}
+
+void TestDrawImport::otherGameIsRefused_data()
+{
+    QTest::addColumn<QString>("storeGame");
+    // The store's draws; no store at all where empty.
+    QTest::addColumn<QList<DrawRecord>>("stored");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("fileGame");
+    QTest::addColumn<QString>("message");
+
+    const QString cqsscFile = u"这是重庆时时彩的开奖数据（五位号码），当前彩种是福彩3D。没有导入。"_s;
+    const QString fc3dFile = u"这是福彩3D的开奖数据（三位号码），当前彩种是重庆时时彩。没有导入。"_s;
+    const QList<DrawRecord> fc3dStored{{7, 2025358, u"456"_s}, {6, 2025357, u"123"_s}};
+    const QList<DrawRecord> cqsscStored{{7, 160114120, u"22222"_s}, {6, 160114119, u"11111"_s}};
+    const QByteArray cqsscDraws = "期号,开奖号码\r\n160115120,90544\r\n\"20160115119\",\"1,2,3,4,5\"\r\n"
+                                  "160115-118 9 0 5 4 4\r\n"_ba;
+    const QByteArray fc3dDraws = "期号,开奖号码\n2026026,099\n2026025 0 9 9\n\"2026024\",\"1,2,3\"\n"_ba;
+
+    QTest::newRow("时时彩 draws into the 3D store") << u"fc3d"_s << fc3dStored << cqsscDraws << u"cqssc"_s << cqsscFile;
+    // Its serials of three digits read as 3D draws, but no line holds a 3D issue.
+    QTest::newRow("时时彩 export into the 3D store")
+        << u"fc3d"_s << fc3dStored
+        << "\xEF\xBB\xBF"_ba + u"序号,期号,开奖号码\r\n358,160115120,90544\r\n357,160115119,12345\r\n"_s.toUtf8()
+        << u"cqssc"_s << cqsscFile;
+    QTest::newRow("3D draws into the 时时彩 store") << u"cqssc"_s << cqsscStored << fc3dDraws << u"fc3d"_s << fc3dFile;
+    // Its serials of five digits read as 时时彩 draws, but no line holds a 时时彩 issue.
+    QTest::newRow("3D export into the 时时彩 store")
+        << u"cqssc"_s << cqsscStored
+        << "\xEF\xBB\xBF"_ba + u"序号,期号,开奖号码\r\n12345,2026026,099\r\n12344,2026025,123\r\n"_s.toUtf8()
+        << u"fc3d"_s << fc3dFile;
+    QTest::newRow("时时彩 draws where the 3D store is missing")
+        << u"fc3d"_s << QList<DrawRecord>() << cqsscDraws << u"cqssc"_s << cqsscFile;
+    QTest::newRow("3D draws where the 时时彩 store is missing")
+        << u"cqssc"_s << QList<DrawRecord>() << fc3dDraws << u"fc3d"_s << fc3dFile;
+}
+
+// A file of another game is not imported: the message names both games, the store keeps every
+// byte, and a store that is missing is not made for it, even where the import may make one.
+void TestDrawImport::otherGameIsRefused()
+{
+    QFETCH(QString, storeGame);
+    QFETCH(QList<DrawRecord>, stored);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, fileGame);
+    QFETCH(QString, message);
+
+    const plans::Game &game = gameOf(storeGame);
+    const QString store = history::databasePath(m_dir->path(), game);
+    if (!stored.isEmpty())
+        QVERIFY(createDrawStoreFile(store, stored));
+    const QString path = writeImportFile(file);
+    const QByteArray before = fileBytes(store);
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const history::ImportResult result =
+        history::DrawStore(store, game).import(path, {}, history::MissingStore::Create);
+    QCOMPARE(result.error, ImportError::OtherGame);
+    QCOMPARE(result.game, &game);
+    QCOMPARE(result.fileGame, &gameOf(fileGame));
+    QCOMPARE(result.added, 0);
+    QVERIFY(result.createdStore.isEmpty());
+    QCOMPARE(ui::importErrorText(result), message);
+    QCOMPARE(QFileInfo::exists(store), !stored.isEmpty());
+    QCOMPARE(fileBytes(store), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    if (!stored.isEmpty())
+        QCOMPARE(readDrawStoreFile(store), stored);
+}
+
+// A file with draws of neither game is told as before, in the words of the store's game.
+void TestDrawImport::noDrawsOfEitherGame()
+{
+    const QString store = m_dir->filePath(u"fc3d.mdb"_s);
+    QVERIFY(createDrawStoreFile(store));
+    const QByteArray before = fileBytes(store);
+    const history::ImportResult result =
+        history::DrawStore(store, Fc3d)
+            .import(writeImportFile("期号,开奖号码\n2026026 等待开奖\n160115120 等待开奖\n"_ba));
+    QCOMPARE(result.error, ImportError::NoDraws);
+    QCOMPARE(result.fileGame, nullptr);
+    QCOMPARE(ui::importErrorText(result),
+             u"文件中没有找到开奖数据。每行应有期号（如 2026026 或 2026-026）和三个开奖号码（如 905 或 9,0,5）。\n"
+             u"无法读出开奖数据的行：2 行（第 2、3 行）"_s);
+    QCOMPARE(fileBytes(store), before);
 }
 
 void TestDrawImport::conflictsKept()
@@ -520,7 +738,7 @@ void TestDrawImport::conflictsKept()
     QByteArray file;
     for (int n = 1; n <= 14; ++n)
         file += u"160115%1 9999%2\n"_s.arg(n, 3, 10, QChar(u'0')).arg(n % 10).toLatin1();
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 12);
     QCOMPARE(result.conflicts, 2);
@@ -583,7 +801,7 @@ void TestDrawImport::summaryCounts()
     QFETCH(QString, summary);
 
     QVERIFY(createDrawStoreFile(m_store, stored));
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(ui::importSummaryText(result), summary);
 }
@@ -609,9 +827,9 @@ void TestDrawImport::noDrawsNamesTheLinesNotRead()
 
     QVERIFY(createDrawStoreFile(m_store));
     const QByteArray storeBefore = fileBytes(m_store);
-    const history::ImportResult result = history::DrawStore(m_store).import(writeImportFile(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(writeImportFile(file));
     QCOMPARE(result.error, ImportError::NoDraws);
-    const QString noDraws = ui::importErrorText(ImportError::NoDraws);
+    const QString noDraws = ui::importErrorText(ImportError::NoDraws, plans::DefaultGame);
     QCOMPARE(ui::importErrorText(result), lines.isEmpty() ? noDraws : noDraws + u'\n' + lines);
     QCOMPARE(fileBytes(m_store), storeBefore);
 }
@@ -640,20 +858,21 @@ void TestDrawImport::fileChangedWhileRead()
     const qint64 size = QFileInfo(path).size();
     QVERIFY(createDrawStoreFile(m_store));
     bool done = false;
-    const history::ImportResult result = history::DrawStore(m_store).import(path, [&](qint64, qint64) {
-        if (done)
+    const history::ImportResult result =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, [&](qint64, qint64) {
+            if (done)
+                return true;
+            done = true;
+            QFile file(path);
+            if (change == u"truncate"_s)
+                return file.resize(size / 3);
+            if (change == u"append"_s)
+                return file.open(QIODevice::Append) && file.write("160101001 12345\n") == 16;
+            if (change == u"touch"_s)
+                return file.open(QIODevice::ReadWrite)
+                       && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
             return true;
-        done = true;
-        QFile file(path);
-        if (change == u"truncate"_s)
-            return file.resize(size / 3);
-        if (change == u"append"_s)
-            return file.open(QIODevice::Append) && file.write("160101001 12345\n") == 16;
-        if (change == u"touch"_s)
-            return file.open(QIODevice::ReadWrite)
-                   && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-        return true;
-    });
+        });
     QVERIFY(done);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.fileChanged, changed);
@@ -691,7 +910,7 @@ void TestDrawImport::tableOfAnotherTool()
     const QList<DrawRecord> stored = daysOfDraws(QDate(2016, 1, 15), 100);
     QVERIFY(createDrawStoreFile(m_store, stored, schema));
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 15), 200)));
-    const history::ImportResult first = history::DrawStore(m_store).import(path);
+    const history::ImportResult first = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(first.error, ImportError::None);
     QCOMPARE(first.added, 100);
     QCOMPARE(first.alreadyStored, 100);
@@ -700,7 +919,7 @@ void TestDrawImport::tableOfAnotherTool()
     QCOMPARE(rows.first().serial, 100);
     QCOMPARE(rows.last().serial, -99);
 
-    const history::ImportResult second = history::DrawStore(m_store).import(path);
+    const history::ImportResult second = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(second.error, ImportError::None);
     QCOMPARE(second.added, 0);
     QCOMPARE(second.alreadyStored, 200);
@@ -739,7 +958,7 @@ void TestDrawImport::badInput()
     }
     const QByteArray before = fileBytes(m_store);
 
-    const history::ImportResult result = history::DrawStore(m_store).import(dir.filePath(file));
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(dir.filePath(file));
     QCOMPARE(result.error, error);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -748,11 +967,11 @@ void TestDrawImport::badInput()
 void TestDrawImport::storeUnusable()
 {
     const QString path = writeImportFile("160115001 12345\n"_ba);
-    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).import(path).error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
     QVERIFY(runSql(m_store, {u"CREATE TABLE other (a INTEGER)"_s}));
-    QCOMPARE(history::DrawStore(m_store).import(path).error, ImportError::StoreUnavailable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).import(path).error, ImportError::StoreUnavailable);
 
     // Another program holds the write lock beyond the wait.
     const QString other = m_dir->filePath(u"other.mdb"_s);
@@ -761,11 +980,11 @@ void TestDrawImport::storeUnusable()
     {
         support::SqlFile holder(other);
         QVERIFY(holder.run(u"BEGIN IMMEDIATE"_s));
-        busy = history::DrawStore(other).import(path);
+        busy = history::DrawStore(other, plans::DefaultGame).import(path);
         QVERIFY(holder.run(u"ROLLBACK"_s));
     }
     QCOMPARE(busy.error, ImportError::StoreBusy);
-    QCOMPARE(history::DrawStore(other).import(path).added, 1);
+    QCOMPARE(history::DrawStore(other, plans::DefaultGame).import(path).added, 1);
 }
 
 void TestDrawImport::cancelLeavesStoreUntouched_data()
@@ -803,7 +1022,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
     };
     const QString copy = m_dir->filePath(u"copy.mdb"_s);
     QVERIFY(writeFile(copy, before));
-    QCOMPARE(history::DrawStore(copy).import(path, counting).added, 20000);
+    QCOMPARE(history::DrawStore(copy, plans::DefaultGame).import(path, counting).added, 20000);
     QVERIFY(ordered);
     QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
 
@@ -821,7 +1040,7 @@ void TestDrawImport::cancelLeavesStoreUntouched()
             return done <= total / 2 + total / 20;
         return call < calls;
     };
-    const history::ImportResult result = history::DrawStore(m_store).import(path, cancelling);
+    const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path, cancelling);
     QCOMPARE(result.error, ImportError::Cancelled);
     QCOMPARE(result.added, 0);
     QCOMPARE(fileBytes(m_store), before);
@@ -860,7 +1079,7 @@ void TestDrawImport::ioErrorAtEveryStep()
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 22000).mid(2000)));
 
     FaultVfs::arm(operation, 0, error);
-    const history::ImportResult clean = history::DrawStore(m_store).import(path);
+    const history::ImportResult clean = history::DrawStore(m_store, plans::DefaultGame).import(path);
     const int operations = FaultVfs::count();
     FaultVfs::disarm();
     QCOMPARE(clean.error, ImportError::None);
@@ -876,7 +1095,7 @@ void TestDrawImport::ioErrorAtEveryStep()
         QFile::remove(m_store + u"-journal"_s);
 
         FaultVfs::arm(operation, n, error);
-        const history::ImportResult result = history::DrawStore(m_store).import(path);
+        const history::ImportResult result = history::DrawStore(m_store, plans::DefaultGame).import(path);
         const bool fired = FaultVfs::fired();
         FaultVfs::disarm();
         QVERIFY2(fired, qPrintable(at));
@@ -887,7 +1106,7 @@ void TestDrawImport::ioErrorAtEveryStep()
                  qPrintable(at + u": %1 rows, error %2"_s.arg(rows.size()).arg(int(result.error))));
         failed += result.error == ImportError::None ? 0 : 1;
 
-        const history::ImportResult next = history::DrawStore(m_store).import(path);
+        const history::ImportResult next = history::DrawStore(m_store, plans::DefaultGame).import(path);
         QVERIFY2(next.error == ImportError::None, qPrintable(at));
         QCOMPARE(issuesAndDigits(readDrawStoreFile(m_store)), with);
     }
@@ -900,7 +1119,7 @@ void TestDrawImport::exportFormat()
     QVERIFY(createDrawStoreFile(
         m_store, {{-12345, 160115001, u"01234"_s}, {7, 160115003, u"1,2"_s}, {6, 160115002, u"9\"0"_s}}));
     const QString target = m_dir->filePath(u"导出.csv"_s);
-    const history::ExportResult result = history::DrawStore(m_store).exportTo(target);
+    const history::ExportResult result = history::DrawStore(m_store, plans::DefaultGame).exportTo(target);
     QCOMPARE(result.error, history::ExportError::None);
     QCOMPARE(result.draws, 3);
     QCOMPARE(fileBytes(target),
@@ -918,11 +1137,11 @@ void TestDrawImport::exportRoundTrip()
     draws.last().serial = 99999;
     QVERIFY(createDrawStoreFile(m_store, draws));
     const QString exported = m_dir->filePath(u"draws.csv"_s);
-    QCOMPARE(history::DrawStore(m_store).exportTo(exported).error, history::ExportError::None);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).exportTo(exported).error, history::ExportError::None);
 
     const QString empty = m_dir->filePath(u"empty.mdb"_s);
     QVERIFY(createDrawStoreFile(empty));
-    const history::ImportResult result = history::DrawStore(empty).import(exported);
+    const history::ImportResult result = history::DrawStore(empty, plans::DefaultGame).import(exported);
     QCOMPARE(result.error, ImportError::None);
     QCOMPARE(result.added, 3360);
     QCOMPARE(result.reportedLines, 0);
@@ -932,6 +1151,46 @@ void TestDrawImport::exportRoundTrip()
     QCOMPARE(issuesAndDigits(copy), issuesAndDigits(source));
     QCOMPARE(copy.first().serial, 0);
     QCOMPARE(copy.last().serial, -3359);
+}
+
+// A 福彩3D store exported and imported into an empty one gives back every draw: the issues as
+// yyyyNNN, the digits with their leading zeros. The 时时彩 store refuses the same file.
+void TestDrawImport::exportRoundTripFc3d()
+{
+    QList<DrawRecord> draws;
+    qint32 serial = -500;
+    for (const auto &[year, count] : {std::pair{2024, 366}, std::pair{2025, 358}, std::pair{2026, 30}}) {
+        for (int number = 1; number <= count; ++number) {
+            const qint32 issue = year * 1000 + number;
+            draws.append({serial++, issue, u"%1"_s.arg(issue * 7 % 1000, 3, 10, QChar(u'0'))});
+        }
+    }
+    const QString store = m_dir->filePath(u"fc3d.mdb"_s);
+    QVERIFY(createDrawStoreFile(store, draws));
+    const QString exported = m_dir->filePath(u"draws.csv"_s);
+    const history::ExportResult written = history::DrawStore(store, Fc3d).exportTo(exported);
+    QCOMPARE(written.error, history::ExportError::None);
+    QCOMPARE(written.draws, 754);
+    const QByteArray bytes = fileBytes(exported);
+    const QByteArray head = "\xEF\xBB\xBF"_ba + u"序号,期号,开奖号码\r\n"_s.toUtf8();
+    QVERIFY(bytes.startsWith(QByteArray(head + "253,2026030,210\r\n252,2026029,203\r\n")));
+    QVERIFY(bytes.contains("\r\n-134,2025001,007\r\n"));
+    QVERIFY(bytes.endsWith("\r\n-500,2024001,007\r\n"));
+
+    const QString empty = m_dir->filePath(u"empty.mdb"_s);
+    QVERIFY(createDrawStoreFile(empty));
+    const history::ImportResult result = history::DrawStore(empty, Fc3d).import(exported);
+    QCOMPARE(result.error, ImportError::None);
+    QCOMPARE(result.added, 754);
+    QCOMPARE(result.reportedLines, 0);
+    const QList<DrawRecord> copy = readDrawStoreFile(empty);
+    QCOMPARE(issuesAndDigits(copy), issuesAndDigits(readDrawStoreFile(store)));
+    QCOMPARE(copy.first().serial, 0);
+    QCOMPARE(copy.last().serial, -753);
+
+    const QString cqssc = m_dir->filePath(u"kerudat.mdb"_s);
+    QVERIFY(createDrawStoreFile(cqssc));
+    QCOMPARE(history::DrawStore(cqssc, plans::DefaultGame).import(exported).error, ImportError::OtherGame);
 }
 
 void TestDrawImport::exportFailureLeavesNoFile_data()
@@ -954,11 +1213,11 @@ void TestDrawImport::exportFailureLeavesNoFile()
     history::ExportResult result;
     if (how == u"folder"_s) {
         target = out.filePath(u"missing/draws.csv"_s);
-        result = history::DrawStore(m_store).exportTo(target);
+        result = history::DrawStore(m_store, plans::DefaultGame).exportTo(target);
         QCOMPARE(result.error, history::ExportError::CannotCreate);
     } else if (how == u"store"_s) {
         QVERIFY(writeFile(target, "kept"_ba));
-        result = history::DrawStore(m_dir->filePath(u"missing.mdb"_s)).exportTo(target);
+        result = history::DrawStore(m_dir->filePath(u"missing.mdb"_s), plans::DefaultGame).exportTo(target);
         QCOMPARE(result.error, history::ExportError::StoreUnreadable);
     } else {
 #ifdef Q_OS_UNIX
@@ -1065,7 +1324,8 @@ void TestDrawImport::exportFailureKeepsTheOldFile()
         const QString at = u"%1 %2"_s.arg(step).arg(failAt);
         QVERIFY(writeFile(target, old));
         FailingTarget failing(target, step, failAt);
-        const history::ExportResult result = history::DrawStore(m_store).exportTo(target, {}, failing);
+        const history::ExportResult result =
+            history::DrawStore(m_store, plans::DefaultGame).exportTo(target, {}, failing);
         if (!failing.fired) {
             // Every call has failed once; the last run wrote the file whole.
             QCOMPARE(result.error, history::ExportError::None);
@@ -1133,7 +1393,7 @@ void TestDrawImport::exportRefusesTheProgramsOwnFiles()
     const QString path = relative ? target : m_dir->filePath(target);
     const QByteArray before = fileBytes(path);
 
-    const history::ExportResult result = history::DrawStore(m_store).exportTo(path, {settings});
+    const history::ExportResult result = history::DrawStore(m_store, plans::DefaultGame).exportTo(path, {settings});
     QVERIFY(QDir::setCurrent(previousFolder));
     QCOMPARE(result.error, refused ? history::ExportError::OwnFile : history::ExportError::None);
     QCOMPARE(fileBytes(m_dir->filePath(target)) == before, refused);
@@ -1177,7 +1437,7 @@ void TestDrawImport::storeThatCannotKeepDraws()
         QVERIFY(FaultVfs::install());
         FaultVfs::arm(FaultVfs::Operation::Write, 1, SQLITE_IOERR_WRITE);
     }
-    const history::StoreState checked = history::DrawStore(m_store).check();
+    const history::StoreState checked = history::DrawStore(m_store, plans::DefaultGame).check();
     FaultVfs::disarm();
     QCOMPARE(checked, state);
     QCOMPARE(fileBytes(m_store), before);
@@ -1189,31 +1449,35 @@ void TestDrawImport::storeThatCannotKeepDraws()
 void TestDrawImport::importMakesAMissingStore()
 {
     const QString path = writeImportFile(drawLines(daysOfDraws(QDate(2016, 1, 1), 5000)));
-    const history::ImportResult refused = history::DrawStore(m_store).import(path);
+    const history::ImportResult refused = history::DrawStore(m_store, plans::DefaultGame).import(path);
     QCOMPARE(refused.error, ImportError::StoreUnavailable);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult cancelled = history::DrawStore(m_store).import(
-        path,
-        [](qint64 done, qint64 total) {
-            // Cancelled once the store is being written.
-            return done <= total / 2;
-        },
-        history::MissingStore::Create);
+    const history::ImportResult cancelled = history::DrawStore(m_store, plans::DefaultGame)
+                                                .import(
+                                                    path,
+                                                    [](qint64 done, qint64 total) {
+                                                        // Cancelled once the store is being written.
+                                                        return done <= total / 2;
+                                                    },
+                                                    history::MissingStore::Create);
     QCOMPARE(cancelled.error, ImportError::Cancelled);
     QVERIFY(!QFileInfo::exists(m_store));
 
-    const history::ImportResult made = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
+    const history::ImportResult made =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, {}, history::MissingStore::Create);
     QCOMPARE(made.error, ImportError::None);
     QCOMPARE(made.added, 5000);
     QCOMPARE(made.createdStore, QDir::toNativeSeparators(m_store));
-    QVERIFY(ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
+    QVERIFY(
+        ui::importSummaryText(made).endsWith(u"没有找到开奖数据库，已新建："_s + QDir::toNativeSeparators(m_store)));
     QCOMPARE(readDrawStoreFile(m_store).size(), 5000);
-    QCOMPARE(history::DrawStore(m_store).check(), history::StoreState::Usable);
+    QCOMPARE(history::DrawStore(m_store, plans::DefaultGame).check(), history::StoreState::Usable);
 
     // A store that is there is used as it is, garbage included.
     QVERIFY(writeFile(m_store, "garbage"));
-    const history::ImportResult garbage = history::DrawStore(m_store).import(path, {}, history::MissingStore::Create);
+    const history::ImportResult garbage =
+        history::DrawStore(m_store, plans::DefaultGame).import(path, {}, history::MissingStore::Create);
     QCOMPARE(garbage.error, ImportError::StoreUnavailable);
     QCOMPARE(fileBytes(m_store), "garbage"_ba);
 }
@@ -1223,16 +1487,15 @@ void TestDrawImport::messages()
 {
     QStringList texts;
     for (int error = int(ImportError::Cancelled); error <= int(ImportError::StoreWriteFailed); ++error)
-        texts.append(ui::importErrorText(ImportError(error)));
-    for (const history::ExportError error :
-         {history::ExportError::StoreUnreadable,
-          history::ExportError::CannotCreate,
-          history::ExportError::WriteFailed,
-          history::ExportError::OwnFile})
-        texts.append(ui::exportErrorText(error));
+        texts.append(ui::importErrorText(ImportError(error), plans::DefaultGame));
+    for (const history::ExportError error : {history::ExportError::StoreUnreadable,
+                                             history::ExportError::CannotCreate,
+                                             history::ExportError::WriteFailed,
+                                             history::ExportError::OwnFile})
+        texts.append(ui::exportErrorText(error, plans::DefaultGame));
     QCOMPARE(texts.removeDuplicates(), 0);
     QVERIFY(!texts.contains(QString()));
-    QVERIFY(ui::importErrorText(ImportError::None).isEmpty());
+    QVERIFY(ui::importErrorText(ImportError::None, plans::DefaultGame).isEmpty());
 
     history::ImportResult result;
     result.added = 1200;
@@ -1251,6 +1514,60 @@ void TestDrawImport::messages()
              u"与已有数据不同的开奖号码：1 期（保留已有数据）\n    第 160115001 期：已有 11111，文件中 22222\n"
              u"文件中同一期有不同的开奖号码：1 期（保留文件中先出现的）\n"
              u"    第 160115120 期：文件中先为 90544，后又为 11111"_s);
+}
+
+void TestDrawImport::textsNameTheStoresFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("noDraws");
+
+    QTest::newRow("重庆时时彩") << u"cqssc"_s
+                                << u"文件中没有找到开奖数据。每行应有期号（如 160115120、20160115120 或 "
+                                   u"20160115-120）和五个开奖号码（如 90544 或 9,0,5,4,4）。"_s;
+    QTest::newRow("福彩3D") << u"fc3d"_s
+                            << u"文件中没有找到开奖数据。每行应有期号（如 2026026 或 2026-026）和三个开奖号码（如 "
+                               u"905 或 9,0,5）。"_s;
+}
+
+// The texts about the store name the store's own file: for 重庆时时彩 word for word as they have
+// always been, for 福彩3D with its fc3d.mdb.
+void TestDrawImport::textsNameTheStoresFile()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, noDraws);
+
+    const plans::Game &game = gameOf(key);
+    const QString path = history::databasePath(m_dir->path(), game);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString name = game.storeFile.toString();
+    const auto named = [&name](QString text) {
+        return text.replace(u"kerudat.mdb"_s, name);
+    };
+    QCOMPARE(ui::importErrorText(ImportError::NoDraws, game), noDraws);
+    QCOMPARE(ui::importErrorText(ImportError::StoreBusy, game),
+             named(u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据没有改变。请关闭那个程序后再试。"_s));
+    QCOMPARE(ui::exportErrorText(history::ExportError::StoreLocked, game),
+             named(u"另一个程序正在使用开奖数据库 kerudat.mdb，没有导出。请关闭那个程序后再试。"_s));
+    QCOMPARE(ui::storeLockedText(path, 2),
+             named(u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据暂时无法读取和保存：请关闭那个程序，"
+                   u"然后点“刷新彩票数据”。\n\n"_s)
+                 + shown + u"\n\n已下载的 2 期开奖数据正在等待保存，将在下次刷新或关闭程序时写入。"_s);
+    QCOMPARE(ui::unsavedDrawsCloseText(path, 3),
+             named(u"另一个程序仍在使用开奖数据库 kerudat.mdb：\n"_s) + shown
+                 + u"\n\n已下载的 3 期开奖数据无法保存，关闭程序后将会丢失。\n\n仍要关闭吗？"_s);
+    QCOMPARE(ui::storeWarningText(history::StoreState::Missing, path),
+             u"找不到开奖数据库：\n"_s + shown
+                 + named(u"\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
+                         u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，"
+                         u"程序会在这里新建开奖数据库。"_s));
+    QCOMPARE(ui::storeWarningText(history::StoreState::NotADrawStore, path),
+             u"这个文件不是开奖数据库（可能已经损坏）：\n"_s + shown
+                 + named(u"\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
+                         u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s));
+    QCOMPARE(ui::storeWarningText(history::StoreState::Locked, path), ui::storeLockedText(path));
+    // Where the file of the other game goes unnamed, the store's game still is.
+    QCOMPARE(ui::importErrorText(ImportError::OtherGame, game),
+             u"这是另一个彩种的开奖数据，当前彩种是%1。没有导入。"_s.arg(game.name));
 }
 
 // The window's thread sees the latest report once, and a cancel from it stops the work at its
@@ -1286,7 +1603,7 @@ void TestDrawImport::importOffThreadCancelsFromThisThread()
     history::runOffThread(
         &context,
         [store = m_store, path, job] {
-            return history::DrawStore(store).import(path, [job](qint64 done, qint64 total) {
+            return history::DrawStore(store, plans::DefaultGame).import(path, [job](qint64 done, qint64 total) {
                 return job->report(done, total);
             });
         },

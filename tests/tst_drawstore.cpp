@@ -289,8 +289,11 @@ void TestDrawStore::cleanup()
 
 void TestDrawStore::databasePath()
 {
-    const QString path = history::databasePath(u"/opt/算号通"_s);
+    const QString path = history::databasePath(u"/opt/算号通"_s, plans::DefaultGame);
     QCOMPARE(path, QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"kerudat.mdb"_s);
+    // Each game keeps its draws in a file of its own.
+    QCOMPARE(history::databasePath(u"/opt/算号通"_s, *plans::findGame(u"fc3d")),
+             QDir::toNativeSeparators(u"/opt/算号通"_s) + QDir::separator() + u"fc3d.mdb"_s);
 }
 
 void TestDrawStore::load_data()
@@ -356,7 +359,7 @@ void TestDrawStore::load()
     }
 
     // The list itself, newest first, each draw whole at its index.
-    const history::DrawList draws = history::DrawStore(m_path).load().draws;
+    const history::DrawList draws = history::DrawStore(m_path, plans::DefaultGame).load().draws;
     QCOMPARE(draws.fieldNames(), (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
     QCOMPARE(draws.size(), expected.size());
     for (qsizetype i = 0; i < draws.size(); ++i) {
@@ -434,7 +437,7 @@ void TestDrawStore::loadOrderIsSqlOrder()
     const QStringList expected = sqlOrderOfTexts(m_path);
     QVERIFY(expected.size() >= 3);
 
-    const history::DrawList draws = history::DrawStore(m_path).load().draws;
+    const history::DrawList draws = history::DrawStore(m_path, plans::DefaultGame).load().draws;
     QStringList texts;
     for (qsizetype i = 0; i < draws.size(); ++i)
         texts.append(draws.digits(i));
@@ -462,8 +465,8 @@ void TestDrawStore::loadsRepeatAndReplaceTheGrid()
 void TestDrawStore::appendThenLoad()
 {
     QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
-    QCOMPARE(history::DrawStore(m_path).append(
-                 {{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}),
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame)
+                 .append({{5, 20240105, u"55555"_s}, {4, 20240104, u"44444"_s}, {0, 20240100, u"00000"_s}}),
              history::AppendResult::Stored);
 
     LoadedGrid grid;
@@ -539,7 +542,8 @@ void TestDrawStore::append()
     QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     for (int i = 0; i < times; ++i) {
-        QCOMPARE((history::DrawStore(m_path).append(page) == history::AppendResult::Stored), allStored);
+        QCOMPARE((history::DrawStore(m_path, plans::DefaultGame).append(page) == history::AppendResult::Stored),
+                 allStored);
     }
     const QList<DrawRecord> rows = readDrawStoreFile(m_path);
     QCOMPARE(rows, newestFirst(expected));
@@ -556,7 +560,7 @@ void TestDrawStore::emptyAppendLeavesTheFileAlone()
 {
     QVERIFY(createDrawStoreFile(m_path, ThreeDraws));
     const QByteArray before = fileBytes(m_path);
-    QCOMPARE(history::DrawStore(m_path).append({}), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append({}), history::AppendResult::Stored);
     QCOMPARE(fileBytes(m_path), before);
 }
 
@@ -635,14 +639,15 @@ void TestDrawStore::badFile()
         QCOMPARE(grid.cellText(1, 1), u"20240103"_s);
     }
 
-    QVERIFY(history::DrawStore(m_path).append({{9, 20240109, u"99999"_s}}) != history::AppendResult::Stored);
-    QVERIFY(!history::DrawStore(m_path).compact());
+    QVERIFY(history::DrawStore(m_path, plans::DefaultGame).append({{9, 20240109, u"99999"_s}})
+            != history::AppendResult::Stored);
+    QVERIFY(!history::DrawStore(m_path, plans::DefaultGame).compact());
     // A locked store is told apart from one without draws, so that the program keeps what it shows.
     QFETCH(int, state);
     QFETCH(int, appended);
-    QCOMPARE(int(history::DrawStore(m_path).check()), state);
-    QCOMPARE(int(history::DrawStore(m_path).append({{9, 20240109, u"99999"_s}})), appended);
-    QCOMPARE(history::DrawStore(m_path).load().locked, kind == u"exclusive"_s);
+    QCOMPARE(int(history::DrawStore(m_path, plans::DefaultGame).check()), state);
+    QCOMPARE(int(history::DrawStore(m_path, plans::DefaultGame).append({{9, 20240109, u"99999"_s}})), appended);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).load().locked, kind == u"exclusive"_s);
 
     QCOMPARE(QFile::exists(m_path), kind != u"missing"_s);
     QCOMPARE(fileBytes(m_path), before);
@@ -665,10 +670,11 @@ void TestDrawStore::compactKeepsEveryRow()
     QCOMPARE(kept.size(), 750);
     const qint64 sizeBefore = QFileInfo(m_path).size();
 
-    QVERIFY(history::DrawStore(m_path).compact());
+    QVERIFY(history::DrawStore(m_path, plans::DefaultGame).compact());
     QCOMPARE(readDrawStoreFile(m_path), kept);
     QVERIFY(QFileInfo(m_path).size() < sizeBefore);
-    QCOMPARE(history::DrawStore(m_path).append({{1, 20240001, u"again"_s}}), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append({{1, 20240001, u"again"_s}}),
+             history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path).size(), 751);
 }
 
@@ -681,7 +687,7 @@ void TestDrawStore::storeTool()
     verifyGridLook(grid);
 
     // The shipped table replaces a draw by its issue rather than storing it twice.
-    QCOMPARE(history::DrawStore(m_path).append({{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}),
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append({{1, 100, u"11111"_s}, {2, 100, u"22222"_s}}),
              history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path), (QList<DrawRecord>{{2, 100, u"22222"_s}}));
 
@@ -816,7 +822,7 @@ void TestDrawStore::loadNewest()
     if (!changes.isEmpty())
         QVERIFY(runSql(m_path, changes));
 
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     const history::StoredDraws newest = store.loadNewest(count);
     const history::StoredDraws all = store.load();
     QVERIFY(!newest.locked);
@@ -866,7 +872,7 @@ void TestDrawStore::keptStoreFollowsTheFile()
 {
     QFETCH(QString, change);
     QVERIFY(createDrawStoreFile(m_path, drawSeries(20240001, 5)));
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     QCOMPARE(store.load().draws.size(), 5);
 
     const QList<DrawRecord> other = drawSeries(20250001, 3);
@@ -930,7 +936,7 @@ void TestDrawStore::idleStoreHoldsNoLock()
                                 DrawSchema::Shipped
                                     + QStringList{uR"(CREATE TRIGGER "no_zero" BEFORE INSERT ON "表" WHEN NEW."期号" = 0
                                                   BEGIN SELECT RAISE(ABORT, 'no issue'); END)"_s}));
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     qsizetype rows = 30;
     if (call == u"load"_s) {
         QCOMPARE(store.load().draws.size(), rows);
@@ -971,7 +977,7 @@ void TestDrawStore::callsFromTwoThreads()
     constexpr int Pages = 40;
     constexpr int PageRows = 10;
     QVERIFY(createDrawStoreFile(m_path, drawSeries(20240001, 500)));
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     std::atomic<bool> appending = true;
     std::atomic<int> badReads = 0;
     std::thread reader([&] {

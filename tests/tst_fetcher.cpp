@@ -124,7 +124,7 @@ void TestFetcher::emptyHostMakesNoRequest()
     std::optional<feed::FetchResult> result;
     feed::fetchDraws(fetcher,
                      QString(),
-                     std::make_shared<history::DrawStore>(m_databasePath),
+                     std::make_shared<history::DrawStore>(m_databasePath, plans::DefaultGame),
                      {},
                      this,
                      [&](const feed::FetchResult &r) {

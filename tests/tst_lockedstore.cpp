@@ -243,10 +243,10 @@ void TestLockedStore::importAndExportSaySo()
     const QList<FakeMessageBoxes::Call> told = m_app->messageBoxes.calls.mid(shown);
     QCOMPARE(told.size(), 2);
     QCOMPARE(told.at(0).kind, MessageBoxes::Kind::Warning);
-    QCOMPARE(told.at(0).text, ui::importErrorText(history::ImportError::StoreBusy));
+    QCOMPARE(told.at(0).text, ui::importErrorText(history::ImportError::StoreBusy, plans::DefaultGame));
     QVERIFY(told.at(0).text.startsWith(LockedSentence));
     QCOMPARE(told.at(1).kind, MessageBoxes::Kind::Warning);
-    QCOMPARE(told.at(1).text, ui::exportErrorText(history::ExportError::StoreLocked));
+    QCOMPARE(told.at(1).text, ui::exportErrorText(history::ExportError::StoreLocked, plans::DefaultGame));
     QVERIFY(told.at(1).text.startsWith(LockedSentence));
     QCOMPARE(m_app->progress.begun, 0);
     QVERIFY(!QFileInfo::exists(exported));

@@ -1053,7 +1053,7 @@ void TestRecordWindow::followsAReload()
 
     // 25000, 17052 -> 前二 differences 1 and 2 (A and B), 后二 0 and 2 (A and B); 12345: 前二
     // "12" is in A (hit at 2x after the hit), 后二 "45" is in neither A's tens 4 (0-3, 6-9).
-    QCOMPARE(history::DrawStore(m_app->storePath()).append({{5, 140102003, u"12345"_s}}),
+    QCOMPARE(history::DrawStore(m_app->storePath(), plans::DefaultGame).append({{5, 140102003, u"12345"_s}}),
              history::AppendResult::Stored);
     QVERIFY(m_app->runOutCountdown());
     QVERIFY(m_app->triggerAction(u"refreshAction"_s));

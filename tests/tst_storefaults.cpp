@@ -162,8 +162,8 @@ void TestStoreFaults::tableOfAnotherTool()
     QVERIFY(createDrawStoreFile(m_path, stored, schema));
 
     const QList<DrawRecord> page = drawSeries(20240019, 5);
-    QCOMPARE(history::DrawStore(m_path).append(page), history::AppendResult::Stored);
-    QCOMPARE(history::DrawStore(m_path).append(page), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append(page), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append(page), history::AppendResult::Stored);
 
     QCOMPARE(integrityCheck(m_path), u"ok"_s);
     const QList<DrawRecord> expected = newestFirst(drawSeries(20240001, 23));
@@ -188,7 +188,7 @@ void TestStoreFaults::readOnlyDirectory()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     {
         WriteProtection protection(m_dir->path());
         if (!protection.isActive())
@@ -249,7 +249,8 @@ void TestStoreFaults::diskFullDuringAppend()
     LoadedGrid grid;
     grid.load(m_path);
     QCOMPARE(grid.rowCount(), stored.size() + 1);
-    QCOMPARE(history::DrawStore(m_path).append(drawSeries(20243001, 3)), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(m_path, plans::DefaultGame).append(drawSeries(20243001, 3)),
+             history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(m_path).size(), stored.size() + 3);
 #endif
 }
@@ -337,7 +338,7 @@ void TestStoreFaults::abandonedTransaction()
     const QList<DrawRecord> without = newestFirst(stored);
     const QList<DrawRecord> with = newestFirst(stored.first(2000) + page);
     // One store object, open before the first fault is armed, as the program keeps it for its run.
-    history::DrawStore store(m_path);
+    history::DrawStore store(m_path, plans::DefaultGame);
     QCOMPARE(store.load().draws.size(), stored.size());
 
     FaultVfs::arm(operation, 0, error);

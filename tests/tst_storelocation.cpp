@@ -231,10 +231,10 @@ void TestStoreLocation::readOnlyFolderGivesTheUserAStore()
     QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
     QCOMPARE(readDrawStoreFile(userStore()), storeBeside ? newestFirst(ShippedDraws) : QList<DrawRecord>{});
     // A store the program works on: the table with its three fields, and a page stored in it.
-    QCOMPARE(history::DrawStore(userStore()).load().draws.fieldNames(),
+    QCOMPARE(history::DrawStore(userStore(), plans::DefaultGame).load().draws.fieldNames(),
              (QStringList{u"序号"_s, u"期号"_s, u"开奖号码"_s}));
     const QList<DrawRecord> page = drawSeries(240102001, 2);
-    QCOMPARE(history::DrawStore(userStore()).append(page), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(userStore(), plans::DefaultGame).append(page), history::AppendResult::Stored);
     QCOMPARE(readDrawStoreFile(userStore()).size(), (storeBeside ? ShippedDraws.size() : 0) + page.size());
     // The partial file was renamed into place.
     QCOMPARE(entries(userDir()), QStringList{u"kerudat.mdb"_s});
@@ -273,7 +273,8 @@ void TestStoreLocation::copyOfAReadOnlyStoreCanBeWritten()
 
     QCOMPARE(chooseFileLocations(programDir(), userDir()).storeDirectory, userDir());
     QVERIFY(QFile::permissions(userStore()).testFlags(QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(history::DrawStore(userStore()).append(drawSeries(240102001, 1)), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(userStore(), plans::DefaultGame).append(drawSeries(240102001, 1)),
+             history::AppendResult::Stored);
 }
 
 void TestStoreLocation::userFolderThatCannotBeMadeLeavesTheStoreBeside()
@@ -284,7 +285,7 @@ void TestStoreLocation::userFolderThatCannotBeMadeLeavesTheStoreBeside()
     // The user's folder would be inside the read-only folder.
     const QString unreachable = QDir(programDir()).filePath(u"data/suanhaotong"_s);
     QCOMPARE(chooseFileLocations(programDir(), unreachable).storeDirectory, programDir());
-    QCOMPARE(history::DrawStore(shippedStore()).load().draws.size(), ShippedDraws.size());
+    QCOMPARE(history::DrawStore(shippedStore(), plans::DefaultGame).load().draws.size(), ShippedDraws.size());
 }
 
 void TestStoreLocation::installedFormNeverKeepsTheStoreBeside_data()
@@ -316,7 +317,8 @@ void TestStoreLocation::installedFormNeverKeepsTheStoreBeside()
     QCOMPARE(chooseFileLocations(programDir(), userDir(), Form::Installed).storeDirectory, userDir());
     const QList<DrawRecord> expected = ownStore ? own : storeBeside ? ShippedDraws : QList<DrawRecord>{};
     QCOMPARE(readDrawStoreFile(userStore()), newestFirst(expected));
-    QCOMPARE(history::DrawStore(userStore()).append(drawSeries(240106001, 1)), history::AppendResult::Stored);
+    QCOMPARE(history::DrawStore(userStore(), plans::DefaultGame).append(drawSeries(240106001, 1)),
+             history::AppendResult::Stored);
     QCOMPARE(entries(programDir()), before);
     QVERIFY(FileState(shippedStore()) == shipped);
 }

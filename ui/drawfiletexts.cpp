@@ -1,5 +1,7 @@
 #include "ui/drawfiletexts.h"
 
+#include <array>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -13,7 +15,43 @@ using history::ImportConflict;
 using history::ImportError;
 using history::ImportResult;
 
-QString importErrorText(ImportError error)
+namespace {
+
+// The Chinese numeral of a draw's count of digits, from one to ten: "五".
+QString numeral(int count)
+{
+    static constexpr std::array<char16_t, 10> Numerals = {
+        u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十'};
+    return count >= 1 && count <= int(Numerals.size()) ? QString(QChar(Numerals[std::size_t(count - 1)]))
+                                                       : QString::number(count);
+}
+
+// The issues a file of the game may give, as examples: "160115120、20160115120 或 20160115-120".
+QString issueExamples(const plans::Game &game)
+{
+    switch (game.issueForm) {
+    case plans::IssueForm::DayAndDraw:
+        return u"160115120、20160115120 或 20160115-120"_s;
+    case plans::IssueForm::YearAndDraw:
+        return u"2026026 或 2026-026"_s;
+    }
+    return {};
+}
+
+// A draw of the game as a file may give it, in one and digit by digit: "90544 或 9,0,5,4,4".
+QString drawExamples(const plans::Game &game)
+{
+    const QString digits = u"90544"_s.left(game.drawLength);
+    QStringList oneByOne;
+    for (const QChar digit : digits) {
+        oneByOne << QString(digit);
+    }
+    return digits + u" 或 "_s + oneByOne.join(u',');
+}
+
+} // namespace
+
+QString importErrorText(ImportError error, const plans::Game &game)
 {
     switch (error) {
     case ImportError::None:
@@ -31,14 +69,16 @@ QString importErrorText(ImportError error)
     case ImportError::LineTooLong:
         return u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
     case ImportError::NoDraws:
-        return u"文件中没有找到开奖数据。每行应有期号（如 160115120、20160115120 或 20160115-120）"
-               u"和五个开奖号码（如 90544 或 9,0,5,4,4）。"_s;
+        return u"文件中没有找到开奖数据。每行应有期号（如 %1）和%2个开奖号码（如 %3）。"_s.arg(
+            issueExamples(game), numeral(game.drawLength), drawExamples(game));
     case ImportError::StoreUnavailable:
         return u"无法打开开奖数据库，开奖数据没有改变。"_s;
     case ImportError::StoreBusy:
-        return u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据没有改变。请关闭那个程序后再试。"_s;
+        return u"另一个程序正在使用开奖数据库 %1，开奖数据没有改变。请关闭那个程序后再试。"_s.arg(game.storeFile);
     case ImportError::StoreWriteFailed:
         return u"无法写入开奖数据库（文件只读或磁盘已满），开奖数据没有改变。"_s;
+    case ImportError::OtherGame:
+        return u"这是另一个彩种的开奖数据，当前彩种是%1。没有导入。"_s.arg(game.name);
     }
     return {};
 }
@@ -66,7 +106,11 @@ QString timesInFile(const ImportConflict &conflict)
 
 QString importErrorText(const ImportResult &result)
 {
-    QString text = importErrorText(result.error);
+    if (result.error == ImportError::OtherGame && result.fileGame) {
+        return u"这是%1的开奖数据（%2位号码），当前彩种是%3。没有导入。"_s.arg(
+            result.fileGame->name, numeral(result.fileGame->drawLength), result.game->name);
+    }
+    QString text = importErrorText(result.error, *result.game);
     if (result.error == ImportError::NoDraws && result.reportedLines > 0) {
         text += u"\n无法读出开奖数据的行：%1 行（第 %2 行）"_s.arg(result.reportedLines).arg(lineNumbers(result));
     }
@@ -112,7 +156,7 @@ QString importSummaryText(const ImportResult &result)
     return lines.join(u'\n');
 }
 
-QString exportErrorText(ExportError error)
+QString exportErrorText(ExportError error, const plans::Game &game)
 {
     switch (error) {
     case ExportError::None:
@@ -120,7 +164,7 @@ QString exportErrorText(ExportError error)
     case ExportError::StoreUnreadable:
         return u"无法读取开奖数据库，没有导出。"_s;
     case ExportError::StoreLocked:
-        return u"另一个程序正在使用开奖数据库 kerudat.mdb，没有导出。请关闭那个程序后再试。"_s;
+        return u"另一个程序正在使用开奖数据库 %1，没有导出。请关闭那个程序后再试。"_s.arg(game.storeFile);
     case ExportError::CannotCreate:
         return u"无法在这里创建文件（没有写入权限？），没有导出。"_s;
     case ExportError::WriteFailed:
@@ -143,12 +187,18 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// The store's own file name: "kerudat.mdb".
+QString storeFileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 } // namespace
 
 QString storeLockedText(const QString &path, qsizetype waiting)
 {
-    QString text = u"另一个程序正在使用开奖数据库 kerudat.mdb，开奖数据暂时无法读取和保存：请关闭那个程序，"
-                   u"然后点“刷新彩票数据”。\n\n%1"_s.arg(shownPath(path));
+    QString text = u"另一个程序正在使用开奖数据库 %1，开奖数据暂时无法读取和保存：请关闭那个程序，"
+                   u"然后点“刷新彩票数据”。\n\n%2"_s.arg(storeFileName(path), shownPath(path));
     if (waiting > 0)
         text += u"\n\n已下载的 %1 期开奖数据正在等待保存，将在下次刷新或关闭程序时写入。"_s.arg(waiting);
     return text;
@@ -156,9 +206,8 @@ QString storeLockedText(const QString &path, qsizetype waiting)
 
 QString unsavedDrawsCloseText(const QString &path, qsizetype waiting)
 {
-    return u"另一个程序仍在使用开奖数据库 kerudat.mdb：\n%1\n\n已下载的 %2 期开奖数据无法保存，关闭程序后将会丢失。"
-           u"\n\n仍要关闭吗？"_s.arg(shownPath(path))
-               .arg(waiting);
+    return u"另一个程序仍在使用开奖数据库 %1：\n%2\n\n已下载的 %3 期开奖数据无法保存，关闭程序后将会丢失。"
+           u"\n\n仍要关闭吗？"_s.arg(storeFileName(path), shownPath(path), QString::number(waiting));
 }
 
 QString storeWarningText(history::StoreState state, const QString &path)
@@ -168,12 +217,12 @@ QString storeWarningText(history::StoreState state, const QString &path)
     case history::StoreState::Usable:
         return {};
     case history::StoreState::Missing:
-        return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 kerudat.mdb 放回这个文件夹，"
+        return u"找不到开奖数据库：\n%1\n\n下载的开奖数据无法保存。请把随程序附带的 %2 放回这个文件夹，"
                u"或者在开奖数据表格上点右键，选择“导入开奖数据...”导入一个开奖数据文件，程序会在这里新建开奖数据库。"_s
-                   .arg(file);
+                   .arg(file, storeFileName(path));
     case history::StoreState::NotADrawStore:
         return u"这个文件不是开奖数据库（可能已经损坏）：\n%1\n\n下载的开奖数据无法保存。程序不会改动这个文件。"
-               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 kerudat.mdb。"_s.arg(file);
+               u"请从备份恢复它，或者把它移到别处，再放回随程序附带的 %2。"_s.arg(file, storeFileName(path));
     case history::StoreState::ReadOnly:
         return u"无法写入开奖数据库：\n%1\n\n下载和导入的开奖数据无法保存。请让这个文件和它所在的文件夹可以写入"
                u"（或者把程序放到可以写入的文件夹中），然后重新启动程序。"_s.arg(file);

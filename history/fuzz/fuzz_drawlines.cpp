@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the draw file reader, as one line and as a whole file, and checks what
-// every draw read must satisfy.
+// Feeds arbitrary bytes to the draw file reader, as one line and as a whole file, read as the draws
+// of each game, and checks what every draw read must satisfy.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +13,15 @@
 
 namespace {
 
-// A draw's issue is a real day and draw number, and its digits are five ASCII digits.
-void checkDraw(qint32 issue, const std::array<char, 5> &digits)
+// A draw's issue is an issue of its game, and its digits are as many ASCII digits as the game's
+// draw has, the rest zero.
+void checkDraw(const plans::Game &game, qint32 issue, const std::array<char, plans::MaxDrawLength> &digits)
 {
-    if (!history::isValidIssue(issue))
+    if (!plans::isValidIssue(game, issue))
         std::abort();
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9')
+    for (int i = 0; i < plans::MaxDrawLength; ++i) {
+        const char digit = digits[std::size_t(i)];
+        if (i < game.drawLength ? digit < '0' || digit > '9' : digit != 0)
             std::abort();
     }
 }
@@ -48,16 +50,16 @@ qint64 lineCount(const QByteArray &bytes)
     return ends + 1;
 }
 
-// Both the issue's draw number and the five digits, in their order, stand in the line.
-void checkInLine(const QString &text, const history::LineDraw &draw)
+// Both the issue's draw number and the draw's digits, in their order, stand in the line.
+void checkInLine(const plans::Game &game, const QString &text, const history::LineDraw &draw)
 {
     const QString line = asciiForms(text);
-    const QString issue = QString::number(draw.issue).rightJustified(9, u'0');
-    if (!line.contains(issue.left(6)) || !line.contains(issue.right(3)))
+    const QString issue = plans::issueText(game, draw.issue);
+    if (!line.contains(issue.left(issue.size() - 3)) || !line.contains(issue.right(3)))
         std::abort();
     qsizetype at = 0;
-    for (const char digit : draw.digits) {
-        at = line.indexOf(QLatin1Char(digit), at);
+    for (const QChar digit : draw.digitsText()) {
+        at = line.indexOf(digit, at);
         if (at < 0)
             std::abort();
         ++at;
@@ -68,28 +70,32 @@ void checkInLine(const QString &text, const history::LineDraw &draw)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     const QString line = QString::fromUtf8(bytes);
-    const history::LineDraw draw = history::readDrawLine(line);
-    if (draw.kind == history::LineDraw::Kind::Draw) {
-        checkDraw(draw.issue, draw.digits);
-        checkInLine(line, draw);
-    } else if (draw.issue != 0) {
-        std::abort();
-    }
-
     QByteArray copy = bytes;
     QBuffer device(&copy);
     if (!device.open(QIODevice::ReadOnly))
         std::abort();
-    const history::DrawFile file = history::readDrawFile(device);
     const qint64 lines = lineCount(bytes);
-    if (qint64(file.draws.size()) + file.reportedLines > lines)
-        std::abort();
-    if (file.error == history::ImportError::None && file.draws.empty())
-        std::abort();
-    for (const history::FileDraw &read : file.draws)
-        checkDraw(read.issue, read.digits);
+    // The same bytes, read as the draws of each game.
+    for (const plans::Game &game : plans::Games) {
+        const history::LineDraw draw = history::readDrawLine(line, game);
+        if (draw.kind == history::LineDraw::Kind::Draw) {
+            checkDraw(game, draw.issue, draw.digits);
+            checkInLine(game, line, draw);
+        } else if (draw.issue != 0) {
+            std::abort();
+        }
+
+        const history::DrawFile file = history::readDrawFile(device, game);
+        if (qint64(file.draws.size()) + file.reportedLines > lines)
+            std::abort();
+        if (file.error == history::ImportError::None && file.draws.empty())
+            std::abort();
+        for (const history::FileDraw &read : file.draws)
+            checkDraw(game, read.issue, read.digits);
+    }
     return 0;
 }

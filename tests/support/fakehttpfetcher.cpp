@@ -78,7 +78,7 @@ fetchDrawsNow(feed::HttpFetcher &fetcher, const QString &host, const QString &da
     QObject context;
     feed::fetchDraws(fetcher,
                      host,
-                     std::make_shared<history::DrawStore>(databasePath),
+                     std::make_shared<history::DrawStore>(databasePath, plans::DefaultGame),
                      {},
                      &context,
                      [&](const feed::FetchResult &r) {

@@ -21,7 +21,7 @@ public:
     }
     void load(const QString &databasePath)
     {
-        show(history::DrawStore(databasePath).load().draws);
+        show(history::DrawStore(databasePath, plans::DefaultGame).load().draws);
     }
 };
 
