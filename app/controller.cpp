@@ -113,13 +113,12 @@ Controller::Controller(ui::MainWindow &window,
     // The player's own choice outlasts the settings' default.
     if (const plans::Game *chosen = plans::findGame(ui::userSettings()->value(ui::SettingKey::Game).toString()))
         m_game = chosen;
-    m_window.showGame(*m_game);
+    showGame();
 
     m_countdownTimer.setObjectName(u"时钟1"_s);
     m_countdownTimer.setInterval(countdownInterval);
     connect(&m_countdownTimer, &QTimer::timeout, this, &Controller::onCountdownTick);
 
-    m_window.setDrawChartHostNamed(!downloadsDrawChart(*m_game) || !m_settings.drawChartHost.isEmpty());
     m_window.followHistory(m_history);
     connect(&m_window, &ui::MainWindow::firstPainted, this, &Controller::onMainWindowCreated);
     connectCommands();
@@ -191,9 +190,9 @@ void Controller::connectCommands()
             exportDraws();
         });
     });
-    for (QAction *action : m_window.gameActions()) {
-        const plans::Game &game = plans::Games[std::size_t(m_window.gameActions().indexOf(action))];
-        connect(action, &QAction::triggered, this, [this, &game] {
+    for (std::size_t index = 0; index < plans::Games.size(); ++index) {
+        const plans::Game &game = plans::Games[index];
+        connect(m_window.gameActions().at(qsizetype(index)), &QAction::triggered, this, [this, &game] {
             // Until the switch has been served, the menu shows the game the windows serve.
             m_window.showGame(*m_game);
             whenIdle([this, &game] {
@@ -247,6 +246,13 @@ Controller::GameStore &Controller::served()
 const Controller::GameStore &Controller::served() const
 {
     return m_stores[plans::gameIndex(*m_game)];
+}
+
+void Controller::showGame()
+{
+    m_window.showGame(*m_game);
+    // The empty grid's hint names the settings' draw-chart host only for a game downloaded from it.
+    m_window.setDrawChartHostNamed(!downloadsDrawChart(*m_game) || !m_settings.drawChartHost.isEmpty());
 }
 
 history::StoreState Controller::prepareStore(history::DrawStore &store, const plans::Game &game)
@@ -350,9 +356,14 @@ void Controller::onMainWindowCreated()
     m_created = true;
     switchOnVisualStyle(3);
     beginSteps();
+    openStoreThen(*m_game, [] {});
+}
+
+void Controller::openStoreThen(const plans::Game &game, std::function<void()> serve)
+{
     // What the store is like and what it holds are found out off the window's thread: a store
     // another program holds makes both wait.
-    struct StartingStore
+    struct OpenedStore
     {
         history::StoreState state = history::StoreState::Usable;
         history::StoredDraws newest;
@@ -360,8 +371,8 @@ void Controller::onMainWindowCreated()
     const int load = ++m_loads;
     history::runOffThread(
         this,
-        [drawStore = served().store, &game = *m_game] {
-            StartingStore store;
+        [drawStore = m_stores[plans::gameIndex(game)].store, &game] {
+            OpenedStore store;
             store.state = prepareStore(*drawStore, game);
             // Only the grid shows them before the whole table is read: the rows stored last,
             // without the pass over the table that would prove them the newest.
@@ -371,7 +382,8 @@ void Controller::onMainWindowCreated()
                 store.newest = drawStore->loadLastStored(NewestDraws);
             return store;
         },
-        [this, load](StartingStore store) {
+        [this, load, serve = std::move(serve)](OpenedStore store) {
+            serve();
             warnAboutStore(store.state);
             showNewestDraws(load, std::move(store.newest));
             refreshThen([this] {
@@ -777,45 +789,18 @@ void Controller::chooseGame(const plans::Game &game)
         return;
     ui::userSettings()->setValue(ui::SettingKey::Game, game.key.toString());
     beginSteps();
-    // The other game's store is read before anything changes, off the window's thread: until its
-    // newest draws are there, every window shows the game it showed.
-    const int load = ++m_loads;
-    struct ChosenStore
-    {
-        history::StoreState state = history::StoreState::Usable;
-        history::StoredDraws newest;
-    };
-    history::runOffThread(
-        this,
-        [store = m_stores[plans::gameIndex(game)].store, &game] {
-            ChosenStore chosen;
-            chosen.state = prepareStore(*store, game);
-            if (chosen.state == history::StoreState::Locked)
-                chosen.newest.locked = true;
-            else
-                chosen.newest = readNewestDraws(*store);
-            return chosen;
-        },
-        [this, load, &game](ChosenStore chosen) {
-            m_game = &game;
-            m_window.showGame(game);
-            m_window.setDrawChartHostNamed(!downloadsDrawChart(game) || !m_settings.drawChartHost.isEmpty());
-            // The windows take the game's shape on no draws, then its draws come in once.
-            m_history.reset({});
-            m_toldLocked = m_toldWaiting = false;
-            if (m_recordWindow)
-                m_recordWindow->follow(m_history, game, m_settings.stakes(game));
-            if (m_trendWindow)
-                m_trendWindow->follow(m_history, game);
-            warnAboutStore(chosen.state);
-            showNewestDraws(load, std::move(chosen.newest));
-            takeReferenceDraws();
-            refreshThen([this] {
-                computeThen([this] {
-                    endSteps();
-                });
-            });
-        });
+    // Until the other game's store has been read, every window shows the game it showed.
+    openStoreThen(game, [this, &game] {
+        m_game = &game;
+        showGame();
+        // The windows take the game's shape on no draws, then its draws come in once.
+        m_history.reset({});
+        m_toldLocked = m_toldWaiting = false;
+        if (m_recordWindow)
+            m_recordWindow->follow(m_history, game, m_settings.stakes(game));
+        if (m_trendWindow)
+            m_trendWindow->follow(m_history, game);
+    });
 }
 
 void Controller::exportDraws()

@@ -159,6 +159,12 @@ private:
     // The player chose a game in the 彩种 menu: the windows serve it from then on, read from its
     // store, with a refresh and a computation as at start-up. The choice is kept for later runs.
     void chooseGame(const plans::Game &game);
+    // Reads the game's store off the window's thread, then serve runs and the rows stored last are
+    // shown, with the rest of the table after them, and the refresh and the computation run, as at
+    // start-up; the steps end after the computation.
+    void openStoreThen(const plans::Game &game, std::function<void()> serve);
+    // The main window names the game served, and says where its draws come from.
+    void showGame();
     // The game's store, and a new empty one first where the game makes it on first use.
     static history::StoreState prepareStore(history::DrawStore &store, const plans::Game &game);
     void setRefreshState(bool enabled, const QString &caption);

@@ -41,16 +41,18 @@ void appendNumber(QByteArray &out, qint32 value)
     out.append(digits, end - digits);
 }
 
-// A real issue of the game is written as the program shows it (plans::issueText()): a day issue
-// keeps its nine digits yymmddNNN, for the draws of 2000 to 2009 are stored as numbers of eight
-// digits or fewer and the import reads an issue only with its nine; a year issue is yyyyNNN.
+// A real issue of the game keeps all its digits, as the program shows it (plans::issueText()):
+// yymmddNNN has nine, for the draws of 2000 to 2009 are stored as numbers of eight digits or
+// fewer and the import reads an issue only with its nine; yyyyNNN has seven.
 void appendIssue(QByteArray &out, const plans::Game &game, qint32 issue)
 {
     if (plans::isValidIssue(game, issue)) {
-        const QString text = plans::issueText(game, issue);
-        for (const QChar c : text) {
-            out.append(char(c.unicode()));
+        const int width = plans::issueDigits(game);
+        char digits[plans::MaxIssueDigits];
+        for (int i = width - 1; i >= 0; --i, issue /= 10) {
+            digits[i] = char('0' + issue % 10);
         }
+        out.append(digits, width);
     } else {
         appendNumber(out, issue);
     }

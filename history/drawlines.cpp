@@ -25,16 +25,7 @@ constexpr qint64 LinesPerProgress = 4096;
 // never grows by copying itself.
 qint64 leastBytesPerDraw(const plans::Game &game)
 {
-    qint64 issueDigits = 0;
-    switch (game.issueForm) {
-    case plans::IssueForm::DayAndDraw:
-        issueDigits = 9;
-        break;
-    case plans::IssueForm::YearAndDraw:
-        issueDigits = 7;
-        break;
-    }
-    return issueDigits + 1 + game.drawLength + 1;
+    return plans::issueDigits(game) + 1 + game.drawLength + 1;
 }
 
 template <typename Char> class LineScanner

@@ -102,7 +102,7 @@ QString issueText(const Game &game, qint32 issue)
 {
     if (game.issueForm != IssueForm::DayAndDraw || issue <= 0 || issue >= TenDigits)
         return QString::number(issue);
-    return u"%1"_s.arg(issue, 9, 10, QChar(u'0'));
+    return u"%1"_s.arg(issue, issueDigits(game), 10, QChar(u'0'));
 }
 
 QString nextIssue(const Game &game, const QString &latestIssue, QDate today)

@@ -145,6 +145,14 @@ QDate issueDay(const Game &game, qint32 issue);
 // issue).
 int issueNumber(const Game &game, qint32 issue);
 
+// The digits of an issue of the game, leading zeros counted: 9 for yymmddNNN, 7 for yyyyNNN.
+constexpr int issueDigits(const Game &game)
+{
+    return game.issueForm == IssueForm::DayAndDraw ? 9 : 7;
+}
+// The most digits an issue of any game has.
+inline constexpr int MaxIssueDigits = 9;
+
 // An issue as the record, the trend chart and the export show it: a day issue below ten digits
 // with all nine (090102001), any other in decimal (2026026).
 QString issueText(const Game &game, qint32 issue);

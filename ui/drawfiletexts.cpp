@@ -1,10 +1,10 @@
 #include "ui/drawfiletexts.h"
 
-#include <array>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include "ui/programtexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,15 +16,6 @@ using history::ImportError;
 using history::ImportResult;
 
 namespace {
-
-// The Chinese numeral of a draw's count of digits, from one to ten: "五".
-QString numeral(int count)
-{
-    static constexpr std::array<char16_t, 10> Numerals = {
-        u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十'};
-    return count >= 1 && count <= int(Numerals.size()) ? QString(QChar(Numerals[std::size_t(count - 1)]))
-                                                       : QString::number(count);
-}
 
 // The issues a file of the game may give, as examples: "160115120、20160115120 或 20160115-120".
 QString issueExamples(const plans::Game &game)
@@ -70,7 +61,7 @@ QString importErrorText(ImportError error, const plans::Game &game)
         return u"文件中有一行超过 64 KB，这不是开奖数据文件。"_s;
     case ImportError::NoDraws:
         return u"文件中没有找到开奖数据。每行应有期号（如 %1）和%2个开奖号码（如 %3）。"_s.arg(
-            issueExamples(game), numeral(game.drawLength), drawExamples(game));
+            issueExamples(game), chineseNumeral(game.drawLength), drawExamples(game));
     case ImportError::StoreUnavailable:
         return u"无法打开开奖数据库，开奖数据没有改变。"_s;
     case ImportError::StoreBusy:
@@ -108,7 +99,7 @@ QString importErrorText(const ImportResult &result)
 {
     if (result.error == ImportError::OtherGame && result.fileGame) {
         return u"这是%1的开奖数据（%2位号码），当前彩种是%3。没有导入。"_s.arg(
-            result.fileGame->name, numeral(result.fileGame->drawLength), result.game->name);
+            result.fileGame->name, chineseNumeral(result.fileGame->drawLength), result.game->name);
     }
     QString text = importErrorText(result.error, *result.game);
     if (result.error == ImportError::NoDraws && result.reportedLines > 0) {

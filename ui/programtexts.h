@@ -26,6 +26,14 @@ inline QString bannerCaption(const plans::Game &game)
     return u"云鹊" % game.name % u"二星算号通 V2.0";
 }
 
+// A count from one to ten as a Chinese numeral ("五" for a draw of five digits), other counts in
+// digits.
+inline QString chineseNumeral(int count)
+{
+    constexpr QStringView Numerals = u"一二三四五六七八九十";
+    return count >= 1 && count <= Numerals.size() ? Numerals.mid(count - 1, 1).toString() : QString::number(count);
+}
+
 // The question before the program closes, and the title of every question about closing.
 inline const QString CloseMessage = QStringLiteral("   关   闭  ");
 inline QString closeTitle(const plans::Game &game)

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "plans/recordfigures.h"
+#include "ui/programtexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,9 +20,7 @@ const QString BreakTip = u"断档：这一期不直接接在上一期之后"_s;
 // "不是五位数字…" for a draw of five digits: the draw's length in Chinese.
 QString noDigitsTip(const plans::Game &game)
 {
-    static constexpr std::array<QStringView, plans::MaxDrawLength + 1> Numerals = {
-        u"零", u"一", u"二", u"三", u"四", u"五"};
-    return u"不是%1位数字：这一期在每一位都算作没有开出"_s.arg(Numerals[std::size_t(game.drawLength)]);
+    return u"不是%1位数字：这一期在每一位都算作没有开出"_s.arg(chineseNumeral(game.drawLength));
 }
 
 QString figureText(qint64 value)
