@@ -62,6 +62,8 @@ struct Game
     // What one number costs at 1倍, and what a hit of the two digits pays at 1倍, in 元.
     int ticketPrice = 0;
     int pairPrize = 0;
+    // The picture of the banner under the main window's work area, which names the game.
+    QStringView banner;
     // The store's file name, beside the program or in the user's data folder.
     QStringView storeFile;
     // Whether an empty store is made where there is none the first time the game is served. A
@@ -103,6 +105,7 @@ inline constexpr std::array<Game, 2> Games = {{
      120,
      2,
      100,
+     u":/pictures/banner.jpg",
      u"kerudat.mdb",
      false,
      DrawFeed::DrawChart},
@@ -116,6 +119,7 @@ inline constexpr std::array<Game, 2> Games = {{
      366,
      2,
      104,
+     u":/pictures/banner-fc3d.jpg",
      u"fc3d.mdb",
      true,
      DrawFeed::None},

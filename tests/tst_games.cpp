@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -120,6 +121,10 @@ void TestGames::switchKeepsEachGameApart()
     auto *banner = m_app->window().findChild<QLabel *>(u"标签5"_s);
     QVERIFY(banner);
     QCOMPARE(banner->text(), u"云鹊福彩3D二星算号通 V2.0"_s);
+    auto *picture = m_app->window().findChild<QLabel *>(u"标签1"_s);
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().toImage(), QImage(u":/pictures/banner-fc3d.jpg"_s));
+    QVERIFY(picture->pixmap().toImage() != QImage(u":/pictures/banner.jpg"_s));
     QVERIFY(m_app->window().gameActions().at(1)->isChecked());
     QVERIFY(!m_app->window().gameActions().at(0)->isChecked());
     QCOMPARE(ui::userSettings()->value(ui::SettingKey::Game).toString(), u"fc3d"_s);
@@ -147,6 +152,7 @@ void TestGames::switchKeepsEachGameApart()
     QVERIFY(m_app->runOutCountdown());
     QCOMPARE(m_app->window().windowTitle(), u"云鹊重庆时时彩二星 V2.0  算号通"_s);
     QCOMPARE(banner->text(), u"云鹊重庆时时彩二星算号通 V2.0"_s);
+    QCOMPARE(picture->pixmap().toImage(), QImage(u":/pictures/banner.jpg"_s));
     QCOMPARE(m_app->window().historyModel().rowCount(), 4);
     QCOMPARE(m_app->window().historyModel().cellText(1, 2), u"57924"_s);
     QCOMPARE(m_app->controller().referenceDraws(), (plans::Inputs{u"57924"_s, u"12345"_s, u"190330120"_s}));

@@ -425,6 +425,7 @@ void MainWindow::showGame(const plans::Game &game)
     m_game = &game;
     m_gameActions.at(qsizetype(plans::gameIndex(game)))->setChecked(true);
     m_banner->setText(bannerCaption(game));
+    m_bannerPicture->setPixmap(QPixmap(game.banner.toString()));
     showUpdating(m_updating);
 }
 
@@ -480,7 +481,8 @@ void MainWindow::buildBottom()
 
     auto *banner = makeLabel(this, u"标签1"_s, QRect(0, 398, 658, 96));
     setColours(banner, Qt::black, Qt::white);
-    banner->setPixmap(QPixmap(u":/pictures/banner.jpg"_s));
+    banner->setPixmap(QPixmap(m_game->banner.toString()));
+    m_bannerPicture = banner;
 }
 
 void MainWindow::buildPlanPages()

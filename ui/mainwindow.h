@@ -86,8 +86,8 @@ public:
     // (objectName "<key>GameAction", text the game's name), offered in the context menus' 彩种
     // submenu. Only the shown game's action is checked; a trigger asks for that game.
     const QList<QAction *> &gameActions() const;
-    // The game the window serves from now on: its title and the about page's banner name it, and
-    // its action is checked.
+    // The game the window serves from now on: its title, the about page's caption and the banner
+    // picture name it, and its action is checked.
     void showGame(const plans::Game &game);
 
     // The refresh button and its action: whether they take clicks, and the button's caption. The
@@ -192,7 +192,9 @@ private:
     std::array<QAction *, std::size(Commands)> m_commands{};
     QList<QAction *> m_gameActions;
     QMenu *m_gameMenu = nullptr;
+    // The about page's caption 标签5 and the banner picture 标签1, which name the game.
     QLabel *m_banner = nullptr;
+    QLabel *m_bannerPicture = nullptr;
     const plans::Game *m_game = nullptr;
     bool m_updating = false;
     bool m_painted = false;
