@@ -539,6 +539,10 @@ void RecordWindow::showChosenPlan()
     QStringList columns = LatestColumns;
     columns[PairColumn] = plans::pairWord(plan.pair).toString();
     m_latest->setHorizontalHeaderLabels(columns);
+    // The columns fit their contents once the rows are filled: while a shown table fits them after
+    // every cell, a hundred rows took over a second.
+    QHeaderView *header = m_latest->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
     m_latest->setRowCount(int(plan.latest.size()));
     for (int row = 0; row < plan.latest.size(); ++row) {
         const plans::JudgedIssue &issue = plan.latest.at(row);
@@ -546,6 +550,7 @@ void RecordWindow::showChosenPlan()
         m_latest->item(row, OutcomeColumn)
             ->setForeground(issue.outcome == plans::Outcome::Hit ? Qt::red : Qt::darkGray);
     }
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     const std::optional<QString> pending =
         m_pendingPlans ? m_pendingPlans->plans[std::size_t(chosen)].text : std::optional<QString>();
     const qint64 pendingListSize = pending ? m_pendingPlans->plans[std::size_t(chosen)].numbers().size() : 0;
