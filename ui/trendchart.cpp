@@ -371,6 +371,11 @@ void TrendView::layOut()
     const int spreadRow = int(trend->drawRows()) + TrendModel::SpreadRow;
     for (int position = 0; position < trend->positions(); ++position)
         setSpan(spreadRow, TrendModel::FirstCellColumn + position * plans::TrendDigits, 1, plans::TrendDigits);
+    // Every game's chart is as wide as five positions of CellWidth: a draw of fewer digits has
+    // wider cells (and balls as large as its rows allow), not an empty stretch beside its chart.
+    const int cellWidth = CellWidth * plans::MaxDrawLength / std::max(1, trend->positions());
+    for (int column = TrendModel::FirstCellColumn; column < trend->columnCount(); ++column)
+        setColumnWidth(column, cellWidth);
     // Wide enough for a nine-digit issue and for the header's 开奖号码 in the fonts in use.
     setColumnWidth(TrendModel::IssueColumn, std::max(IssueWidth, fontMetrics().horizontalAdvance(u"000000000"_s) + 8));
     setColumnWidth(TrendModel::DigitsColumn,
