@@ -53,8 +53,8 @@ int benchImport(const QString &store, const QString &file)
     const qint64 took = timer.elapsed();
     longestGap = std::max(longestGap, took - lastAsked);
     QTextStream(stdout) << "import_ms " << took << "\nadded " << result.added << "\nalready " << result.alreadyStored
-                        << "\nlongest_gap_ms " << longestGap << "\nbase_kib " << before << "\npeak_kib "
-                        << statusKiB("VmHWM") << '\n';
+                        << "\nrepeated " << result.repeatedLines << "\nlongest_gap_ms " << longestGap << "\nbase_kib "
+                        << before << "\npeak_kib " << statusKiB("VmHWM") << '\n';
     return result.error == history::ImportError::None ? 0 : 1;
 }
 

@@ -78,7 +78,9 @@ repeated_ms=""
 for _ in 1 2 3; do
     cp "$work/empty.mdb" "$work/repeated.mdb"
     out=$("$bench" import "$work/repeated.mdb" "$work/repeated.txt")
-    [[ $(value already "$out") -eq $((rows - 1)) ]] || { echo "repeated import found $(value already "$out")" >&2; exit 1; }
+    # The first line stores the draw; every later one repeats a line of the file.
+    [[ $(value added "$out") -eq 1 && $(value repeated "$out") -eq $((rows - 1)) ]] ||
+        { echo "repeated import added $(value added "$out"), found $(value repeated "$out") repeated lines" >&2; exit 1; }
     took=$(value import_ms "$out")
     if [[ -z $repeated_ms || $took -lt $repeated_ms ]]; then repeated_ms=$took; fi
 done
