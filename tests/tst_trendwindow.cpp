@@ -917,6 +917,17 @@ void TestTrendWindow::threeDigitChart()
     QCOMPARE(headerNames(view, 12, 1), QStringList{u"十位0"_s});
     QCOMPARE(headerNames(view, 22, 1), QStringList{u"个位0"_s});
     QCOMPARE(headerNames(view, 31, 1), QStringList{u"个位9"_s});
+    // Three positions in wider cells: the chart is as wide as five positions of 时时彩.
+    for (int column = TrendModel::FirstCellColumn; column < model->columnCount(); ++column)
+        QCOMPARE(view->columnWidth(column), ui::TrendView::CellWidth * 5 / 3);
+    {
+        history::DrawHistory chongqing;
+        chongqing.reset(newestFirst(Worked));
+        TrendWindow five;
+        five.follow(chongqing, plans::DefaultGame);
+        QCOMPARE(five.chart()->columnWidth(TrendModel::FirstCellColumn), ui::TrendView::CellWidth);
+        QCOMPARE(five.chart()->horizontalHeader()->length(), view->horizontalHeader()->length());
+    }
 
     // The year's first draw follows the year's last stored one; 2026004 does not follow 2026002.
     QCOMPARE(readRow(view, 1, 0, 2), (QStringList{u"2025358"_s, u"456"_s}));
