@@ -22,6 +22,8 @@ constexpr double LeastExpected = 5.0;
 // draws: 10) makes the chi-square's far tail, where Holm over the range judges it, too thin; in
 // fair histories such a test came out 不像随机 about 1.7 times as often as its level says.
 constexpr double PokerLeastExpected = 20.0;
+// The gap test's bins too: its tail bins of an expected 5 to 20 fatten the far tail the same way.
+constexpr double GapsLeastExpected = 20.0;
 // Gaps of this length or more share the last bin of the count; the binning never reaches it
 // (its bin t - 1 would need 50 / 0.9^510 gaps).
 constexpr int GapCap = 512;
@@ -172,7 +174,10 @@ RandomnessResult runsTest(RandomnessTest test, int position, qint64 draws, qint6
     const double n = double(draws);
     const double mean = 1.0 + 2.0 * n1 * n2 / n;
     const double variance = 2.0 * n1 * n2 * (2.0 * n1 * n2 - n) / (n * n * (n - 1.0));
-    const double z = (double(runs) - mean) / std::sqrt(variance);
+    // The runs count is a whole number: its distance from the mean is taken half a run shorter
+    // (the continuity correction), without which the normal law's tails overstate it.
+    const double distance = double(runs) - mean;
+    const double z = std::copysign(std::max(0.0, std::abs(distance) - 0.5), distance) / std::sqrt(variance);
     return judged(test, position, RunsMinimumDraws, draws, z, 0, normalTwoSided(z));
 }
 
@@ -226,9 +231,9 @@ RandomnessResult gapTest(const PositionTally &tally, int position, qint64 draws)
         return tooFew(
             RandomnessTest::Gaps, position, std::max(GapsMinimumDraws, draws + GapsMinimumCount - count), draws);
     const double total = double(count);
-    // The longest single bin t - 1: the largest r with 0.1 * 0.9^(r-1) * count >= 5.
+    // The longest single bin t - 1: the largest r with 0.1 * 0.9^(r-1) * count >= 20.
     int t = 2;
-    while (t < GapCap && DigitChance * std::pow(1.0 - DigitChance, double(t - 1)) * total >= LeastExpected)
+    while (t < GapCap && DigitChance * std::pow(1.0 - DigitChance, double(t - 1)) * total >= GapsLeastExpected)
         ++t;
     double chiSquare = 0;
     qint64 beyond = count;

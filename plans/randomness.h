@@ -21,7 +21,8 @@
 // - 频率: the ten 出现次数 against ten equal shares, chi-square with 9 degrees of freedom.
 // - 大小游程 / 单双游程: the Wald-Wolfowitz runs test on the 大小 (0-4 小, 5-9 大) and the 单双
 //   sequence: the number of runs against its mean and variance given how many of each kind there
-//   are, two-sided, by the normal law.
+//   are, two-sided, by the normal law, its distance from the mean taken half a run shorter (the
+//   runs count is a whole number; uncorrected, the normal tails overstate how rare it is).
 // - 相邻两期: the 10 x 10 table of (the previous draw's digit, this draw's digit) tested for
 //   independence: Pearson's chi-square of the table against the products of its row and column
 //   shares, (10 - 1)^2 = 81 degrees of freedom. The plain chi-square of the table against 100
@@ -33,11 +34,12 @@
 //   at which a digit comes up again after r >= 1 draws without it adds one gap of length r; in
 //   fair draws r = 1, 2, ... has the chance 0.1 * 0.9^(r-1). Back-to-back repeats (r = 0) are
 //   the diagonal of 相邻两期 and left to it, so each pattern is one test's. The lengths are binned
-//   1, 2, ..., t-1 and >= t, t as large as keeps every expected count at least 5; chi-square with
+//   1, 2, ..., t-1 and >= t, t as large as keeps every expected count at least 20 (bins of an
+//   expected 5 to 20 fatten the chi-square's far tail, where Holm judges it); chi-square with
 //   t - 1 degrees of freedom. The gaps of different digits are not quite independent of one
-//   another (a short gap of one digit makes one of another likelier), so the pooled chi-square
-//   spreads a little wider than its law: in fair draws of 1,000 it reaches the level Holm
-//   judges it at about 1.3 times as often as that level says.
+//   another (a short gap of one digit makes one of another likelier), yet over 8,000 fair
+//   positions of 1,000 draws the pooled chi-square's mean and variance came within 1 % and 4 % of
+//   its law's.
 // Within a draw:
 // - 一期之内: the poker test on the draw's digits: the classes by how the digits repeat (five
 //   digits: 全不同, 一对, 两对, 三条, 葫芦, 四条, 五条; three: 组六, 组三, 豹子), against their
@@ -78,15 +80,15 @@ inline constexpr double RandomnessLevel = 0.01;
 // The fewest draws of the game's digits each test needs. 频率: 10 cells of 1/10, 50 draws for an
 // expected 5 in each. 相邻两期: 100 cells of 1/100 over the draws - 1 pairs, 501 draws.
 // 游程: the normal law of the runs count is close enough (the exact tables stop there) where each
-// kind comes up at least RunsMinimumOfEachKind times, which 40 draws can hold. 遗漏长度: 100
-// draws, about 80 gaps, enough for five bins of an expected 5 or more; fewer gaps than
+// kind comes up at least RunsMinimumOfEachKind times, which 40 draws can hold. 遗漏长度: 250
+// draws, about 215 gaps, enough for two bins of an expected 20 or more; fewer gaps than
 // GapsMinimumCount leave no two bins. 一期之内: found from the classes' chances (pokerMinimumDraws).
 inline constexpr qint64 FrequencyMinimumDraws = 50;
 inline constexpr qint64 SerialMinimumDraws = 501;
 inline constexpr qint64 RunsMinimumOfEachKind = 20;
 inline constexpr qint64 RunsMinimumDraws = 2 * RunsMinimumOfEachKind;
-inline constexpr qint64 GapsMinimumDraws = 100;
-inline constexpr qint64 GapsMinimumCount = 50;
+inline constexpr qint64 GapsMinimumDraws = 250;
+inline constexpr qint64 GapsMinimumCount = 200;
 
 struct RandomnessResult
 {

@@ -300,10 +300,11 @@ void TestRandomness::fairHistoriesRarelyLookUnfair_data()
     QTest::newRow("福彩3D") << 1;
 }
 
-// 1,000 fair histories of 1,000 draws, each judged on all its tests after Holm at 0.01. A battery
-// whose verdicts were not corrected would call about 23 % of them 不像随机 somewhere (26 tests at
-// 0.01), one whose test ran too wide several per cent. The count of a rate of 1 % is about 10 with
-// a spread of about 3; 21 or more has a chance below 0.1 % at that rate.
+// 1,000 fair histories of 1,000 draws, each judged on all its tests after Holm at 0.01: at most
+// 1 % of them may be called 不像随机 anywhere. A battery whose verdicts were not corrected would
+// call about 23 % of them so (26 tests at 0.01); one test whose far tail ran too wide (the runs
+// test without its continuity correction, the gap test with bins of an expected 5) took these
+// seeds to 11 and 12.
 void TestRandomness::fairHistoriesRarelyLookUnfair()
 {
     QFETCH(int, game);
@@ -318,7 +319,7 @@ void TestRandomness::fairHistoriesRarelyLookUnfair()
         alarms += notRandom(battery).isEmpty() ? 0 : 1;
     }
     qInfo("%d of %d fair histories look unfair somewhere", alarms, Histories);
-    QVERIFY2(alarms <= 20, qPrintable(u"%1 of %2"_s.arg(alarms).arg(Histories)));
+    QVERIFY2(alarms <= Histories / 100, qPrintable(u"%1 of %2"_s.arg(alarms).arg(Histories)));
 }
 
 // 50 draws, at 万位 counts 10 5 5 5 5 5 5 5 5 0: against 5 each, chi-square (25 + 25) / 5 = 10.
@@ -362,8 +363,8 @@ void TestRandomness::serialPairsOfACountingSequence()
 
 // 40 draws at 万位: 0 1 0 1 ... (20, 小) then 6 5 6 5 ... (20, 大). 大小: two runs; 单双 alternates
 // throughout: 40 runs. With 20 of each kind the runs count has mean 1 + 2 * 400 / 40 = 21 and
-// variance 2 * 400 * (800 - 40) / (1600 * 39) = 760 / 78: z = (2 - 21) / sqrt(760 / 78) = -6.086871
-// and (40 - 21) / sqrt(760 / 78) = +6.086871.
+// variance 2 * 400 * (800 - 40) / (1600 * 39) = 760 / 78; half a run nearer the mean for the
+// continuity, z = -(19 - 0.5) / sqrt(760 / 78) = -5.926690 and +(19 - 0.5) / sqrt(760 / 78) = +5.926690.
 void TestRandomness::runsOfAWorkedSequence()
 {
     MadeDraws draws;
@@ -376,9 +377,9 @@ void TestRandomness::runsOfAWorkedSequence()
     const plans::RandomnessResult &bigSmall = resultOf(battery, RandomnessTest::BigSmallRuns, 0);
     const plans::RandomnessResult &oddEven = resultOf(battery, RandomnessTest::OddEvenRuns, 0);
     QCOMPARE(bigSmall.degreesOfFreedom, 0);
-    QVERIFY(std::abs(*bigSmall.statistic + 6.086871) < 1e-6);
-    QVERIFY(std::abs(*oddEven.statistic - 6.086871) < 1e-6);
-    QVERIFY(std::abs(*bigSmall.pValue - std::erfc(6.0868710 / std::sqrt(2.0))) < 1e-15);
+    QVERIFY(std::abs(*bigSmall.statistic + 5.926690) < 1e-6);
+    QVERIFY(std::abs(*oddEven.statistic - 5.926690) < 1e-6);
+    QVERIFY(std::abs(*bigSmall.pValue - std::erfc(5.9266903 / std::sqrt(2.0))) < 1e-15);
     QCOMPARE(bigSmall.verdict, RandomnessVerdict::NotRandom);
     QCOMPARE(oddEven.verdict, RandomnessVerdict::NotRandom);
 }
@@ -442,7 +443,7 @@ void TestRandomness::minimums_data()
         row("大小游程", RandomnessTest::BigSmallRuns, 40);
         row("单双游程", RandomnessTest::OddEvenRuns, 40);
         row("相邻两期", RandomnessTest::SerialPairs, 501);
-        row("遗漏长度", RandomnessTest::Gaps, 100);
+        row("遗漏长度", RandomnessTest::Gaps, 250);
         row("一期之内", RandomnessTest::WithinDraw, game == 0 ? 67 : 72);
     }
 }
