@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include <QList>
+#include <QStringList>
 
 #include "plans/recordfigures.h"
 
@@ -379,6 +380,38 @@ std::vector<PokerClass> pokerClasses(int length)
         classes.push_back({counts, ways / draws});
     }
     return classes;
+}
+
+QString pokerClassName(const PokerClass &pokerClass, int length)
+{
+    struct Named
+    {
+        int length;
+        std::array<int, MaxDrawLength> counts;
+        QStringView name;
+    };
+    static constexpr std::array<Named, 10> Names = {{
+        {5, {1, 1, 1, 1, 1}, u"全不同"},
+        {5, {2, 1, 1, 1}, u"一对"},
+        {5, {2, 2, 1}, u"两对"},
+        {5, {3, 1, 1}, u"三条"},
+        {5, {3, 2}, u"葫芦"},
+        {5, {4, 1}, u"四条"},
+        {5, {5}, u"五条"},
+        {3, {1, 1, 1}, u"组六"},
+        {3, {2, 1}, u"组三"},
+        {3, {3}, u"豹子"},
+    }};
+    for (const Named &named : Names) {
+        if (named.length == length && named.counts == pokerClass.counts)
+            return named.name.toString();
+    }
+    QStringList counts;
+    for (const int count : pokerClass.counts) {
+        if (count > 0)
+            counts.append(QString::number(count));
+    }
+    return counts.join(u'+');
 }
 
 int pokerClassOf(std::span<const int> digits)

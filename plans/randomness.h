@@ -159,6 +159,10 @@ struct PokerClass
 };
 std::vector<PokerClass> pokerClasses(int length);
 
+// A class's name in draws of length digits: 全不同, 一对, 两对, 三条, 葫芦, 四条, 五条 for five,
+// 组六, 组三, 豹子 for three; for other lengths its counts, e.g. "2+1+1".
+QString pokerClassName(const PokerClass &pokerClass, int length);
+
 // The class of a draw's digits, an index into pokerClasses(digits.size()).
 int pokerClassOf(std::span<const int> digits);
 

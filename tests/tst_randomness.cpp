@@ -399,6 +399,7 @@ void TestRandomness::pokerClasses_data()
     QTest::newRow("组六") << QList<int>{1, 2, 3} << 0 << 0.72;
     QTest::newRow("组三") << QList<int>{0, 9, 9} << 1 << 0.27;
     QTest::newRow("豹子") << QList<int>{5, 5, 5} << 2 << 0.01;
+    QTest::newRow("2+1+1") << QList<int>{3, 6, 3, 1} << 1 << 0.432;
 }
 
 void TestRandomness::pokerClasses()
@@ -409,6 +410,8 @@ void TestRandomness::pokerClasses()
     QCOMPARE(plans::pokerClassOf(digits), expectedClass);
     const std::vector<plans::PokerClass> classes = plans::pokerClasses(int(digits.size()));
     QVERIFY(std::abs(classes[std::size_t(expectedClass)].chance - chance) < 1e-15);
+    QCOMPARE(plans::pokerClassName(classes[std::size_t(expectedClass)], int(digits.size())),
+             QString::fromUtf8(QTest::currentDataTag()));
     double sum = 0;
     for (const plans::PokerClass &pokerClass : classes)
         sum += pokerClass.chance;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,6 +34,7 @@
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
 #include "ui/qtplatform.h"
+#include "ui/randomnesspage.h"
 #include "ui/trendchart.h"
 #include "ui/trendwindow.h"
 #include "ui/usersettings.h"
@@ -234,6 +236,8 @@ private slots:
     void emptyStoreShowsOnlyTheStatistics();
     void threeDigitChart();
     void threeDigitPairTables();
+    void randomnessPage_data();
+    void randomnessPage();
     void newestDayOnlyWhereIssuesNameDays_data();
     void newestDayOnlyWhereIssuesNameDays();
     void followsAnotherGame_data();
@@ -1004,6 +1008,80 @@ void TestTrendWindow::threeDigitPairTables()
     QVERIFY(firstTwo->item(1, 2)->toolTip().contains(u"出现次数2"_s));
     QCOMPARE(firstTwo->item(1, 5)->text(), u"0"_s);
     QCOMPARE(firstTwo->item(4, 2)->text(), u"1"_s);
+}
+
+void TestTrendWindow::randomnessPage_data()
+{
+    QTest::addColumn<const plans::Game *>("game");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("classes");
+    QTest::newRow("重庆时时彩") << &plans::DefaultGame << u"全部1000期：一期之内不像随机，其余 25 项与随机无异"_s
+                                << u"（全不同30.2%、一对50.4%、两对10.8%、三条7.2%、葫芦0.9%、四条0.45%、五条0.01%）"_s;
+    QTest::newRow("福彩3D") << &Fc3d << u"全部1000期：一期之内不像随机，其余 15 项与随机无异"_s
+                            << u"（组六72%、组三27%、豹子1%）"_s;
+}
+
+// 1,000 draws whose digits never repeat within a draw, each position fair on its own: the page
+// finds 一期之内 and nothing else, for the chosen range, and follows a range chosen while another
+// page was in front when it comes to the front.
+void TestTrendWindow::randomnessPage()
+{
+    QFETCH(const plans::Game *, game);
+    QFETCH(QString, summary);
+    QFETCH(QString, classes);
+    QRandomGenerator random(11);
+    QList<DrawRecord> draws;
+    for (int i = 0; i < 1000; ++i) {
+        QList<int> digits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QString number;
+        for (int place = 0; place < game->drawLength; ++place)
+            number += QString::number(digits.takeAt(random.bounded(int(digits.size()))));
+        const qint32 issue = game->issueForm == plans::IssueForm::DayAndDraw
+                                 ? 140101000 + (i / 120) * 1000 + i % 120 + 1
+                                 : 2013001 + (i / 300) * 1000 + i % 300;
+        draws.append({i + 1, issue, number});
+    }
+    history::DrawHistory history;
+    history.reset(newestFirst(draws));
+    TrendWindow trend;
+    trend.follow(history, *game);
+    trend.chooseRange(TrendWindow::Range::All);
+    trend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trend));
+    QCOMPARE(trend.pages()->tabText(2), u"随机性检验"_s);
+    trend.pages()->setCurrentIndex(2);
+
+    ui::RandomnessPage *page = trend.randomnessPage();
+    QTableWidget *table = page->table();
+    QCOMPARE(page->summary()->text(), summary);
+    const int rows = 5 * game->drawLength + 1;
+    QCOMPARE(table->rowCount(), rows);
+    const QString first = game->positions()[0].toString();
+    QCOMPARE(readRow(table, 0, 0, 2), (QStringList{u"频率"_s, first}));
+    QVERIFY2(readRow(table, 0, 2, 1).at(0).startsWith(u"χ²(9)="_s), qPrintable(readRow(table, 0, 2, 1).at(0)));
+    QCOMPARE(readRow(table, game->drawLength, 0, 2), (QStringList{u"大小游程"_s, first}));
+    QVERIFY(readRow(table, game->drawLength, 2, 1).at(0).startsWith(u"z="_s));
+    QCOMPARE(readRow(table, rows - 1, 0, 2), (QStringList{u"一期之内"_s, u"整期"_s}));
+    QCOMPARE(readRow(table, rows - 1, 3, 1), QStringList{u"<0.001"_s});
+    QCOMPARE(table->item(rows - 1, ui::RandomnessPage::VerdictColumn)->text(), u"不像随机"_s);
+    QCOMPARE(readRow(table, rows - 1, 6, 1), QStringList{u"不像随机"_s});
+    QVERIFY(table->item(rows - 1, 0)->background() != table->item(0, 0)->background());
+    QCOMPARE(table->item(0, ui::RandomnessPage::VerdictColumn)->text(), u"与随机无异"_s);
+    QVERIFY(page->help()->text().contains(classes));
+    QVERIFY(page->help()->text().contains(u"找不到可以下注的规律"_s));
+
+    // Thirty draws: every test short of its minimum, with no figure.
+    trend.chooseRange(TrendWindow::Range::Last30);
+    QCOMPARE(page->summary()->text(), u"最近30期：%1 项检验都期数不足，最少的一项要 40 期"_s.arg(rows));
+    QCOMPARE(readRow(table, 0, 0, 7),
+             (QStringList{u"频率"_s, first, u"-"_s, u"-"_s, u"-"_s, u"50期"_s, u"期数不足（30/需要50期）"_s}));
+
+    // A range chosen behind another page is shown when the page comes to the front.
+    trend.pages()->setCurrentIndex(0);
+    trend.chooseRange(TrendWindow::Range::Last200);
+    trend.pages()->setCurrentIndex(2);
+    QVERIFY2(page->summary()->text().startsWith(u"最近200期："_s), qPrintable(page->summary()->text()));
+    QCOMPARE(readRow(table, 0, 5, 2), (QStringList{u"50期"_s, u"与随机无异"_s}));
 }
 
 void TestTrendWindow::newestDayOnlyWhereIssuesNameDays_data()

@@ -18,6 +18,7 @@
 #include "plans/recordfigures.h"
 #include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
+#include "ui/randomnesspage.h"
 #include "ui/trendchart.h"
 #include "ui/usersettings.h"
 #include "ui/windowplacement.h"
@@ -212,6 +213,8 @@ TrendWindow::TrendWindow(QWidget *parent)
     m_pages->setObjectName(u"pages"_s);
     m_pages->addTab(basic, u"基本走势"_s);
     m_pages->addTab(pairsPage, u"二星遗漏"_s);
+    m_randomness = new RandomnessPage(this);
+    m_pages->addTab(m_randomness, u"随机性检验"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -225,7 +228,12 @@ TrendWindow::TrendWindow(QWidget *parent)
     connect(m_planChoice, &QComboBox::currentIndexChanged, this, [this] {
         showPairs();
     });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (!m_randomnessShown)
+            showRandomness();
+    });
     showPairs();
+    showRandomness();
 }
 
 TrendWindow::~TrendWindow()
@@ -308,6 +316,8 @@ void TrendWindow::setDraws(history::DrawHistory::Draws draws)
     m_chart->scrollToBottom();
     showNewestDay();
     showPairs();
+    m_randomnessShown = false;
+    showRandomness();
 }
 
 void TrendWindow::setPendingPlans(const plans::Derivation &shown)
@@ -382,12 +392,37 @@ QTabWidget *TrendWindow::pages() const
     return m_pages;
 }
 
+RandomnessPage *TrendWindow::randomnessPage() const
+{
+    return m_randomness;
+}
+
+void TrendWindow::showRandomness()
+{
+    if (m_pages->currentWidget() != m_randomness)
+        return;
+    const auto named = [](Range range) {
+        switch (range) {
+        case Range::NewestDay:
+            return plans::BatteryRange::NewestDay;
+        case Range::All:
+            return plans::BatteryRange::All;
+        default:
+            return plans::BatteryRange::Newest;
+        }
+    };
+    m_randomness->showTests(*m_game, m_model->history(), rangeLength(chosenRange()), named(chosenRange()));
+    m_randomnessShown = true;
+}
+
 void TrendWindow::showRange()
 {
     m_model->setRangeLength(rangeLength(chosenRange()));
     m_chart->layOut();
     m_chart->scrollToBottom();
     showPairs();
+    m_randomnessShown = false;
+    showRandomness();
 }
 
 // The newest day's choice names its date, so that it is never taken for today.

@@ -17,12 +17,14 @@ class QTabWidget;
 
 namespace ui {
 
+class RandomnessPage;
 class TrendModel;
 class TrendView;
 
 // The window "开奖走势": the basic chart of the newest draws with its statistics rows and each
-// position's check against fair draws, and the 二星遗漏 page of the pairs' current 遗漏 with the
-// chosen plan's pairs outlined. It takes its shape from the game it follows (its positions, the
+// position's check against fair draws, the 二星遗漏 page of the pairs' current 遗漏 with the
+// chosen plan's pairs outlined, and the 随机性检验 page of the chosen range's tests against fair
+// draws (worked out when the page is shown). It takes its shape from the game it follows (its positions, the
 // characters of its pairs, its issues), shows the figures of plans/trendstats.h for the draws it is
 // given and computes nothing else. It remembers its size and its range in the user's own
 // settings, as the record window does, the same for every game.
@@ -92,6 +94,7 @@ public:
     const TrendModel &model() const;
     QTableWidget *pairTable(plans::Pair pair) const;
     QTabWidget *pages() const;
+    RandomnessPage *randomnessPage() const;
 
 private:
     static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
@@ -100,6 +103,8 @@ private:
     void showRange();
     void showNewestDay();
     void showPairs();
+    // The 随机性检验 page for the chosen range, at once where it is shown, else when it is.
+    void showRandomness();
     void remember() const;
 
     const plans::Game *m_game = &plans::DefaultGame;
@@ -116,6 +121,8 @@ private:
     std::array<QLabel *, 2> m_pairTitles{};
     QLabel *m_pairSummary = nullptr;
     QLabel *m_pairWorstLine = nullptr;
+    RandomnessPage *m_randomness = nullptr;
+    bool m_randomnessShown = false;
 };
 
 } // namespace ui
