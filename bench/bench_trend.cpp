@@ -4,7 +4,9 @@
 //                      has loaded what any window needs); opening the window as the program does
 //                      with 全部 (history read, figures computed, window shown and painted; ms);
 //                      switching the open window from 最近100期 to 全部 (ms) and painting one
-//                      screen of rows (ms); best of five, painting best of nine
+//                      screen of rows (ms); bringing the 随机性检验 page to the front on 全部
+//                      (its tests worked out and painted; ms) and switching it from 最近100期
+//                      to 全部 (ms); best of five, painting best of nine
 
 #include <limits>
 #include <memory>
@@ -12,10 +14,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTextStream>
 
 #include "history/drawstore.h"
 #include "plans/trendstats.h"
+#include "ui/randomnesspage.h"
 #include "ui/trendchart.h"
 #include "ui/trendwindow.h"
 
@@ -83,6 +87,8 @@ int main(int argc, char *argv[])
     qint64 open = Never;
     qint64 change = Never;
     qint64 paint = Never; // microseconds
+    qint64 pageOpen = Never;
+    qint64 pageChange = Never;
     qsizetype rows = 0;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
@@ -104,8 +110,20 @@ int main(int argc, char *argv[])
             window.chart()->viewport()->repaint();
             paint = std::min(paint, timer.nsecsElapsed() / 1000);
         }
+
+        timer.restart();
+        window.pages()->setCurrentWidget(window.randomnessPage());
+        window.repaint();
+        pageOpen = std::min(pageOpen, timer.nsecsElapsed() / 1000);
+        window.chooseRange(ui::TrendWindow::Range::Last100);
+        QCoreApplication::processEvents();
+        timer.restart();
+        window.chooseRange(ui::TrendWindow::Range::All);
+        window.repaint();
+        pageChange = std::min(pageChange, timer.nsecsElapsed() / 1000);
     }
     QTextStream(stdout) << "rows " << rows << "\nload_ms " << load << "\nopen_ms " << open / 1000.0 << "\nchange_ms "
-                        << change / 1000.0 << "\npaint_ms " << paint / 1000.0 << "\nadded_kib " << added << '\n';
+                        << change / 1000.0 << "\npaint_ms " << paint / 1000.0 << "\npage_open_ms " << pageOpen / 1000.0
+                        << "\npage_change_ms " << pageChange / 1000.0 << "\nadded_kib " << added << '\n';
     return rows == list->size() && rows > 0 ? 0 : 1;
 }

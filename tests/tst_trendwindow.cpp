@@ -1082,6 +1082,11 @@ void TestTrendWindow::randomnessPage()
     trend.pages()->setCurrentIndex(2);
     QVERIFY2(page->summary()->text().startsWith(u"最近200期："_s), qPrintable(page->summary()->text()));
     QCOMPARE(readRow(table, 0, 5, 2), (QStringList{u"50期"_s, u"与随机无异"_s}));
+    // And the chart a range chosen on this page.
+    trend.chooseRange(TrendWindow::Range::Last50);
+    trend.pages()->setCurrentIndex(0);
+    QCOMPARE(trend.model().drawRows(), 50);
+    QCOMPARE(trend.model().figures().length, 50);
 }
 
 void TestTrendWindow::newestDayOnlyWhereIssuesNameDays_data()

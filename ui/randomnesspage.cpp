@@ -107,7 +107,8 @@ RandomnessPage::RandomnessPage(QWidget *parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the cells once a range is shown: a header that sized itself to its contents would
+    // measure every row again at each cell set.
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_help = new QLabel(this);
@@ -171,6 +172,7 @@ void RandomnessPage::showTests(const plans::Game &game,
         }
         m_table->item(row, TestColumn)->setData(Qt::AccessibleDescriptionRole, help);
     }
+    m_table->resizeColumnsToContents();
 }
 
 } // namespace ui

@@ -228,7 +228,10 @@ TrendWindow::TrendWindow(QWidget *parent)
     connect(m_planChoice, &QComboBox::currentIndexChanged, this, [this] {
         showPairs();
     });
+    // A page shows a range chosen while it was behind another when it comes to the front.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_chartBehind && m_pages->currentWidget() != m_randomness)
+            showRange();
         if (!m_randomnessShown)
             showRandomness();
     });
@@ -312,6 +315,7 @@ void TrendWindow::setDraws(history::DrawHistory::Draws draws)
     plans::TrendHistory history{*m_game, OldestFirst(draws)};
     const qsizetype length = lengthIn(chosenRange(), history);
     m_model->setDraws(*m_game, std::move(draws), std::move(history), length);
+    m_chartBehind = false;
     m_chart->layOut();
     m_chart->scrollToBottom();
     showNewestDay();
@@ -417,11 +421,16 @@ void TrendWindow::showRandomness()
 
 void TrendWindow::showRange()
 {
-    m_model->setRangeLength(rangeLength(chosenRange()));
-    m_chart->layOut();
-    m_chart->scrollToBottom();
-    showPairs();
     m_randomnessShown = false;
+    // The chart's figures for another range are a pass over its draws, as the tests are: only the
+    // page in front pays for its own.
+    m_chartBehind = m_pages->currentWidget() == m_randomness;
+    if (!m_chartBehind) {
+        m_model->setRangeLength(rangeLength(chosenRange()));
+        m_chart->layOut();
+        m_chart->scrollToBottom();
+        showPairs();
+    }
     showRandomness();
 }
 

@@ -123,6 +123,9 @@ private:
     QLabel *m_pairWorstLine = nullptr;
     RandomnessPage *m_randomness = nullptr;
     bool m_randomnessShown = false;
+    // A range was chosen while the 随机性检验 page was in front: the chart and the 二星遗漏
+    // tables show it when one of them comes to the front.
+    bool m_chartBehind = false;
 };
 
 } // namespace ui
