@@ -20,6 +20,7 @@
 #include "history/storefile.h"
 #include "plans/planrecord.h"
 #include "plans/textrules.h"
+#include "plans/worstmiss.h"
 #include "ui/drawfiletexts.h"
 #include "ui/fetchtexts.h"
 #include "ui/helpactions.h"
@@ -212,6 +213,13 @@ void Controller::setNoticePaging(const feed::NoticePaging &paging)
 void Controller::start()
 {
     m_window.show();
+    // The trend window's yardsticks for its ranges of a fixed length are simulated, a few
+    // milliseconds each: measured now, they are ready when the window first opens.
+    m_background.setMaxThreadCount(1);
+    m_background.setThreadPriority(QThread::LowPriority);
+    m_background.start([] {
+        plans::WorstMissLaw::measureAhead(ui::TrendWindow::FixedRangeLengths);
+    });
 }
 
 void Controller::tidyUpAtExit()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app/settings.h"
@@ -222,6 +223,8 @@ private:
     QList<std::function<void()>> m_held;
     QPointer<ui::RecordWindow> m_recordWindow;
     QPointer<ui::TrendWindow> m_trendWindow;
+    // Work that need not hold up the windows; waited for when the controller goes.
+    QThreadPool m_background;
 };
 
 } // namespace app

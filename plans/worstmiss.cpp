@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -142,20 +143,37 @@ WorstMissLaw WorstMissLaw::formula(qint64 draws)
 
 std::shared_ptr<const WorstMissLaw> WorstMissLaw::of(qint64 draws)
 {
+    using Measured = std::shared_future<std::shared_ptr<const WorstMissLaw>>;
     static std::mutex guard;
-    static std::map<qint64, std::shared_ptr<const WorstMissLaw>> measured;
-    const std::lock_guard lock(guard);
-    std::shared_ptr<const WorstMissLaw> &law = measured[draws];
-    if (!law) {
-        if (draws > SimulatedUpTo) {
-            law = std::make_shared<const WorstMissLaw>(formula(draws));
-        } else {
-            const qint64 histories =
-                std::clamp<qint64>(SimulatedDraws / std::max<qint64>(1, draws), MinHistories, MaxHistories);
-            law = std::make_shared<const WorstMissLaw>(simulated(draws, histories, 0x5e7d0000ull + quint64(draws)));
+    static std::map<qint64, Measured> measured;
+    std::promise<std::shared_ptr<const WorstMissLaw>> measuring;
+    {
+        const std::lock_guard lock(guard);
+        const auto [at, isNew] = measured.try_emplace(draws);
+        if (!isNew) {
+            // Measured, or being measured by another thread: wait for that one.
+            const Measured law = at->second;
+            return law.get();
         }
+        at->second = measuring.get_future().share();
     }
+    // Outside the lock, so that another length is measured meanwhile.
+    std::shared_ptr<const WorstMissLaw> law;
+    if (draws > SimulatedUpTo) {
+        law = std::make_shared<const WorstMissLaw>(formula(draws));
+    } else {
+        const qint64 histories =
+            std::clamp<qint64>(SimulatedDraws / std::max<qint64>(1, draws), MinHistories, MaxHistories);
+        law = std::make_shared<const WorstMissLaw>(simulated(draws, histories, 0x5e7d0000ull + quint64(draws)));
+    }
+    measuring.set_value(law);
     return law;
+}
+
+void WorstMissLaw::measureAhead(std::span<const qint64> lengths)
+{
+    for (const qint64 draws : lengths)
+        of(draws);
 }
 
 double worstPairMissChance(qint64 draws, qint64 gap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QtGlobal>
@@ -44,8 +45,12 @@ public:
         return m_histories;
     }
 
-    // Measured once for a length and kept.
+    // Measured once for a length and kept; safe from any thread. A length being measured by
+    // another thread is waited for, another one is measured meanwhile.
     static std::shared_ptr<const WorstMissLaw> of(qint64 draws);
+    // Measures the lengths now (a few milliseconds each up to SimulatedUpTo), so that a window
+    // that shows them later need not: for a thread other than the window's.
+    static void measureAhead(std::span<const qint64> lengths);
     // By simulation: histories seeded fair histories of draws draws each.
     static WorstMissLaw simulated(qint64 draws, qint64 histories, quint64 seed);
     // By the long-range formula: the worst stays below r where the first r draws show every digit

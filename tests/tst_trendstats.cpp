@@ -1,5 +1,7 @@
 #include <array>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -125,6 +127,7 @@ private slots:
     void expectedWorstMissAgreesWithLongSimulations();
     void worstMissChanceOfAPlantedAbsence_data();
     void worstMissChanceOfAPlantedAbsence();
+    void lawsAreMeasuredOnceWhicheverThreadAsks();
     void coverChancesByHand();
     void worstPairMissByHand();
     void worstPairMissOfAHistory();
@@ -707,6 +710,33 @@ void TestTrendStats::worstMissChanceOfAPlantedAbsence()
             // The fair positions: nothing out of the way.
             QVERIFY2(figures.worstMissChance > 0.01, qPrintable(QString::number(figures.worstMissChance)));
         }
+    }
+}
+
+// Threads that ask for the same lengths at once, while another measures them ahead, all get the
+// one law measured for each length.
+void TestTrendStats::lawsAreMeasuredOnceWhicheverThreadAsks()
+{
+    constexpr std::array<qint64, 3> Lengths = {41, 42, 43};
+    std::array<std::array<const plans::WorstMissLaw *, Lengths.size()>, 4> seen{};
+    std::vector<std::thread> askers;
+    for (std::size_t asker = 0; asker < seen.size(); ++asker) {
+        askers.emplace_back([&seen, &Lengths, asker] {
+            for (std::size_t k = 0; k < Lengths.size(); ++k) {
+                // Each asker starts at another length, so that lengths are measured side by side.
+                const std::size_t at = (k + asker) % Lengths.size();
+                seen[asker][at] = plans::WorstMissLaw::of(Lengths[at]).get();
+            }
+        });
+    }
+    plans::WorstMissLaw::measureAhead(Lengths);
+    for (std::thread &asker : askers)
+        asker.join();
+    for (std::size_t at = 0; at < Lengths.size(); ++at) {
+        const plans::WorstMissLaw *law = plans::WorstMissLaw::of(Lengths[at]).get();
+        QCOMPARE(law->draws(), Lengths[at]);
+        for (const auto &asked : seen)
+            QCOMPARE(asked[at], law);
     }
 }
 

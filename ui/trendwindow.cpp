@@ -361,13 +361,10 @@ qsizetype TrendWindow::lengthIn(Range range, const plans::TrendHistory &history)
     const qsizetype size = history.size();
     switch (range) {
     case Range::Last30:
-        return std::min<qsizetype>(30, size);
     case Range::Last50:
-        return std::min<qsizetype>(50, size);
     case Range::Last100:
-        return std::min<qsizetype>(100, size);
     case Range::Last200:
-        return std::min<qsizetype>(200, size);
+        return std::min<qsizetype>(FixedRangeLengths[std::size_t(range)], size);
     case Range::NewestDay:
         return history.newestDayCount();
     case Range::All:

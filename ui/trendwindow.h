@@ -46,6 +46,8 @@ public:
     // Every range's name, in the order of Range.
     static const QStringList RangeNames;
     static constexpr Range DefaultRange = Range::Last100;
+    // The lengths of 最近30期 ... 最近200期, in that order.
+    static constexpr std::array<qint64, 4> FixedRangeLengths = {30, 50, 100, 200};
     static const QStringList PlanNames;
     static constexpr QSize DefaultSize{1080, 720};
     // A pair's outline, in the pair tables' cells: whether the chosen plan bets on it.
