@@ -5,6 +5,7 @@
 #include <span>
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "plans/recordfigures.h"
 #include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
+#include "ui/sharing.h"
 #include "ui/trendchart.h"
 #include "ui/usersettings.h"
 #include "ui/windowplacement.h"
@@ -226,6 +228,45 @@ TrendWindow::TrendWindow(QWidget *parent)
         showPairs();
     });
     showPairs();
+
+    m_sharing = new Sharing(this);
+    const auto share = [this](QAbstractItemView *view, const QString &page) {
+        m_sharing->attach(
+            view,
+            [this, page] {
+                return caption(page);
+            },
+            [this, page] {
+                return pictureName(page);
+            });
+    };
+    share(m_chart, m_pages->tabText(0));
+    for (const plans::Pair pair : plans::Pairs)
+        share(pairTable(pair), plans::pairWord(pair) + u"遗漏"_s);
+}
+
+QString TrendWindow::caption(const QString &page) const
+{
+    const qsizetype draws = m_model->drawRows();
+    const QString issues =
+        draws > 0 ? u"（%1至%2期）"_s.arg(m_model->index(0, TrendModel::IssueColumn).data().toString(),
+                                          m_model->index(int(draws) - 1, TrendModel::IssueColumn).data().toString())
+                  : QString();
+    return u"%1 %2 %3 %4%5 %6"_s.arg(m_game->name,
+                                     TrendWindowTitle,
+                                     page,
+                                     m_rangeChoice->currentText(),
+                                     issues,
+                                     QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString TrendWindow::pictureName(const QString &page) const
+{
+    return u"%1-%2-%3-%4-%5"_s.arg(TrendWindowTitle,
+                                   m_game->name,
+                                   page,
+                                   RangeNames.at(int(chosenRange())),
+                                   QDate::currentDate().toString(u"yyyyMMdd"_s));
 }
 
 TrendWindow::~TrendWindow()

@@ -17,6 +17,7 @@ class QTabWidget;
 
 namespace ui {
 
+class Sharing;
 class TrendModel;
 class TrendView;
 
@@ -92,8 +93,17 @@ public:
     const TrendModel &model() const;
     QTableWidget *pairTable(plans::Pair pair) const;
     QTabWidget *pages() const;
+    // 保存图片, 复制 and 打印 on the chart and the tables.
+    Sharing *sharing() const
+    {
+        return m_sharing;
+    }
 
 private:
+    // Above a printed page: the game, the window, the page, the range and its issues, today; and
+    // a picture's suggested file name.
+    QString caption(const QString &page) const;
+    QString pictureName(const QString &page) const;
     static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
     // The range selector and the pair tables' names in the shape of m_game.
     void takeTheGamesShape();
@@ -116,6 +126,7 @@ private:
     std::array<QLabel *, 2> m_pairTitles{};
     QLabel *m_pairSummary = nullptr;
     QLabel *m_pairWorstLine = nullptr;
+    Sharing *m_sharing = nullptr;
 };
 
 } // namespace ui
