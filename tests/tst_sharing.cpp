@@ -490,6 +490,9 @@ void TestSharing::trendPictureHoldsTheWholeRange()
         QVERIFY(chart->rowAt(0) > 0);
     const QRect geometry = chart->geometry();
     const int scrolled = chart->verticalScrollBar()->value();
+    // A row the player selected, as a right click does: the picture shows no selection.
+    chart->selectionModel()->select(chart->model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     m_files.answers = {savePath(u"trend.png"_s)};
     QCOMPARE(trend->sharing()->save(chart), savePath(u"trend.png"_s));
@@ -502,6 +505,11 @@ void TestSharing::trendPictureHoldsTheWholeRange()
     // The view is as it was.
     QCOMPARE(chart->geometry(), geometry);
     QCOMPARE(chart->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(chart->selectionModel()->selectedRows(), QModelIndexList{chart->model()->index(0, 0)});
+    const QPointF issue = cellCentre(*chart, 0, TrendModel::IssueColumn);
+    const QColor background =
+        picture.pixelColor(QPoint(int(issue.x() - chart->columnWidth(0) / 2.0 + 2) * 2, int(issue.y()) * 2));
+    QCOMPARE(colourText(background), colourText(chart->palette().base().color()));
 
     for (const int row : {0, draws - 1}) {
         const QString digits = all.at(all.size() - draws + row).digits;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -48,7 +49,7 @@ constexpr int PageResolution = 96;
 constexpr int PrintDpi = 300;
 
 // Lays a table view out at the size of its whole content, every row and column in view with its
-// headers, while it lives; then puts it back as it was. Nothing is shown meanwhile: the view is
+// headers and nothing selected, while it lives; then puts it back as it was. Nothing is shown meanwhile: the view is
 // painted only by render() until the event loop runs again.
 class WholeTable
 {
@@ -57,6 +58,11 @@ public:
         : m_view(view)
         , m_table(qobject_cast<QTableView *>(&view))
     {
+        // The selection is what the player copies, not part of the picture.
+        if (QItemSelectionModel *selection = view.selectionModel()) {
+            m_selection = selection->selection();
+            selection->clearSelection();
+        }
         if (!m_table)
             return;
         m_geometry = view.geometry();
@@ -80,6 +86,8 @@ public:
 
     ~WholeTable()
     {
+        if (QItemSelectionModel *selection = m_view.selectionModel(); selection && !m_selection.isEmpty())
+            selection->select(m_selection, QItemSelectionModel::Select);
         if (!m_table)
             return;
         m_view.setHorizontalScrollBarPolicy(m_policies.first);
@@ -125,6 +133,7 @@ public:
 private:
     QAbstractItemView &m_view;
     QTableView *m_table;
+    QItemSelection m_selection;
     QRect m_geometry;
     QSize m_minimum;
     QSize m_maximum;
@@ -310,7 +319,7 @@ QImage tablePicture(QAbstractItemView &table, double scale)
     if (size.isEmpty() || bytes > MostBytes)
         return {};
     QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
-                 QImage::Format_ARGB32_Premultiplied);
+                 QImage::Format_RGB32);
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(scale);
