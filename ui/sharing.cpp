@@ -212,7 +212,7 @@ QString header(const QAbstractItemModel &model, int section, Qt::Orientation ori
     return model.headerData(section, orientation, Qt::DisplayRole).toString();
 }
 
-// The caption's band at the top of a page, and the font of its text.
+// The height of the caption's band at the top of a page.
 double captionBand(const QPaintDevice &device)
 {
     return PageCaptionMillimetres / 25.4 * device.logicalDpiY();
@@ -232,7 +232,7 @@ void paintCaption(QPainter &painter, const QPaintDevice &device, const QString &
 class PdfBytes
 {
 public:
-    PdfBytes(const QString &title)
+    explicit PdfBytes(const QString &title)
         : m_buffer(&m_bytes)
     {
         m_buffer.open(QIODevice::WriteOnly);
