@@ -729,6 +729,10 @@ void TestSharing::failedWriteLeavesNoFile()
     QCOMPARE(m_messages.calls.first().text, ui::pictureCannotCreateText(path));
     QVERIFY(m_messages.calls.first().text.contains(QDir::toNativeSeparators(path)));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // The next save does not start in the folder that could not be written.
+    m_files.answers = {QString()};
+    m_trend->sharing()->save(part(name));
+    QVERIFY2(!m_files.calls.last().suggestedName.startsWith(folder), qPrintable(m_files.calls.last().suggestedName));
 }
 
 // The save dialog suggests the window's name, the game and the range, in the folder of the last

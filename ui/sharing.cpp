@@ -589,7 +589,6 @@ QString Sharing::save(QWidget *widget)
     const bool pdf = suffix == u"pdf"_s;
     if (!pdf && suffix != u"png"_s)
         path += u".png"_s;
-    settings->setValue(SettingKey::PictureFolder, QFileInfo(path).absolutePath());
 
     QByteArray bytes;
     if (pdf && target->plot) {
@@ -619,7 +618,10 @@ QString Sharing::save(QWidget *widget)
         m_messages->show(MessageBoxes::Kind::Warning, pictureWriteFailedText(path), SavePictureTitle);
         return {};
     }
-    return write(path, bytes) ? path : QString();
+    if (!write(path, bytes))
+        return {};
+    settings->setValue(SettingKey::PictureFolder, QFileInfo(path).absolutePath());
+    return path;
 }
 
 bool Sharing::write(const QString &path, const QByteArray &bytes)
