@@ -201,6 +201,8 @@ private slots:
     void failedWriteLeavesNoFile_data();
     void failedWriteLeavesNoFile();
     void saveDialogRemembersItsFolder();
+    void recordCaptionsNameWhatTheyShow_data();
+    void recordCaptionsNameWhatTheyShow();
     void tableKeepsItsOwnItems();
     void tooLargeAPictureIsNotSaved();
 
@@ -763,6 +765,36 @@ void TestSharing::saveDialogRemembersItsFolder()
     record->sharing()->save(record->summary());
     QCOMPARE(m_files.calls.size(), 3);
     QCOMPARE(m_files.calls.at(2).suggestedName, QDir(folder).filePath(u"计划记录-福彩3D-方案汇总-%1.png"_s.arg(date)));
+}
+
+void TestSharing::recordCaptionsNameWhatTheyShow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // empty: the chart's choice
+    QTest::addColumn<bool>("ofThePlan");
+    QTest::newRow("chart") << u"record chart"_s << QString() << true;
+    QTest::newRow("latest") << u"latest"_s << u"最近开奖"_s << true;
+    QTest::newRow("summary") << u"summary"_s << u"方案汇总"_s << false;
+}
+
+// A printed page of the record names the game, the window, the chosen plan where the part is its
+// own (the summary holds all four), the part, the draws the record reads and the date.
+void TestSharing::recordCaptionsNameWhatTheyShow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(bool, ofThePlan);
+    RecordWindow *record = showRecord(Fc3d, 70);
+    QVERIFY(record);
+    record->choosePlan(2);
+    record->chooseChart(ui::ChartKind::Profit);
+    record->sharing()->print(part(name));
+    QCOMPARE(m_printing->titles.size(), 1);
+    const QString plan = plans::planName(plans::PlanKinds[2]);
+    const QString expected = u"福彩3D 计划记录 %1%2（共70期开奖） %3"_s.arg(ofThePlan ? plan + u' ' : QString(),
+                                                                            shown.isEmpty() ? u"累计盈亏"_s : shown,
+                                                                            QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(m_printing->titles.first(), expected);
 }
 
 // A table with context items of its own keeps them, after the three and a separator.

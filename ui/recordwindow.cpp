@@ -365,7 +365,7 @@ RecordWindow::RecordWindow(QWidget *parent)
     m_sharing->attach(
         m_chartView,
         [this] {
-            return caption(m_chartChoice->currentText());
+            return caption(m_chartChoice->currentText(), true);
         },
         [this] {
             return pictureName(m_chartChoice->currentText());
@@ -374,8 +374,9 @@ RecordWindow::RecordWindow(QWidget *parent)
         const QString shown = table == m_summary ? u"方案汇总"_s : u"最近开奖"_s;
         m_sharing->attach(
             table,
-            [this, shown] {
-                return caption(shown);
+            [this, shown, table] {
+                // The summary holds every plan; the latest issues are the chosen plan's.
+                return caption(shown, table == m_latest);
             },
             [this, shown] {
                 return pictureName(shown);
@@ -581,18 +582,18 @@ Sharing *RecordWindow::sharing() const
     return m_sharing;
 }
 
-QString RecordWindow::caption(const QString &shown) const
+QString RecordWindow::caption(const QString &shown, bool ofThePlan) const
 {
     const int chosen = chosenPlan();
-    const QString plan = chosen >= 0 && std::size_t(chosen) < m_record.plans.size()
+    const QString plan = ofThePlan && chosen >= 0 && std::size_t(chosen) < m_record.plans.size()
                              ? planName(m_record.plans[std::size_t(chosen)])
                              : QString();
-    return u"%1 %2 %3 %4（共%5期开奖） %6"_s.arg(m_game->name,
-                                                 RecordWindowTitle,
-                                                 plan,
-                                                 shown,
-                                                 QString::number(m_record.draws),
-                                                 QDate::currentDate().toString(Qt::ISODate));
+    return u"%1 %2 %3%4（共%5期开奖） %6"_s.arg(m_game->name,
+                                                RecordWindowTitle,
+                                                plan.isEmpty() ? QString() : plan + u' ',
+                                                shown,
+                                                QString::number(m_record.draws),
+                                                QDate::currentDate().toString(Qt::ISODate));
 }
 
 QString RecordWindow::pictureName(const QString &shown) const

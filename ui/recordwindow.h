@@ -86,8 +86,9 @@ private:
     void fitSummaryColumns();
     void showChosenPlan();
     void showChart();
-    // Above a printed page: the game, the window, what is shown, the draws the record reads, today.
-    QString caption(const QString &shown) const;
+    // Above a printed page: the game, the window, the chosen plan where what is shown is its own,
+    // what is shown, the draws the record reads, today.
+    QString caption(const QString &shown, bool ofThePlan) const;
     // A picture's suggested file name, without its extension.
     QString pictureName(const QString &shown) const;
 
