@@ -15,6 +15,7 @@
 #include "app/storelocation.h"
 #include "history/drawstore.h"
 #include "tests/support/drawstorefile.h"
+#include "tests/support/readonly.h"
 
 using namespace Qt::StringLiterals;
 using app::canKeepStoreIn;
@@ -27,76 +28,9 @@ using support::createDrawStoreFile;
 using support::drawSeries;
 using support::newestFirst;
 using support::readDrawStoreFile;
+using support::ReadOnly;
 
 namespace {
-
-// Makes folders and files read-only for this process, root included, for as long as it lives:
-// immutable (chattr +i) where the file system has the flag, a read-only bind mount over a
-// folder where it has not; for a user other than root the permission bits do. Everything is
-// undone when it ends, however the test ends. A test skips where nothing took.
-class ReadOnly
-{
-public:
-    explicit ReadOnly(const QStringList &paths)
-    {
-        for (const QString &path : paths) {
-            if (::geteuid() != 0) {
-                const auto bits = QFile::permissions(path);
-                if (QFile::setPermissions(path, bits & ~(QFile::WriteOwner | QFile::WriteUser)))
-                    m_undo.append([path, bits] {
-                        QFile::setPermissions(path, bits);
-                    });
-            } else if (run(u"chattr"_s, {u"+i"_s, path})) {
-                m_undo.append([path] {
-                    run(u"chattr"_s, {u"-i"_s, path});
-                });
-            } else if (QFileInfo(path).isDir() && run(u"mount"_s, {u"--bind"_s, u"-o"_s, u"ro"_s, path, path})) {
-                m_undo.append([path] {
-                    run(u"umount"_s, {path});
-                });
-            }
-        }
-        m_held = std::all_of(paths.begin(), paths.end(), isReadOnly);
-    }
-
-    ~ReadOnly()
-    {
-        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
-            (*undo)();
-    }
-
-    Q_DISABLE_COPY_MOVE(ReadOnly)
-
-    // Whether every path is read-only, tried with plain file calls.
-    bool held() const
-    {
-        return m_held;
-    }
-
-private:
-    static bool run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
-    }
-
-    static bool isReadOnly(const QString &path)
-    {
-        if (QFileInfo(path).isDir()) {
-            QFile probe(QDir(path).filePath(u"written"_s));
-            const bool written = probe.open(QIODevice::WriteOnly);
-            probe.remove();
-            return !written;
-        }
-        QFile file(path);
-        return !file.open(QIODevice::ReadWrite);
-    }
-
-    QList<std::function<void()>> m_undo;
-    bool m_held = false;
-};
 
 const char *const CannotMakeReadOnly = "cannot make a folder read-only here (chattr +i, mount --bind -o ro or bits)";
 

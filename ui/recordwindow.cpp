@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
 #include "ui/recordchart.h"
+#include "ui/sharing.h"
 #include "ui/usersettings.h"
 #include "ui/windowplacement.h"
 
@@ -219,7 +221,8 @@ QTableWidget *makeTable(QWidget *parent, const QString &name, const QStringList 
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+A and Shift take several rows, to copy.
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     return table;
@@ -357,6 +360,28 @@ RecordWindow::RecordWindow(QWidget *parent)
             showChosenPlan();
     });
     m_summary->setCurrentCell(0, 0);
+
+    m_sharing = new Sharing(this);
+    m_sharing->attach(
+        m_chartView,
+        [this] {
+            return caption(m_chartChoice->currentText(), true);
+        },
+        [this] {
+            return pictureName(m_chartChoice->currentText());
+        });
+    for (QTableWidget *table : {m_summary, m_latest}) {
+        const QString shown = table == m_summary ? u"方案汇总"_s : u"最近开奖"_s;
+        m_sharing->attach(
+            table,
+            [this, shown, table] {
+                // The summary holds every plan; the latest issues are the chosen plan's.
+                return caption(shown, table == m_latest);
+            },
+            [this, shown] {
+                return pictureName(shown);
+            });
+    }
 }
 
 RecordWindow::~RecordWindow()
@@ -550,6 +575,30 @@ QPlainTextEdit *RecordWindow::pendingPlan() const
 QCustomPlot *RecordWindow::chartView() const
 {
     return m_chartView;
+}
+
+Sharing *RecordWindow::sharing() const
+{
+    return m_sharing;
+}
+
+QString RecordWindow::caption(const QString &shown, bool ofThePlan) const
+{
+    const int chosen = chosenPlan();
+    const QString plan = ofThePlan && chosen >= 0 && std::size_t(chosen) < m_record.plans.size()
+                             ? planName(m_record.plans[std::size_t(chosen)])
+                             : QString();
+    return u"%1 %2 %3%4（共%5期开奖） %6"_s.arg(m_game->name,
+                                                RecordWindowTitle,
+                                                plan.isEmpty() ? QString() : plan + u' ',
+                                                shown,
+                                                QString::number(m_record.draws),
+                                                QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString RecordWindow::pictureName(const QString &shown) const
+{
+    return u"%1-%2-%3-%4"_s.arg(RecordWindowTitle, m_game->name, shown, QDate::currentDate().toString(u"yyyyMMdd"_s));
 }
 
 void RecordWindow::showChosenPlan()

@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace ui {
 
+class Sharing;
+
 // The window "计划记录": a summary table of the four plans with their verdicts against chance, and
 // for the plan chosen in it, its latest judged issues with its losing runs and the staking's risk,
 // its plan for the next issue and a chart of its record. It formats what it is given, with the
@@ -72,6 +74,8 @@ public:
     QTableWidget *latestIssues() const;
     QPlainTextEdit *pendingPlan() const;
     QCustomPlot *chartView() const;
+    // 保存图片, 复制 and 打印 on the chart and the two tables.
+    Sharing *sharing() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +86,11 @@ private:
     void fitSummaryColumns();
     void showChosenPlan();
     void showChart();
+    // Above a printed page: the game, the window, the chosen plan where what is shown is its own,
+    // what is shown, the draws the record reads, today.
+    QString caption(const QString &shown, bool ofThePlan) const;
+    // A picture's suggested file name, without its extension.
+    QString pictureName(const QString &shown) const;
 
     const plans::Game *m_game = &plans::DefaultGame;
     QMetaObject::Connection m_following;
@@ -103,6 +112,7 @@ private:
     QSplitter *m_lower = nullptr;
     QSplitter *m_lowerRight = nullptr;
     QCustomPlot *m_chartView = nullptr;
+    Sharing *m_sharing = nullptr;
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <span>
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "ui/oldestfirst.h"
 #include "ui/programtexts.h"
 #include "ui/randomnesspage.h"
+#include "ui/sharing.h"
 #include "ui/trendchart.h"
 #include "ui/usersettings.h"
 #include "ui/windowplacement.h"
@@ -231,12 +233,64 @@ TrendWindow::TrendWindow(QWidget *parent)
     // A page shows a range chosen while it was behind another when it comes to the front.
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (m_chartBehind && m_pages->currentWidget() != m_randomness)
-            showRange();
+            showChartRange();
         if (!m_randomnessShown)
             showRandomness();
     });
     showPairs();
     showRandomness();
+
+    m_sharing = new Sharing(this);
+    const auto share = [this](QAbstractItemView *view, const QString &page) {
+        m_sharing->attach(
+            view,
+            [this, page] {
+                return caption(page);
+            },
+            [this, page] {
+                return pictureName(page);
+            });
+    };
+    share(m_chart, m_pages->tabText(0));
+    for (const plans::Pair pair : plans::Pairs)
+        share(pairTable(pair), plans::pairWord(pair) + u"遗漏"_s);
+    // The tests' caption names the range's issues, which the chart holds: a chart behind the page
+    // catches up first.
+    const QString tests = m_pages->tabText(m_pages->indexOf(m_randomness));
+    m_sharing->attach(
+        m_randomness->table(),
+        [this, tests] {
+            if (m_chartBehind)
+                showChartRange();
+            return caption(tests);
+        },
+        [this, tests] {
+            return pictureName(tests);
+        });
+}
+
+QString TrendWindow::caption(const QString &page) const
+{
+    const qsizetype draws = m_model->drawRows();
+    const QString issues =
+        draws > 0 ? u"（%1至%2期）"_s.arg(m_model->index(0, TrendModel::IssueColumn).data().toString(),
+                                          m_model->index(int(draws) - 1, TrendModel::IssueColumn).data().toString())
+                  : QString();
+    return u"%1 %2 %3 %4%5 %6"_s.arg(m_game->name,
+                                     TrendWindowTitle,
+                                     page,
+                                     m_rangeChoice->currentText(),
+                                     issues,
+                                     QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString TrendWindow::pictureName(const QString &page) const
+{
+    return u"%1-%2-%3-%4-%5"_s.arg(TrendWindowTitle,
+                                   m_game->name,
+                                   page,
+                                   RangeNames.at(int(chosenRange())),
+                                   QDate::currentDate().toString(u"yyyyMMdd"_s));
 }
 
 TrendWindow::~TrendWindow()
@@ -421,14 +475,20 @@ void TrendWindow::showRange()
     m_randomnessShown = false;
     // The chart's figures for another range are a pass over its draws, as the tests are: only the
     // page in front pays for its own.
-    m_chartBehind = m_pages->currentWidget() == m_randomness;
-    if (!m_chartBehind) {
-        m_model->setRangeLength(rangeLength(chosenRange()));
-        m_chart->layOut();
-        m_chart->scrollToBottom();
-        showPairs();
-    }
+    if (m_pages->currentWidget() == m_randomness)
+        m_chartBehind = true;
+    else
+        showChartRange();
     showRandomness();
+}
+
+void TrendWindow::showChartRange()
+{
+    m_model->setRangeLength(rangeLength(chosenRange()));
+    m_chartBehind = false;
+    m_chart->layOut();
+    m_chart->scrollToBottom();
+    showPairs();
 }
 
 // The newest day's choice names its date, so that it is never taken for today.

@@ -18,6 +18,7 @@ class QTabWidget;
 namespace ui {
 
 class RandomnessPage;
+class Sharing;
 class TrendModel;
 class TrendView;
 
@@ -97,12 +98,23 @@ public:
     QTableWidget *pairTable(plans::Pair pair) const;
     QTabWidget *pages() const;
     RandomnessPage *randomnessPage() const;
+    // 保存图片, 复制 and 打印 on the chart and the tables.
+    Sharing *sharing() const
+    {
+        return m_sharing;
+    }
 
 private:
+    // Above a printed page: the game, the window, the page, the range and its issues, today; and
+    // a picture's suggested file name.
+    QString caption(const QString &page) const;
+    QString pictureName(const QString &page) const;
     static qsizetype lengthIn(Range range, const plans::TrendHistory &history);
     // The range selector and the pair tables' names in the shape of m_game.
     void takeTheGamesShape();
     void showRange();
+    // The chart and the 二星遗漏 tables for the chosen range.
+    void showChartRange();
     void showNewestDay();
     void showPairs();
     // The 随机性检验 page for the chosen range, at once where it is shown, else when it is.
@@ -128,6 +140,7 @@ private:
     // A range was chosen while the 随机性检验 page was in front: the chart and the 二星遗漏
     // tables show it when one of them comes to the front.
     bool m_chartBehind = false;
+    Sharing *m_sharing = nullptr;
 };
 
 } // namespace ui

@@ -23,6 +23,8 @@ inline const QString RecordWindowSize = QStringLiteral("recordWindow/size");
 inline const QString RecordWindowSplitters = QStringLiteral("recordWindow/splitters");
 inline const QString TrendWindowSize = QStringLiteral("trendWindow/size");
 inline const QString TrendWindowRange = QStringLiteral("trendWindow/range");
+// The folder of the last picture saved from a chart or a table.
+inline const QString PictureFolder = QStringLiteral("pictures/folder");
 // The game the player chose in the 彩种 menu, by its key.
 inline const QString Game = QStringLiteral("game");
 } // namespace SettingKey

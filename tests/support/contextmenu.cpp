@@ -11,8 +11,7 @@
 
 namespace support {
 
-QStringList
-openContextMenu(QAbstractScrollArea &control, bool keyboard, const QString &item, QList<QPointer<QAction>> *actions)
+QStringList openContextMenu(QWidget &control, bool keyboard, const QString &item, QList<QPointer<QAction>> *actions)
 {
     QWidget *window = control.window();
     if (keyboard) {
@@ -51,9 +50,11 @@ openContextMenu(QAbstractScrollArea &control, bool keyboard, const QString &item
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
         QApplication::sendEvent(window->windowHandle(), &event);
     } else {
+        auto *area = qobject_cast<QAbstractScrollArea *>(&control);
+        QWidget *clicked = area ? area->viewport() : &control;
         const QPoint pos(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, control.viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(control.viewport(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, clicked->mapToGlobal(pos));
+        QApplication::sendEvent(clicked, &event);
     }
     if (!QTest::qWaitFor([&] {
             return menuShown;
