@@ -481,27 +481,22 @@ void Sharing::useDesk(FileChooser &files, MessageBoxes &messages, Printing &prin
 
 void Sharing::attach(QCustomPlot *plot, Text caption, Text name)
 {
-    auto target = std::make_unique<Target>();
-    target->widget = plot;
-    target->plot = plot;
     // A click gives the chart the focus, and with it the shortcuts.
     if (plot->focusPolicy() == Qt::NoFocus)
         plot->setFocusPolicy(Qt::ClickFocus);
-    target->caption = std::move(caption);
-    target->name = std::move(name);
-    addActions(*target);
-    m_targets.push_back(std::move(target));
+    adopt({plot, plot, nullptr, std::move(caption), std::move(name), {}, {}});
 }
 
 void Sharing::attach(QAbstractItemView *table, Text caption, Text name)
 {
-    auto target = std::make_unique<Target>();
-    target->widget = table;
-    target->table = table;
-    target->caption = std::move(caption);
-    target->name = std::move(name);
-    addActions(*target);
-    m_targets.push_back(std::move(target));
+    adopt({table, nullptr, table, std::move(caption), std::move(name), {}, {}});
+}
+
+void Sharing::adopt(Target target)
+{
+    auto kept = std::make_unique<Target>(std::move(target));
+    addActions(*kept);
+    m_targets.push_back(std::move(kept));
 }
 
 void Sharing::addActions(Target &target)

@@ -134,6 +134,8 @@ private:
         QList<QAction *> ownActions;
     };
 
+    // Keeps the target, its actions added.
+    void adopt(Target target);
     void addActions(Target &target);
     void showMenu(const Target &target, const QPoint &globalPos);
     const Target *targetOf(const QWidget *widget) const;
