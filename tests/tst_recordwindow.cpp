@@ -27,6 +27,7 @@
 #include "plans/plancalculator.h"
 #include "plans/planrecord.h"
 #include "tests/support/contextmenu.h"
+#include "tests/support/storedlist.h"
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
@@ -63,16 +64,6 @@ const QString ThreeDigitMoney =
     u"每投入1元平均只返奖0.52元（返奖率52.0%，每个号码2元、中奖104元），怎么选号、倍投都赢不了钱。"_s;
 const QString FiveDigitMoney =
     u"每投入1元平均只返奖0.50元（返奖率50.0%，每个号码2元、中奖100元），怎么选号、倍投都赢不了钱。"_s;
-
-// The draws as the store gives them out, newest first.
-history::DrawList listOf(const QList<DrawRecord> &draws)
-{
-    history::DrawList list;
-    list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
-    for (qsizetype i = draws.size() - 1; i >= 0; --i)
-        list.append(draws.at(i));
-    return list;
-}
 
 QStringList rowTexts(const QTableWidget *table, int row)
 {
@@ -566,7 +557,7 @@ void TestRecordWindow::recordOfThreeDigitDraws()
 {
     const plans::Game &game = plans::Games[1];
     history::DrawHistory history;
-    history.reset(listOf(ThreeDigitHistory));
+    history.reset(support::newestFirst(ThreeDigitHistory));
     RecordWindow record;
     record.follow(history, game, plans::stakesOf(game));
 
@@ -634,13 +625,13 @@ void TestRecordWindow::followsTheGameSwitchedTo()
     const plans::Game &fiveDigits = plans::DefaultGame;
     const plans::Game &threeDigits = plans::Games[1];
     history::DrawHistory history;
-    history.reset(listOf(KnownHistory));
+    history.reset(support::newestFirst(KnownHistory));
     RecordWindow record;
     record.follow(history, fiveDigits, plans::stakesOf(fiveDigits));
     const auto switchTo = [&](const plans::Game &game, const QList<DrawRecord> &draws) {
         if (followFirst)
             record.follow(history, game, plans::stakesOf(game));
-        history.reset(listOf(draws));
+        history.reset(support::newestFirst(draws));
         if (!followFirst)
             record.follow(history, game, plans::stakesOf(game));
     };
@@ -689,10 +680,10 @@ void TestRecordWindow::leavesTheHistoryFollowedBefore()
 {
     const plans::Game &threeDigits = plans::Games[1];
     history::DrawHistory before;
-    before.reset(listOf(KnownHistory));
+    before.reset(support::newestFirst(KnownHistory));
     history::DrawHistory after;
-    after.reset(listOf(ThreeDigitHistory.mid(0, 1)));
-    after.showNewest(listOf(ThreeDigitHistory.mid(ThreeDigitHistory.size() - 2)));
+    after.reset(support::newestFirst(ThreeDigitHistory.mid(0, 1)));
+    after.showNewest(support::newestFirst(ThreeDigitHistory.mid(ThreeDigitHistory.size() - 2)));
     RecordWindow record;
     record.follow(before, plans::DefaultGame, plans::stakesOf(plans::DefaultGame));
     QCOMPARE(record.summary()->item(0, 1)->text(), u"2"_s);
@@ -702,11 +693,11 @@ void TestRecordWindow::leavesTheHistoryFollowedBefore()
     QCOMPARE(record.latestIssues()->rowCount(), 0);
     QCOMPARE(record.findChild<QLabel *>(u"chanceLine"_s)->text(), ChanceLineStart + ThreeDigitMoney);
 
-    before.reset(listOf(KnownHistory.mid(0, 3)));
+    before.reset(support::newestFirst(KnownHistory.mid(0, 3)));
     QCOMPARE(record.summary()->item(0, 1)->text(), u"0"_s);
-    after.complete(listOf(ThreeDigitHistory));
+    after.complete(support::newestFirst(ThreeDigitHistory));
     QCOMPARE(record.summary()->item(0, 1)->text(), u"4"_s);
-    before.reset(listOf(KnownHistory));
+    before.reset(support::newestFirst(KnownHistory));
     QCOMPARE(record.summary()->item(0, 1)->text(), u"4"_s);
     QCOMPARE(rowTexts(record.latestIssues(), 0).at(0), u"2026006"_s);
 }

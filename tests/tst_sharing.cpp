@@ -29,6 +29,7 @@
 #include "tests/support/contextmenu.h"
 #include "tests/support/fakes.h"
 #include "tests/support/readonly.h"
+#include "tests/support/storedlist.h"
 #include "ui/platform.h"
 #include "ui/randomnesspage.h"
 #include "ui/recordwindow.h"
@@ -59,15 +60,6 @@ QList<DrawRecord> drawsOf(const plans::Game &game, int count)
         draws.append({i + 1, issue, u"%1"_s.arg((i * 7919 + 13) % 100000, 5, 10, QChar(u'0')).right(game.drawLength)});
     }
     return draws;
-}
-
-history::DrawList newestFirst(const QList<DrawRecord> &draws)
-{
-    history::DrawList list;
-    list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
-    for (qsizetype i = draws.size() - 1; i >= 0; --i)
-        list.append(draws.at(i));
-    return list;
 }
 
 // Prints as the print dialog's printer would, into a PDF file of its own, and keeps the captions
@@ -249,7 +241,7 @@ TrendWindow *TestSharing::showTrend(const plans::Game &game, int count, TrendWin
     m_trend = std::make_unique<TrendWindow>();
     m_trend->sharing()->useDesk(m_files, m_messages, *m_printing);
     m_trend->resize(TrendWindow::DefaultSize);
-    m_history->reset(newestFirst(drawsOf(game, count)));
+    m_history->reset(support::newestFirst(drawsOf(game, count)));
     m_trend->follow(*m_history, game);
     m_trend->chooseRange(range);
     m_trend->show();
@@ -263,7 +255,7 @@ RecordWindow *TestSharing::showRecord(const plans::Game &game, int count)
     m_record = std::make_unique<RecordWindow>();
     m_record->sharing()->useDesk(m_files, m_messages, *m_printing);
     m_record->resize(RecordWindow::DefaultSize);
-    m_history->reset(newestFirst(drawsOf(game, count)));
+    m_history->reset(support::newestFirst(drawsOf(game, count)));
     m_record->follow(*m_history, game, plans::stakesOf(game));
     m_record->chooseChart(ui::ChartKind::HitRate);
     m_record->show();

@@ -30,6 +30,7 @@
 #include "plans/trendstats.h"
 #include "plans/worstmiss.h"
 #include "tests/support/contextmenu.h"
+#include "tests/support/storedlist.h"
 #include "tests/support/windowfixture.h"
 #include "ui/fieldnames.h"
 #include "ui/mainwindow.h"
@@ -66,16 +67,6 @@ const QList<DrawRecord> Worked3D = {{1, 2025357, u"123"_s},
                                     {4, 2026002, u"12345"_s},
                                     {5, 2026004, u"429"_s},
                                     {6, 2026005, u"159"_s}};
-
-// The draws as the store lists them, newest first.
-history::DrawList newestFirst(const QList<DrawRecord> &draws)
-{
-    history::DrawList list;
-    list.setFieldNames({u"序号"_s, u"期号"_s, u"开奖号码"_s});
-    for (qsizetype i = draws.size() - 1; i >= 0; --i)
-        list.append(draws.at(i));
-    return list;
-}
 
 // 120 draws a day from 1 January 2014, count in all; the newest day holds count % 120 (or 120).
 QList<DrawRecord> daysOfDraws(int count)
@@ -914,7 +905,7 @@ void TestTrendWindow::emptyStoreShowsOnlyTheStatistics()
 void TestTrendWindow::threeDigitChart()
 {
     history::DrawHistory history;
-    history.reset(newestFirst(Worked3D));
+    history.reset(support::newestFirst(Worked3D));
     TrendWindow trend;
     trend.follow(history, Fc3d);
     trend.chooseRange(TrendWindow::Range::All);
@@ -936,7 +927,7 @@ void TestTrendWindow::threeDigitChart()
         QCOMPARE(view->columnWidth(column), ui::TrendView::CellWidth * 5 / 3);
     {
         history::DrawHistory chongqing;
-        chongqing.reset(newestFirst(Worked));
+        chongqing.reset(support::newestFirst(Worked));
         TrendWindow five;
         five.follow(chongqing, plans::DefaultGame);
         QCOMPARE(five.chart()->columnWidth(TrendModel::FirstCellColumn), ui::TrendView::CellWidth);
@@ -983,7 +974,7 @@ void TestTrendWindow::threeDigitChart()
 void TestTrendWindow::threeDigitPairTables()
 {
     history::DrawHistory history;
-    history.reset(newestFirst(Worked3D));
+    history.reset(support::newestFirst(Worked3D));
     TrendWindow trend;
     trend.follow(history, Fc3d);
     trend.chooseRange(TrendWindow::Range::All);
@@ -1042,7 +1033,7 @@ void TestTrendWindow::randomnessPage()
         draws.append({i + 1, issue, number});
     }
     history::DrawHistory history;
-    history.reset(newestFirst(draws));
+    history.reset(support::newestFirst(draws));
     TrendWindow trend;
     trend.follow(history, *game);
     trend.chooseRange(TrendWindow::Range::All);
@@ -1117,7 +1108,7 @@ void TestTrendWindow::newestDayOnlyWhereIssuesNameDays()
     QFETCH(int, newestDay);
     const plans::Game &shown = *plans::findGame(game);
     history::DrawHistory history;
-    history.reset(newestFirst(&shown == &Fc3d ? Worked3D : Worked));
+    history.reset(support::newestFirst(&shown == &Fc3d ? Worked3D : Worked));
     // The range remembered is 最新一天.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, u"suanhaotong"_s, u"suanhaotong"_s)
         .setValue(u"trendWindow/range"_s, int(TrendWindow::Range::NewestDay));
@@ -1153,7 +1144,7 @@ void TestTrendWindow::followsAnotherGame()
 {
     QFETCH(bool, followFirst);
     history::DrawHistory history;
-    history.reset(newestFirst(Worked));
+    history.reset(support::newestFirst(Worked));
     TrendWindow trend;
     trend.follow(history, plans::DefaultGame);
     trend.chooseRange(TrendWindow::Range::NewestDay);
@@ -1169,7 +1160,7 @@ void TestTrendWindow::followsAnotherGame()
     const auto switchTo = [&](const plans::Game &game, const QList<DrawRecord> &draws) {
         if (followFirst)
             trend.follow(history, game);
-        history.reset(newestFirst(draws));
+        history.reset(support::newestFirst(draws));
         if (!followFirst)
             trend.follow(history, game);
     };
