@@ -241,10 +241,14 @@ TrendWindow::TrendWindow(QWidget *parent)
     showRandomness();
 
     m_sharing = new Sharing(this);
+    // A caption names the range's issues, which the chart holds: a chart behind the 随机性检验
+    // page catches up first.
     const auto share = [this](QAbstractItemView *view, const QString &page) {
         m_sharing->attach(
             view,
             [this, page] {
+                if (m_chartBehind)
+                    showChartRange();
                 return caption(page);
             },
             [this, page] {
@@ -254,19 +258,7 @@ TrendWindow::TrendWindow(QWidget *parent)
     share(m_chart, m_pages->tabText(0));
     for (const plans::Pair pair : plans::Pairs)
         share(pairTable(pair), plans::pairWord(pair) + u"遗漏"_s);
-    // The tests' caption names the range's issues, which the chart holds: a chart behind the page
-    // catches up first.
-    const QString tests = m_pages->tabText(m_pages->indexOf(m_randomness));
-    m_sharing->attach(
-        m_randomness->table(),
-        [this, tests] {
-            if (m_chartBehind)
-                showChartRange();
-            return caption(tests);
-        },
-        [this, tests] {
-            return pictureName(tests);
-        });
+    share(m_randomness->table(), m_pages->tabText(m_pages->indexOf(m_randomness)));
 }
 
 QString TrendWindow::caption(const QString &page) const
